@@ -1,0 +1,43 @@
+#pragma once
+// Named text encodings: our own table in place of a platform's encoding
+// objects. Each entry has the program's label, a numeric code we fix (two
+// entries with the same code are the same encoding), the Internet name and
+// the converter name handed to QStringDecoder/QStringEncoder (ICU-backed).
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace platform {
+
+struct TextEncoding {
+    QString label;            // the program's label, e.g. "ISOLatin1"
+    qint64 code = -1;         // our numeric code; -1 for no encoding
+    QString internetName;     // registered name; empty when there is none
+    QByteArray converterName; // converter name; empty when none is available
+
+    bool isNull() const { return code < 0; }
+    // True when a converter exists on this machine.
+    bool canConvert() const;
+    // Bytes to text; invalid bytes become U+FFFD.
+    QString decode(QByteArrayView bytes) const;
+    // Text to bytes; unmappable characters follow the converter's rule.
+    QByteArray encode(QStringView text) const;
+    // True when every byte of bytes is valid data in this encoding.
+    bool isValidData(QByteArrayView bytes) const;
+
+    friend bool operator==(const TextEncoding &a, const TextEncoding &b)
+    {
+        return a.code == b.code && a.label == b.label;
+    }
+};
+
+// The 89 encodings in the program's fixed order (index 25 is ISO-8859-1).
+const QList<TextEncoding> &encodingTable();
+
+TextEncoding encodingUtf8();
+TextEncoding encodingUtf16();
+// The table entry whose Internet name matches name (case-insensitive), or a
+// null encoding.
+TextEncoding encodingByInternetName(QStringView name);
+
+} // namespace platform
