@@ -1,0 +1,4 @@
+#include "mailtext/AppText.h"
+
+AppText::AppText() = default;
+AppText::~AppText() = default;

@@ -1,0 +1,80 @@
+#pragma once
+// The application object's text routines and the lists they read: the list
+// of text encodings, the four character-code lists, decoding through them,
+// charset detection, header-field extraction and HTML-to-text clean-up.
+// The application object derives from this class; lower layers take it by
+// reference. Everything here is QtCore only.
+#include "platform/TextEncoding.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// The rows of a pop-up menu, as the encoding list fills them.
+class PopupRows {
+public:
+    virtual ~PopupRows() = default;
+    virtual void removeAllRows() = 0;
+    virtual void addRow(const QString &text) = 0;
+    virtual int rowCount() const = 0;
+};
+
+class AppText {
+public:
+    AppText();
+    virtual ~AppText();
+    AppText(const AppText &) = delete;
+    AppText &operator=(const AppText &) = delete;
+
+    // ---- The list of text encodings -------------------------------------
+    // The encodings in the program's fixed order; index 25 is ISO-8859-1
+    // once the list is built and cleaned.
+    QList<platform::TextEncoding> EncodFich;
+    // Appends the 89 encodings to EncodFich.
+    void CreerEncodTab();
+    // First call: takes the labels and drops unnamed and repeated entries.
+    // Every call with a menu refills its rows with the labels.
+    void CreerEncodPopup(PopupRows *menu = nullptr);
+    // The labels, parallel to EncodFich.
+    const QStringList &TampTab() const { return TampTab_; }
+
+    // ---- Character-code tables --------------------------------------------
+    QStringList Chtml; // numeric HTML references
+    QStringList Thtml; // named HTML entities
+    QStringList Mime;  // quoted-printable codes
+    QStringList Ascii; // the characters
+    // Reads the table from the resource "Z_ListeCodeUTF8.txt".
+    void CreerTabCodes();
+    // Reads the table from text (the file's contents as UTF-8).
+    void CreerTabCodesFromText(const QString &text);
+
+    // ---- Decoding through the code tables ---------------------------------
+    // type 0: quoted-printable to characters; 1: HTML entities to
+    // characters; 2: characters to quoted-printable; 3: characters to
+    // numeric HTML references; 5: quoted-printable and HTML to characters.
+    QString DecodeTexte(const QString &text, int type) const;
+    static QString NettoieIso(const QString &text);
+    static QString RemplTaT(const QString &text, const QString &head, const QString &tail, bool oneLineOnly,
+                            int start, const QString &replacement);
+    static bool YaCaractAccent(const QString &text);
+
+    // ---- Charset detection -------------------------------------------------
+    platform::TextEncoding ChercheEncod(bool htmlPart, const QString &first, const QString &second) const;
+    platform::TextEncoding CherchEncod2(const QString &text) const;
+
+    // ---- Header-field extraction --------------------------------------------
+    static QString EntreTetT(const QString &text, const QString &head, const QString &tail, bool lineEndStop,
+                             int start, bool lineStart);
+
+    // ---- HTML-to-text clean-up ----------------------------------------------
+    static QString NettoieHtml(const QString &text, bool lineBoundSpans, bool lightMode);
+
+private:
+    QStringList TampTab_;
+    // Lookup structures built from the code lists for fast decoding; rebuilt
+    // lazily when the lists change.
+    struct CodeIndex;
+    mutable std::shared_ptr<const CodeIndex> codeIndex_;
+    const CodeIndex &codeIndex() const;
+};
