@@ -32,6 +32,9 @@ struct TextEncoding {
 };
 
 // The 89 encodings in the program's fixed order (index 25 is ISO-8859-1).
+// Entries without a registered Internet name keep an empty one; an entry
+// whose converter this machine lacks keeps its names and an empty
+// converterName.
 const QList<TextEncoding> &encodingTable();
 
 TextEncoding encodingUtf8();
@@ -39,5 +42,9 @@ TextEncoding encodingUtf16();
 // The table entry whose Internet name matches name (case-insensitive), or a
 // null encoding.
 TextEncoding encodingByInternetName(QStringView name);
+
+// Strict UTF-8 check: no overlong forms, no surrogates, nothing above
+// U+10FFFF, no truncated sequence at the end.
+bool isValidUtf8(QByteArrayView bytes);
 
 } // namespace platform
