@@ -1,0 +1,21 @@
+#pragma once
+// The folders the program finds by role rather than by a stored path.
+#include "platform/FileItem.h"
+
+namespace platform::SpecialFolders {
+
+// The user's application-data folder (XDG data home), created when missing;
+// none when the system names no such folder. It is also the folder the
+// program calls the preferences folder.
+FileItem applicationData();
+FileItem preferences();
+// The user's documents folder; none when the system names none.
+FileItem documents();
+// Where the desktop's application entries live.
+FileItem applications();
+// The folder that holds the running program.
+FileItem programFolder();
+// The resources installed beside the program.
+FileItem resources();
+
+} // namespace platform::SpecialFolders

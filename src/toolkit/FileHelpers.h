@@ -1,0 +1,75 @@
+#pragma once
+// File and folder helpers: what counts as present, how links (the
+// program's shortcuts) are resolved, stored path texts, recursive removal,
+// the visible-item count, showing an item in the file manager, and the
+// per-user step of the data-folder choice.
+#include "platform/FileItem.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace Fncts {
+
+// Packages do not exist here: always false.
+bool IsPackage_f(const platform::FileItem &item);
+// A real folder (a link to a folder is a shortcut, not a folder).
+bool DossPasPack_f(const platform::FileItem &item);
+// The folder that holds the program.
+platform::FileItem RetDossCetApp();
+
+// The item looked up again in its folder. With follow, a link gives its
+// target, and none when it leads nowhere (gone, a loop, or itself).
+platform::FileItem GetItemMoT_f(const platform::FileItem &item, bool follow = true);
+// Present; with follow a link counts only when it leads to something.
+bool PasNil_Existe_Alias(const platform::FileItem &item, bool follow);
+
+// The stored path text of an item: its absolute POSIX path, a folder's
+// ending with "/" when folderEnd is set. None gives an empty text.
+QString AbsPath_f(const platform::FileItem &item, bool folderEnd = true);
+// The item of a stored path text, or none. The text must be an absolute
+// path without empty, "." or ".." components; the enclosing folders must
+// exist, the last item need not. With follow a link in last place gives
+// its target (none when it leads nowhere).
+platform::FileItem GetFitemAbsPath(const QString &pathText, bool follow);
+
+// Removes a file, a link (as a file, never its target) or a folder with
+// everything in it. False when all is gone; true when something is left or
+// the item is none. In stop mode nothing is done while ArretUrg is set, and
+// a failure sets it.
+bool RemoveFileOrFolder(const platform::FileItem &item, bool stopMode = false);
+
+// Shows the item selected in the desktop's file manager, or opens its
+// folder when the file manager cannot be asked. The root is opened.
+void RevealEltFinder(const platform::FileItem &item);
+
+// The number of entries from the folder down, at any depth, whose own name
+// does not begin with "." (the folder itself counted; links are counted,
+// never entered). 0 when something could not be read.
+int CountVis_fSH(const platform::FileItem &folder);
+
+// The per-user step of the data-folder choice: sets DossierPref to the data
+// folder in the application-data folder, making it when missing, and tells
+// whether it is present.
+bool DefDossAppDataPref();
+
+// The desktop as these helpers use it. The real one asks the file manager
+// over D-Bus and opens URLs with the desktop's handlers; tests install a
+// fake.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // Asks the file manager to show item selected in its folder; calls
+    // failed (possibly later, from the event loop) when that cannot be done.
+    virtual void showInFileManager(const QUrl &item, std::function<void()> failed) = 0;
+    // Opens url with the desktop's handler for it.
+    virtual bool openUrl(const QUrl &url) = 0;
+};
+
+Desktop &desktop();
+// Installs desktop (nullptr restores the real one); returns the previously
+// installed one or nullptr.
+Desktop *setDesktop(Desktop *desktop);
+
+} // namespace Fncts
