@@ -1,0 +1,241 @@
+#include "toolkit/ui/Controls.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QWidget>
+
+namespace controls {
+namespace {
+
+constexpr char RightMarginProperty[] = "lockRightMargin";
+constexpr char BottomMarginProperty[] = "lockBottomMargin";
+
+void collect(const QWidget *window, const QWidget *parent, QList<QWidget *> &out)
+{
+    for (QObject *o : parent->children()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || w->isWindow())
+            continue;
+        if (!w->objectName().startsWith(QLatin1String("qt_")))
+            out.append(w);
+        collect(window, w, out);
+    }
+}
+
+// Keeps the controls locked to the right or bottom edge of their container
+// at their distance from that edge when the container is resized.
+class EdgeLockFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Resize)
+            return false;
+        auto *container = qobject_cast<QWidget *>(watched);
+        if (!container)
+            return false;
+        const QSize size = static_cast<QResizeEvent *>(event)->size();
+        for (QObject *o : container->children()) {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (!w || w->isWindow() || !(lockedRight(w) || lockedBottom(w)))
+                continue;
+            QRect g = w->geometry();
+            if (lockedRight(w)) {
+                const int right = size.width() - w->property(RightMarginProperty).toInt();
+                if (lockedLeft(w))
+                    g.setRight(right - 1);
+                else
+                    g.moveRight(right - 1);
+            }
+            if (lockedBottom(w)) {
+                const int bottom = size.height() - w->property(BottomMarginProperty).toInt();
+                if (lockedTop(w))
+                    g.setBottom(bottom - 1);
+                else
+                    g.moveBottom(bottom - 1);
+            }
+            w->setGeometry(g);
+        }
+        return false;
+    }
+};
+
+void watchEdges(QWidget *container)
+{
+    if (!container || container->findChild<EdgeLockFilter *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    container->installEventFilter(new EdgeLockFilter(container));
+}
+
+bool isProgramWindow(const QWidget *w)
+{
+    if (!w->isWindow())
+        return false;
+    switch (w->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::Desktop:
+    case Qt::SplashScreen:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// The front-to-back order of the windows, learnt from the events that bring
+// a window to the front.
+class WindowOrder final : public QObject {
+public:
+    static WindowOrder &instance()
+    {
+        static WindowOrder *order = [] {
+            auto *o = new WindowOrder(qApp);
+            qApp->installEventFilter(o);
+            return o;
+        }();
+        return *order;
+    }
+
+    void toFront(QWidget *w)
+    {
+        prune();
+        order_.removeAll(QPointer<QWidget>(w));
+        order_.prepend(w);
+    }
+
+    QList<QWidget *> windows()
+    {
+        prune();
+        const QWidgetList all = QApplication::topLevelWidgets();
+        QList<QWidget *> out;
+        for (const QPointer<QWidget> &w : order_) {
+            if (all.contains(w.data()) && isProgramWindow(w))
+                out.append(w);
+        }
+        for (QWidget *w : all) {
+            if (isProgramWindow(w) && !out.contains(w))
+                out.append(w);
+        }
+        return out;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+        case QEvent::ZOrderChange:
+        case QEvent::Show:
+            if (watched->isWidgetType()) {
+                auto *w = static_cast<QWidget *>(watched);
+                if (isProgramWindow(w))
+                    toFront(w);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    void prune() { order_.removeAll(QPointer<QWidget>()); }
+
+    QList<QPointer<QWidget>> order_;
+};
+
+// Start tracking as soon as the application object exists, so the order of
+// windows shown before the first query is known.
+void startWindowOrder()
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        WindowOrder::instance();
+}
+Q_COREAPP_STARTUP_FUNCTION(startWindowOrder)
+
+} // namespace
+
+QList<QWidget *> windowControls(const QWidget *window)
+{
+    QList<QWidget *> out;
+    if (window)
+        collect(window, window, out);
+    return out;
+}
+
+int setIndex(const QWidget *control)
+{
+    const QVariant v = control->property(SetIndexProperty);
+    bool ok = false;
+    const int i = v.toInt(&ok);
+    return v.isValid() && ok && i >= 0 ? i : -1;
+}
+
+QString setName(const QWidget *control)
+{
+    if (setIndex(control) < 0)
+        return {};
+    const QString name = control->property(SetNameProperty).toString();
+    return name.isEmpty() ? control->objectName() : name;
+}
+
+void setSetMember(QWidget *control, const QString &name, int index)
+{
+    control->setProperty(SetNameProperty, name);
+    control->setProperty(SetIndexProperty, index);
+}
+
+QString controlKey(const QWidget *control)
+{
+    const int i = setIndex(control);
+    return i < 0 ? control->objectName() : control->objectName() + QString::number(i);
+}
+
+bool isSegmentedButton(const QWidget *control)
+{
+    return control->property(SegmentedProperty).toBool();
+}
+
+void setLocks(QWidget *control, bool left, bool top, bool right, bool bottom)
+{
+    control->setProperty(LockLeftProperty, left);
+    control->setProperty(LockTopProperty, top);
+    control->setProperty(LockRightProperty, right);
+    control->setProperty(LockBottomProperty, bottom);
+    QWidget *container = control->parentWidget();
+    if (!container || !(right || bottom))
+        return;
+    const QRect g = control->geometry();
+    control->setProperty(RightMarginProperty, container->width() - (g.right() + 1));
+    control->setProperty(BottomMarginProperty, container->height() - (g.bottom() + 1));
+    watchEdges(container);
+}
+
+bool lockedLeft(const QWidget *control) { return control->property(LockLeftProperty).toBool(); }
+bool lockedTop(const QWidget *control) { return control->property(LockTopProperty).toBool(); }
+bool lockedRight(const QWidget *control) { return control->property(LockRightProperty).toBool(); }
+bool lockedBottom(const QWidget *control) { return control->property(LockBottomProperty).toBool(); }
+
+QList<QWidget *> applicationWindows()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return {};
+    return WindowOrder::instance().windows();
+}
+
+void showToFront(QWidget *window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        WindowOrder::instance().toFront(window);
+}
+
+} // namespace controls

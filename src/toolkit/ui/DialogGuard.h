@@ -1,0 +1,80 @@
+#pragma once
+// The guard that every dialog of the program (the message box and the two
+// file dialogs) holds while it is up.
+//
+// While a dialog is open the event loop keeps running, so timers and socket
+// events are still handled; the flags are what keep those handlers off the
+// interface: Fncts::DrapDiagBox is True and Fncts::DrapMenu False. When the
+// guard goes out of scope, on every path (an answer, a failure, an
+// exception), DrapMenu gets back its value from before the dialog and
+// DrapDiagBox becomes False.
+//
+// DrapDiagBox is a plain flag, not a count: after a dialog opened while
+// another was open, it is False although the outer dialog is still up.
+#include "toolkit/Fncts.h"
+#include "toolkit/ui/Controls.h"
+
+#include <QDialog>
+#include <QWidget>
+#include <functional>
+#include <utility>
+
+namespace dialogs {
+
+// Shows a prepared dialog and waits until it ends. The default runs the
+// dialog's own event loop (exec); tests install one that answers for the
+// user. The runner reads the answer off the dialog afterwards, so a runner
+// that ends nothing leaves the dialog unanswered.
+using Runner = std::function<void(QDialog &dialog)>;
+
+inline Runner &runnerSlot()
+{
+    static Runner runner;
+    return runner;
+}
+
+// Installs runner (an empty one restores exec); returns the previous one.
+inline Runner setRunner(Runner runner)
+{
+    Runner old = std::move(runnerSlot());
+    runnerSlot() = std::move(runner);
+    return old;
+}
+
+class DialogGuard {
+public:
+    // Holds the flags, then shows parentWindow when one is given. The dialog
+    // is never attached to it.
+    explicit DialogGuard(QWidget *parentWindow = nullptr)
+        : savedDrapMenu_(Fncts::DrapMenu)
+    {
+        Fncts::DrapDiagBox = true;
+        Fncts::DrapMenu = false;
+        if (parentWindow)
+            controls::showToFront(parentWindow);
+    }
+
+    ~DialogGuard()
+    {
+        Fncts::DrapMenu = savedDrapMenu_;
+        Fncts::DrapDiagBox = false;
+    }
+
+    DialogGuard(const DialogGuard &) = delete;
+    DialogGuard &operator=(const DialogGuard &) = delete;
+
+    // Shows dialog application-modal, without parent, and waits for it.
+    void run(QDialog &dialog)
+    {
+        dialog.setWindowModality(Qt::ApplicationModal);
+        if (const Runner &runner = runnerSlot())
+            runner(dialog);
+        else
+            dialog.exec();
+    }
+
+private:
+    bool savedDrapMenu_;
+};
+
+} // namespace dialogs

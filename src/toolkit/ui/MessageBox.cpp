@@ -1,0 +1,92 @@
+#include "toolkit/ui/MessageBox.h"
+
+#include "platform/InternalError.h"
+#include "toolkit/ui/DialogGuard.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace dialogs {
+
+QString toLf(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+QString plainCaption(const QString &caption)
+{
+    QString out = caption;
+    out.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return out;
+}
+
+} // namespace dialogs
+
+namespace Fncts {
+
+namespace {
+
+QMessageBox::Icon iconOf(int kind)
+{
+    switch (kind) {
+    case 0: return QMessageBox::Information;
+    case 1: return QMessageBox::Warning;
+    case 2: return QMessageBox::Question;
+    case 3: return QMessageBox::Critical;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+int MyDialogBox(const QString &message, const QString &explanation, const QString &actionCaption,
+                const QString &cancelCaption, const QString &alternateCaption, int iconKind,
+                QWidget *parentWindow, bool /*unused*/)
+{
+    QMessageBox box;
+    dialogs::DialogGuard guard(parentWindow);
+    box.setIcon(iconOf(iconKind));
+    box.setWindowTitle(QString());
+
+    QAbstractButton *action = nullptr;
+    if (actionCaption.isEmpty()) {
+        platform::internalError(QStringLiteral("Error !\nPlease contact the authors.\nMy DialogBox, BtnAct = ''"));
+        action = box.addButton(QMessageBox::Ok);
+    } else {
+        action = box.addButton(dialogs::plainCaption(actionCaption), QMessageBox::AcceptRole);
+    }
+    QAbstractButton *cancel = nullptr;
+    if (!cancelCaption.isEmpty())
+        cancel = box.addButton(dialogs::plainCaption(cancelCaption), QMessageBox::RejectRole);
+    QAbstractButton *alternate = nullptr;
+    if (!alternateCaption.isEmpty())
+        alternate = box.addButton(dialogs::plainCaption(alternateCaption), QMessageBox::ActionRole);
+    box.setDefaultButton(qobject_cast<QPushButton *>(action));
+
+    QString text = message;
+    if (!explanation.isEmpty())
+        text = text.isEmpty() ? explanation : text + QLatin1String("\n \n") + explanation;
+    if (text.isEmpty())
+        text = QStringLiteral(" ");
+    // Texts may come from mail, servers or files: never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(dialogs::toLf(text));
+
+    guard.run(box);
+
+    QAbstractButton *chosen = box.clickedButton();
+    if (!chosen)
+        return DialogNone;
+    if (chosen == action)
+        return DialogAction;
+    if (chosen == cancel)
+        return DialogCancel;
+    if (chosen == alternate)
+        return DialogAlternate;
+    return DialogNone;
+}
+
+} // namespace Fncts
