@@ -38,6 +38,11 @@ public:
     void CreerEncodPopup(PopupRows *menu = nullptr);
     // The labels, parallel to EncodFich.
     const QStringList &TampTab() const { return TampTab_; }
+    // The clean-up over two parallel lists, entries 0..last: drops every
+    // entry without an Internet name, and every later entry that repeats an
+    // earlier one's code, Internet name or label (case-insensitive), except
+    // the repeats of the "WindowsANSI" entry. Returns the new last index.
+    static int CleanEncodLists(QList<platform::TextEncoding> &list, QStringList &labels, int last);
 
     // ---- Character-code tables --------------------------------------------
     QStringList Chtml; // numeric HTML references
