@@ -1,0 +1,383 @@
+#include "toolkit/FileHelpers.h"
+
+#include "support/BeepCounter.h"
+#include "support/ErrorCapture.h"
+#include "toolkit/Fncts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::FileItem;
+
+namespace {
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// A small tree with every kind of entry, beside a folder that a link in the
+// tree points to:
+//   tree/a.txt  tree/.hidden  tree/sub/b.txt  tree/sub/.cfg/c.txt
+//   tree/file-link -> tree/a.txt     tree/dangling -> nowhere
+//   tree/outside-link -> outside/    tree/loop -> tree/loop
+//   outside/keep.txt
+class FileTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        base = QDir(tmp.path()).canonicalPath();
+        ASSERT_TRUE(QDir(base).mkpath(QStringLiteral("tree/sub/.cfg")));
+        ASSERT_TRUE(QDir(base).mkpath(QStringLiteral("outside")));
+        for (const char *f : {"tree/a.txt", "tree/.hidden", "tree/sub/b.txt", "tree/sub/.cfg/c.txt", "outside/keep.txt"})
+            touch(QString::fromUtf8(f));
+        link(QStringLiteral("tree/a.txt"), QStringLiteral("tree/file-link"));
+        link(QStringLiteral("nowhere"), QStringLiteral("tree/dangling"));
+        link(QStringLiteral("outside"), QStringLiteral("tree/outside-link"));
+        link(QStringLiteral("tree/loop"), QStringLiteral("tree/loop"));
+    }
+
+    QString at(const QString &rel) const { return base + QLatin1Char('/') + rel; }
+    FileItem item(const char *rel) const { return FileItem(at(QString::fromUtf8(rel))); }
+
+    void touch(const QString &rel)
+    {
+        QFile f(at(rel));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    void link(const QString &target, const QString &rel) { ASSERT_TRUE(QFile::link(at(target), at(rel))); }
+
+    QTemporaryDir tmp;
+    QString base;
+};
+
+TEST_F(FileTree, PresenceAndResolution)
+{
+    const struct {
+        const char *rel;     // nullptr: none
+        bool present;        // without following
+        bool leadsSomewhere; // following links
+        const char *resolvesTo;
+    } cases[] = {
+        {nullptr, false, false, nullptr},
+        {"tree/a.txt", true, true, "tree/a.txt"},
+        {"tree/sub", true, true, "tree/sub"},
+        {"tree/missing", false, false, "tree/missing"},
+        {"tree/file-link", true, true, "tree/a.txt"},
+        {"tree/outside-link", true, true, "outside"},
+        {"tree/dangling", true, false, nullptr},
+        {"tree/loop", true, false, nullptr},
+    };
+    for (const auto &c : cases) {
+        const FileItem it = c.rel ? item(c.rel) : FileItem();
+        const char *label = c.rel ? c.rel : "none";
+        EXPECT_EQ(Fncts::PasNil_Existe_Alias(it, false), c.present) << label;
+        EXPECT_EQ(Fncts::PasNil_Existe_Alias(it, true), c.leadsSomewhere) << label;
+        const FileItem got = Fncts::GetItemMoT_f(it, true);
+        EXPECT_EQ(got.path(), c.resolvesTo ? at(QString::fromUtf8(c.resolvesTo)) : QString()) << label;
+    }
+    // Without following, a link is given back as it is.
+    EXPECT_EQ(Fncts::GetItemMoT_f(item("tree/dangling"), false), item("tree/dangling"));
+    EXPECT_EQ(Fncts::GetItemMoT_f(FileItem(QStringLiteral("/")), true), FileItem(QStringLiteral("/")));
+}
+
+TEST_F(FileTree, StoredPathTextsRoundTrip)
+{
+    const struct {
+        const char *rel;
+        bool endsWithSlash;
+    } cases[] = {{"tree/a.txt", false}, {"tree/sub", true}, {"tree/dangling", false}, {"tree/outside-link", false}};
+    for (const auto &c : cases) {
+        const FileItem it = item(c.rel);
+        const QString text = Fncts::AbsPath_f(it, true);
+        EXPECT_EQ(text.endsWith(QLatin1Char('/')), c.endsWithSlash) << c.rel;
+        EXPECT_FALSE(Fncts::AbsPath_f(it, false).endsWith(QLatin1Char('/'))) << c.rel;
+        EXPECT_EQ(Fncts::GetFitemAbsPath(text, false), it) << c.rel;
+    }
+    EXPECT_EQ(Fncts::AbsPath_f(FileItem(QStringLiteral("/")), true), QStringLiteral("/"));
+    EXPECT_EQ(Fncts::GetFitemAbsPath(QStringLiteral("/"), true), FileItem(QStringLiteral("/")));
+    EXPECT_TRUE(Fncts::AbsPath_f(FileItem(), true).isEmpty());
+}
+
+TEST_F(FileTree, PathTextsThatAreNotFound)
+{
+    const QString tree = at(QStringLiteral("tree"));
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("tree/a.txt"), // relative
+        tree + QStringLiteral("/sub//b.txt"),
+        tree + QStringLiteral("/sub/b.txt//"),
+        tree + QStringLiteral("/./a.txt"),
+        tree + QStringLiteral("/sub/../a.txt"),
+        tree + QStringLiteral("/sub/.."),
+        tree + QStringLiteral("/gone/b.txt"),
+    };
+    for (const QString &t : texts)
+        EXPECT_TRUE(Fncts::GetFitemAbsPath(t, false).isNull()) << qPrintable(t);
+}
+
+TEST_F(FileTree, PathTextOfAGoneItemInAnExistingFolder)
+{
+    const FileItem got = Fncts::GetFitemAbsPath(at(QStringLiteral("tree/sub/new.txt")), true);
+    EXPECT_EQ(got, item("tree/sub/new.txt"));
+    EXPECT_FALSE(got.exists());
+
+    EXPECT_EQ(Fncts::GetFitemAbsPath(at(QStringLiteral("tree/file-link")), true), item("tree/a.txt"));
+    EXPECT_EQ(Fncts::GetFitemAbsPath(at(QStringLiteral("tree/file-link")), false), item("tree/file-link"));
+    EXPECT_TRUE(Fncts::GetFitemAbsPath(at(QStringLiteral("tree/dangling")), true).isNull());
+}
+
+TEST_F(FileTree, RemovalNeverFollowsALink)
+{
+    Fncts::ArretUrg = false;
+    EXPECT_FALSE(Fncts::RemoveFileOrFolder(item("tree"), false));
+    EXPECT_FALSE(item("tree").exists());
+    EXPECT_TRUE(QFile::exists(at(QStringLiteral("outside/keep.txt"))));
+
+    EXPECT_TRUE(Fncts::RemoveFileOrFolder(FileItem(), false));
+    EXPECT_FALSE(Fncts::ArretUrg);
+}
+
+TEST_F(FileTree, RemovalOfASingleFileOrLink)
+{
+    EXPECT_FALSE(Fncts::RemoveFileOrFolder(item("tree/outside-link"), false));
+    EXPECT_FALSE(item("tree/outside-link").exists());
+    EXPECT_TRUE(item("outside/keep.txt").exists());
+    EXPECT_FALSE(Fncts::RemoveFileOrFolder(item("tree/a.txt"), false));
+    EXPECT_FALSE(item("tree/a.txt").exists());
+}
+
+TEST_F(FileTree, StopModeRemovesNothingOnceStopped)
+{
+    Fncts::ArretUrg = true;
+    EXPECT_TRUE(Fncts::RemoveFileOrFolder(item("tree"), true));
+    EXPECT_TRUE(item("tree/sub/b.txt").exists());
+
+    Fncts::ArretUrg = false;
+    EXPECT_TRUE(Fncts::RemoveFileOrFolder(FileItem(), true));
+    EXPECT_TRUE(Fncts::ArretUrg);
+    Fncts::ArretUrg = false;
+}
+
+TEST_F(FileTree, RemovalReportsWhatIsLeft)
+{
+    if (runningAsRoot())
+        GTEST_SKIP() << "file permissions do not bind the super-user";
+    const QString sub = at(QStringLiteral("tree/sub"));
+    ASSERT_TRUE(QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    EXPECT_TRUE(Fncts::RemoveFileOrFolder(item("tree"), false));
+    QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(item("tree/sub/b.txt").exists());
+    EXPECT_FALSE(item("tree/a.txt").exists());
+}
+
+TEST_F(FileTree, VisibleItemCount)
+{
+    // tree, a.txt, sub, b.txt, c.txt (inside a hidden folder), and the four
+    // links; not .hidden, not .cfg, nothing of outside/.
+    EXPECT_EQ(Fncts::CountVis_fSH(item("tree")), 9);
+    EXPECT_EQ(Fncts::CountVis_fSH(item("tree/sub/.cfg")), 2);
+    EXPECT_EQ(Fncts::CountVis_fSH(item("tree/a.txt")), 0);
+    EXPECT_EQ(Fncts::CountVis_fSH(item("tree/missing")), 0);
+    EXPECT_EQ(Fncts::CountVis_fSH(FileItem()), 0);
+}
+
+TEST_F(FileTree, VisibleItemCountOfAFolderThatCannotBeRead)
+{
+    if (runningAsRoot())
+        GTEST_SKIP() << "file permissions do not bind the super-user";
+    const QString sub = at(QStringLiteral("tree/sub"));
+    ASSERT_TRUE(QFile::setPermissions(sub, QFileDevice::WriteOwner));
+    const int n = Fncts::CountVis_fSH(item("tree"));
+    QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(n, 0);
+}
+
+// Records what the helpers ask of the desktop.
+class FakeDesktop final : public Fncts::Desktop {
+public:
+    FakeDesktop() { previous_ = Fncts::setDesktop(this); }
+    ~FakeDesktop() override { Fncts::setDesktop(previous_); }
+
+    void showInFileManager(const QUrl &item, std::function<void()> failed) override
+    {
+        shown.append(item);
+        if (!fileManagerAnswers)
+            failed();
+    }
+    bool openUrl(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+
+    bool fileManagerAnswers = true;
+    QList<QUrl> shown;
+    QList<QUrl> opened;
+
+private:
+    Fncts::Desktop *previous_ = nullptr;
+};
+
+TEST_F(FileTree, ShowInFileManagerFallsBackToTheFolder)
+{
+    touch(QStringLiteral("tree/sub/name with blanks; $(x).txt"));
+    const FileItem it = item("tree/sub/name with blanks; $(x).txt");
+    for (const bool answers : {true, false}) {
+        FakeDesktop fake;
+        fake.fileManagerAnswers = answers;
+        Fncts::RevealEltFinder(it);
+        ASSERT_EQ(fake.shown.size(), 1);
+        EXPECT_EQ(fake.shown.first().toLocalFile(), it.path());
+        EXPECT_EQ(fake.opened, answers ? QList<QUrl>() : QList<QUrl>{QUrl::fromLocalFile(at(QStringLiteral("tree/sub")))});
+    }
+    FakeDesktop fake;
+    Fncts::RevealEltFinder(FileItem(QStringLiteral("/")));
+    EXPECT_TRUE(fake.shown.isEmpty());
+    EXPECT_EQ(fake.opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/"))});
+}
+
+// The data-folder step, with the application-data folder in a temporary
+// folder.
+class DataFolderStep : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        saved = qgetenv("XDG_DATA_HOME");
+        hadSaved = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        dataHome = QDir(tmp.path()).canonicalPath() + QStringLiteral("/share");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+        Fncts::DossierPref = FileItem();
+    }
+    void TearDown() override
+    {
+        if (hadSaved)
+            qputenv("XDG_DATA_HOME", saved);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        Fncts::DossierPref = FileItem();
+    }
+    QString data(const QString &rel = {}) const
+    {
+        return dataHome + QStringLiteral("/fr.Samvik.Quillamorant Datas") + (rel.isEmpty() ? QString() : QLatin1Char('/') + rel);
+    }
+    QString older(const QString &rel = {}) const
+    {
+        return dataHome + QStringLiteral("/Quillamorant") + (rel.isEmpty() ? QString() : QLatin1Char('/') + rel);
+    }
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+
+    QTemporaryDir tmp;
+    QString dataHome;
+    QByteArray saved;
+    bool hadSaved = false;
+};
+
+TEST_F(DataFolderStep, ChoosesRenamesOrCreates)
+{
+    enum Setup { Nothing, DataOnly, OlderOnly, Both };
+    const struct {
+        Setup setup;
+        const char *dataHolds; // the marker file's content in the data folder, or nullptr
+        bool olderRemains;
+    } cases[] = {
+        {Nothing, nullptr, false},
+        {DataOnly, "new", false},
+        {OlderOnly, "old", false},
+        {Both, "new", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.setup));
+        QDir(dataHome).removeRecursively();
+        if (c.setup != Nothing) {
+            ASSERT_TRUE(QDir().mkpath(dataHome));
+        }
+        if (c.setup == DataOnly || c.setup == Both) {
+            ASSERT_TRUE(QDir().mkpath(data()));
+            write(data(QStringLiteral("marker")), "new");
+        }
+        if (c.setup == OlderOnly || c.setup == Both) {
+            ASSERT_TRUE(QDir().mkpath(older()));
+            write(older(QStringLiteral("marker")), "old");
+        }
+        testsupport::BeepCounter beeps;
+        testsupport::ErrorCapture errors;
+
+        EXPECT_TRUE(Fncts::DefDossAppDataPref());
+        EXPECT_EQ(Fncts::DossierPref, FileItem(data()));
+        EXPECT_TRUE(Fncts::DossierPref.isDir());
+        if (c.dataHolds) {
+            EXPECT_EQ(read(data(QStringLiteral("marker"))), QByteArray(c.dataHolds));
+        } else {
+            EXPECT_EQ(Fncts::CountVis_fSH(Fncts::DossierPref), 1);
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(data()).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0700u);
+        }
+        EXPECT_EQ(QFile::exists(older()), c.olderRemains);
+        EXPECT_EQ(beeps.count(), 0);
+        EXPECT_TRUE(errors.texts.isEmpty());
+    }
+}
+
+TEST_F(DataFolderStep, NoApplicationDataFolder)
+{
+    // The data home cannot be made: a file stands where a folder must be.
+    write(QDir(tmp.path()).filePath(QStringLiteral("file")), "x");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(QDir(tmp.path()).filePath(QStringLiteral("file/share"))));
+    Fncts::DossierPref = FileItem(tmp.path());
+    testsupport::BeepCounter beeps;
+    testsupport::ErrorCapture errors;
+    EXPECT_FALSE(Fncts::DefDossAppDataPref());
+    EXPECT_TRUE(Fncts::DossierPref.isNull());
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_TRUE(errors.texts.isEmpty());
+}
+
+TEST_F(DataFolderStep, DataFolderNameTakenByADanglingLink)
+{
+    ASSERT_TRUE(QDir().mkpath(dataHome));
+    ASSERT_TRUE(QFile::link(dataHome + QStringLiteral("/gone"), data()));
+    ASSERT_TRUE(QDir().mkpath(older()));
+    EXPECT_FALSE(Fncts::DefDossAppDataPref());
+    EXPECT_TRUE(Fncts::DossierPref.isNull());
+    // The older folder is not renamed over the link.
+    EXPECT_TRUE(QFileInfo(older()).isDir());
+}
+
+TEST_F(DataFolderStep, CreationRefused)
+{
+    if (runningAsRoot())
+        GTEST_SKIP() << "file permissions do not bind the super-user";
+    ASSERT_TRUE(QDir().mkpath(dataHome));
+    ASSERT_TRUE(QFile::setPermissions(dataHome, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    testsupport::BeepCounter beeps;
+    testsupport::ErrorCapture errors;
+    const bool ok = Fncts::DefDossAppDataPref();
+    QFile::setPermissions(dataHome, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Fncts::DossierPref, FileItem(data()));
+    EXPECT_EQ(beeps.count(), 3);
+    EXPECT_EQ(errors.texts, QStringList{QStringLiteral(
+        "Error ! Please contact the authors.\nDefDossAppDataPref, problem while creating Preferences folder!")});
+}
+
+} // namespace
