@@ -1,0 +1,150 @@
+#include "platform/Scheduler.h"
+
+#include "platform/InternalError.h"
+#include "platform/TickClock.h"
+
+#include <QMetaObject>
+#include <QTimer>
+
+namespace platform {
+namespace {
+Scheduler *g_installed = nullptr;
+
+// Far more calls than any real chain at one instant; reaching it means a
+// loop that only re-posts itself.
+constexpr int kMaxCallsPerInstant = 100000;
+
+qint64 msToWholeTicks(qint64 ms) { return ms * 60 / 1000; }
+} // namespace
+
+void ScheduledCall::cancel()
+{
+    if (state_ && !state_->done) {
+        state_->done = true;
+        state_->fn = nullptr;
+    }
+}
+
+std::pair<ScheduledCall, std::shared_ptr<detail::ScheduledState>> Scheduler::make(std::function<void()> fn)
+{
+    auto s = std::make_shared<detail::ScheduledState>();
+    s->fn = std::move(fn);
+    return {ScheduledCall(s), s};
+}
+
+void Scheduler::run(const std::shared_ptr<detail::ScheduledState> &state)
+{
+    if (state->done)
+        return;
+    state->done = true;
+    // Moved out first: the callback may cancel or reschedule through its
+    // own handle while it runs.
+    std::function<void()> fn = std::move(state->fn);
+    state->fn = nullptr;
+    if (fn)
+        fn();
+}
+
+ScheduledCall QtScheduler::post(std::function<void()> fn)
+{
+    auto [call, state] = make(std::move(fn));
+    QMetaObject::invokeMethod(&context_, [state = state] { run(state); }, Qt::QueuedConnection);
+    return call;
+}
+
+ScheduledCall QtScheduler::after(int ms, std::function<void()> fn)
+{
+    auto [call, state] = make(std::move(fn));
+    QTimer::singleShot(qMax(0, ms), Qt::PreciseTimer, &context_, [state = state] { run(state); });
+    return call;
+}
+
+ScheduledCall VirtualScheduler::post(std::function<void()> fn)
+{
+    return after(0, std::move(fn));
+}
+
+ScheduledCall VirtualScheduler::after(int ms, std::function<void()> fn)
+{
+    auto [call, state] = make(std::move(fn));
+    queue_.emplace(std::make_pair(now_ + qMax(0, ms), seq_++), state);
+    return call;
+}
+
+bool VirtualScheduler::runNextDue(qint64 limit)
+{
+    // Cancelled calls are dropped on the way.
+    while (!queue_.empty()) {
+        auto it = queue_.begin();
+        if (it->first.first > limit)
+            return false;
+        std::shared_ptr<detail::ScheduledState> state = std::move(it->second);
+        const qint64 due = it->first.first;
+        queue_.erase(it);
+        if (state->done)
+            continue;
+        moveTo(due);
+        run(state);
+        return true;
+    }
+    return false;
+}
+
+void VirtualScheduler::moveTo(qint64 ms)
+{
+    if (ms <= now_)
+        return;
+    if (clock_)
+        clock_->advance(msToWholeTicks(ms) - msToWholeTicks(now_));
+    now_ = ms;
+}
+
+int VirtualScheduler::runPending()
+{
+    return advance(0);
+}
+
+int VirtualScheduler::advance(qint64 ms)
+{
+    const qint64 end = now_ + qMax<qint64>(0, ms);
+    int count = 0;
+    int atInstant = 0;
+    qint64 instant = now_;
+    while (runNextDue(end)) {
+        ++count;
+        if (now_ != instant) {
+            instant = now_;
+            atInstant = 0;
+        }
+        if (++atInstant >= kMaxCallsPerInstant) {
+            internalError(QStringLiteral("Error ! VirtualScheduler: calls keep re-posting themselves without time passing"));
+            return count;
+        }
+    }
+    moveTo(end);
+    return count;
+}
+
+int VirtualScheduler::pendingCount() const
+{
+    int n = 0;
+    for (const auto &e : queue_)
+        if (!e.second->done)
+            ++n;
+    return n;
+}
+
+Scheduler &scheduler()
+{
+    static QtScheduler loop;
+    return g_installed ? *g_installed : static_cast<Scheduler &>(loop);
+}
+
+Scheduler *setScheduler(Scheduler *s)
+{
+    Scheduler *old = g_installed;
+    g_installed = s;
+    return old;
+}
+
+} // namespace platform

@@ -1,0 +1,121 @@
+#include "platform/Scheduler.h"
+#include "support/ErrorCapture.h"
+#include "support/VirtualScheduler.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QStringList>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using platform::ScheduledCall;
+
+namespace {
+
+struct Seen {
+    QString label;
+    qint64 ms;
+    qint64 ticks;
+};
+
+} // namespace
+
+TEST(VirtualScheduler, RunsCallsByDueTimeThenOrderMovingTheClock)
+{
+    testsupport::ScopedVirtualScheduler vs;
+    vs.clock.set(100);
+    QList<Seen> seen;
+    auto note = [&](const QString &label) {
+        seen.append({label, vs.scheduler.now(), platform::tickClock().ticks()});
+    };
+    auto &s = platform::scheduler();
+    s.after(500, [&] { note(QStringLiteral("t500")); });
+    s.after(50, [&] { note(QStringLiteral("t50a")); });
+    s.post([&] {
+        note(QStringLiteral("p1"));
+        // Posted from a call: runs after what was already due.
+        s.post([&] { note(QStringLiteral("p3")); });
+    });
+    s.after(50, [&] { note(QStringLiteral("t50b")); });
+    s.post([&] { note(QStringLiteral("p2")); });
+    ScheduledCall cancelled = s.after(20, [&] { note(QStringLiteral("cancelled")); });
+    cancelled.cancel();
+    s.after(-5, [&] { note(QStringLiteral("negative")); });
+
+    EXPECT_TRUE(seen.isEmpty()) << "nothing runs inside the caller";
+    EXPECT_FALSE(cancelled.isPending());
+    EXPECT_EQ(vs.scheduler.pendingCount(), 6);
+
+    EXPECT_EQ(vs.scheduler.runPending(), 4);
+    EXPECT_EQ(vs.scheduler.advance(499), 2);
+    EXPECT_EQ(vs.scheduler.now(), 499);
+    EXPECT_EQ(vs.scheduler.advance(1), 1);
+
+    const QList<Seen> expected = {
+        {QStringLiteral("p1"), 0, 100},
+        {QStringLiteral("p2"), 0, 100},
+        {QStringLiteral("negative"), 0, 100},
+        {QStringLiteral("p3"), 0, 100},
+        {QStringLiteral("t50a"), 50, 103},
+        {QStringLiteral("t50b"), 50, 103},
+        {QStringLiteral("t500"), 500, 130},
+    };
+    ASSERT_EQ(seen.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(seen[i].label, expected[i].label) << i;
+        EXPECT_EQ(seen[i].ms, expected[i].ms) << expected[i].label.toStdString();
+        EXPECT_EQ(seen[i].ticks, expected[i].ticks) << expected[i].label.toStdString();
+    }
+    EXPECT_EQ(vs.scheduler.pendingCount(), 0);
+}
+
+TEST(VirtualScheduler, ClockKeepsInStepOverManySmallAdvancesAndOutsideMoves)
+{
+    testsupport::ScopedVirtualScheduler vs;
+    vs.clock.set(0);
+    for (int i = 0; i < 100; ++i)
+        vs.scheduler.advance(10); // 1 s in 10 ms steps: exactly 60 ticks
+    EXPECT_EQ(vs.clock.ticks(), 60);
+    vs.clock.advance(5); // a blocking wait elsewhere moves the clock only
+    vs.scheduler.advance(1000);
+    EXPECT_EQ(vs.clock.ticks(), 125);
+}
+
+TEST(VirtualScheduler, SelfRepostingLoopIsReportedInsteadOfHanging)
+{
+    testsupport::ScopedVirtualScheduler vs;
+    testsupport::ErrorCapture errors;
+    std::function<void()> again = [&] { platform::scheduler().post(again); };
+    platform::scheduler().post(again);
+    vs.scheduler.runPending();
+    EXPECT_EQ(errors.texts.size(), 1);
+    EXPECT_EQ(vs.scheduler.pendingCount(), 1);
+}
+
+TEST(QtScheduler, RunsFromTheEventLoopInOrderAndHonoursCancel)
+{
+    platform::QtScheduler s;
+    QStringList seen;
+    QEventLoop loop;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    qint64 timerAt = -1;
+
+    s.after(30, [&] {
+        timerAt = elapsed.elapsed();
+        seen.append(QStringLiteral("t30"));
+        loop.quit();
+    });
+    ScheduledCall dropped = s.after(10, [&] { seen.append(QStringLiteral("cancelled")); });
+    s.post([&] { seen.append(QStringLiteral("p1")); });
+    s.post([&] { seen.append(QStringLiteral("p2")); });
+    dropped.cancel();
+    EXPECT_TRUE(seen.isEmpty()) << "nothing runs inside the caller";
+
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit); // guard against a hang
+    loop.exec();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("t30")}));
+    EXPECT_GE(timerAt, 29);
+}
