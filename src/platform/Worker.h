@@ -57,96 +57,96 @@ struct TaskPromiseBase {
 };
 } // namespace detail
 
+namespace detail {
+// What both kinds of Task share: owning the frame and being awaited.
+template <class Promise>
+class TaskBase {
+public:
+    TaskBase(TaskBase &&o) noexcept : h_(std::exchange(o.h_, {})) {}
+    TaskBase &operator=(TaskBase &&o) noexcept
+    {
+        if (this != &o) {
+            reset();
+            h_ = std::exchange(o.h_, {});
+        }
+        return *this;
+    }
+    ~TaskBase() { reset(); }
+
+    bool await_ready() const noexcept { return false; }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<> caller) noexcept
+    {
+        h_.promise().continuation = caller;
+        return h_;
+    }
+
+protected:
+    TaskBase() = default;
+    explicit TaskBase(std::coroutine_handle<Promise> h) : h_(h) {}
+    void rethrowIfFailed() const
+    {
+        if (h_.promise().error)
+            std::rethrow_exception(h_.promise().error);
+    }
+    void reset()
+    {
+        if (h_)
+            std::exchange(h_, {}).destroy();
+    }
+    std::coroutine_handle<Promise> h_;
+};
+
+template <class T>
+struct ValuePromise;
+struct VoidPromise;
+} // namespace detail
+
 // A coroutine that a job body or another Task co_awaits. The awaiting
 // coroutine continues when it ends; an exception it lets escape is rethrown
 // in the awaiter. Owns its frame: destroying a suspended chain of tasks
 // destroys every frame in it, with their locals.
 template <class T = void>
-class Task {
+class Task : public detail::TaskBase<detail::ValuePromise<T>> {
 public:
-    struct promise_type : detail::TaskPromiseBase {
-        std::optional<T> value;
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        template <class U>
-        void return_value(U &&v) { value.emplace(std::forward<U>(v)); }
-    };
-
-    Task(Task &&o) noexcept : h_(std::exchange(o.h_, {})) {}
-    Task &operator=(Task &&o) noexcept
-    {
-        if (this != &o) {
-            reset();
-            h_ = std::exchange(o.h_, {});
-        }
-        return *this;
-    }
-    ~Task() { reset(); }
-
-    bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> caller) noexcept
-    {
-        h_.promise().continuation = caller;
-        return h_;
-    }
+    using promise_type = detail::ValuePromise<T>;
     T await_resume()
     {
-        if (h_.promise().error)
-            std::rethrow_exception(h_.promise().error);
-        return std::move(*h_.promise().value);
+        this->rethrowIfFailed();
+        return std::move(*this->h_.promise().value);
     }
 
 private:
-    explicit Task(std::coroutine_handle<promise_type> h) : h_(h) {}
-    void reset()
-    {
-        if (h_)
-            std::exchange(h_, {}).destroy();
-    }
-    std::coroutine_handle<promise_type> h_;
+    friend promise_type;
+    using detail::TaskBase<promise_type>::TaskBase;
 };
 
 template <>
-class Task<void> {
+class Task<void> : public detail::TaskBase<detail::VoidPromise> {
 public:
-    struct promise_type : detail::TaskPromiseBase {
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        void return_void() noexcept {}
-    };
-
+    using promise_type = detail::VoidPromise;
     Task() = default;
-    Task(Task &&o) noexcept : h_(std::exchange(o.h_, {})) {}
-    Task &operator=(Task &&o) noexcept
-    {
-        if (this != &o) {
-            reset();
-            h_ = std::exchange(o.h_, {});
-        }
-        return *this;
-    }
-    ~Task() { reset(); }
-
-    bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> caller) noexcept
-    {
-        h_.promise().continuation = caller;
-        return h_;
-    }
-    void await_resume()
-    {
-        if (h_.promise().error)
-            std::rethrow_exception(h_.promise().error);
-    }
+    void await_resume() { rethrowIfFailed(); }
 
 private:
     friend class Worker;
-    explicit Task(std::coroutine_handle<promise_type> h) : h_(h) {}
-    void reset()
-    {
-        if (h_)
-            std::exchange(h_, {}).destroy();
-    }
-    std::coroutine_handle<promise_type> h_;
+    friend promise_type;
+    using TaskBase::TaskBase;
 };
+
+namespace detail {
+template <class T>
+struct ValuePromise : TaskPromiseBase {
+    std::optional<T> value;
+    Task<T> get_return_object() { return Task<T>(std::coroutine_handle<ValuePromise>::from_promise(*this)); }
+    template <class U>
+    void return_value(U &&v) { value.emplace(std::forward<U>(v)); }
+};
+
+struct VoidPromise : TaskPromiseBase {
+    Task<> get_return_object() { return Task<>(std::coroutine_handle<VoidPromise>::from_promise(*this)); }
+    void return_void() noexcept {}
+};
+} // namespace detail
 
 // One cooperative worker: a body run on demand, and the end action that
 // follows every run. The object is reusable: start() again once it is not
