@@ -11,6 +11,7 @@ namespace {
 
 constexpr char RightMarginProperty[] = "lockRightMargin";
 constexpr char BottomMarginProperty[] = "lockBottomMargin";
+constexpr char EdgeWatchProperty[] = "edgeLocksWatched";
 
 void collect(const QWidget *window, const QWidget *parent, QList<QWidget *> &out)
 {
@@ -65,8 +66,9 @@ public:
 
 void watchEdges(QWidget *container)
 {
-    if (!container || container->findChild<EdgeLockFilter *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!container || container->property(EdgeWatchProperty).toBool())
         return;
+    container->setProperty(EdgeWatchProperty, true);
     container->installEventFilter(new EdgeLockFilter(container));
 }
 
