@@ -22,17 +22,19 @@ void BeepNbT(int count)
 void Pause(int ticks, bool dispatchEvents)
 {
     auto &clock = platform::tickClock();
-    const qint64 start = clock.ticks();
-    const qint64 end = start + qint64(ticks);
-    if (dispatchEvents) {
-        // Waits that dispatch events are no longer allowed; the wait still
-        // ends at the same tick.
-        platform::internalError(QStringLiteral(
-            "Error ! Please contact the authors, Fncts - Pause should no longer use App.DoEvents !"));
+    const qint64 end = clock.ticks() + qint64(ticks);
+    while (clock.ticks() < end) {
+        // A wait that dispatches events is no longer allowed: asking for one
+        // is reported at each turn, and the wait blocks all the same and
+        // still ends at the same tick.
+        if (dispatchEvents) {
+            platform::internalError(QStringLiteral(
+                "Error ! Please contact the authors, Fncts - Pause should no longer use App.DoEvents !"));
+        }
+        const qint64 left = end - clock.ticks();
+        if (left > 0)
+            clock.blockFor(left);
     }
-    const qint64 left = end - clock.ticks();
-    if (left > 0)
-        clock.blockFor(left);
 }
 
 bool KbAsyncShCutKey()
