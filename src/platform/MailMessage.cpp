@@ -1,0 +1,409 @@
+#include "platform/MailMessage.h"
+
+#include <gmime/gmime.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+// ---- GMime lifetime -------------------------------------------------------
+
+void ensureGMime()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { g_mime_init(); });
+}
+
+struct GObjectUnref {
+    void operator()(gpointer p) const
+    {
+        if (p)
+            g_object_unref(p);
+    }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+
+struct GFree {
+    void operator()(gpointer p) const { g_free(p); }
+};
+using GCharPtr = std::unique_ptr<char, GFree>;
+
+// ---- small byte helpers ---------------------------------------------------
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QByteArray fromC(const char *s)
+{
+    return s ? QByteArray(s) : QByteArray();
+}
+
+bool sameName(QByteArrayView a, QByteArrayView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// GMime's raw value starts right after the colon and ends with the field's
+// line end.
+QByteArray trimRawValue(const char *raw)
+{
+    QByteArray v = fromC(raw);
+    qsizetype begin = 0;
+    while (begin < v.size() && isBlank(v[begin]))
+        ++begin;
+    qsizetype end = v.size();
+    if (end > begin && v[end - 1] == '\n')
+        --end;
+    if (end > begin && v[end - 1] == '\r')
+        --end;
+    return v.mid(begin, end - begin);
+}
+
+QByteArray readStream(GMimeStream *stream)
+{
+    QByteArray out;
+    if (!stream)
+        return out;
+    g_mime_stream_reset(stream);
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = g_mime_stream_read(stream, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        out.append(buf, qsizetype(n));
+    }
+    return out;
+}
+
+// The header fields of the given objects, in the order they stood in the
+// input. GMime splits a message's header block: the Content-* fields go to
+// its top part. Every field keeps its offset, which puts them back in order.
+QList<MailHeader> headersInOrder(std::initializer_list<GMimeObject *> objects)
+{
+    struct Placed {
+        gint64 offset;
+        MailHeader header;
+    };
+    QList<Placed> placed;
+    for (GMimeObject *o : objects) {
+        GMimeHeaderList *hl = o ? g_mime_object_get_header_list(o) : nullptr;
+        if (!hl)
+            continue;
+        const int count = g_mime_header_list_get_count(hl);
+        for (int i = 0; i < count; ++i) {
+            GMimeHeader *h = g_mime_header_list_get_header_at(hl, i);
+            if (h)
+                placed.append({g_mime_header_get_offset(h),
+                               {fromC(g_mime_header_get_name(h)), trimRawValue(g_mime_header_get_raw_value(h))}});
+        }
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) { return a.offset < b.offset; });
+    QList<MailHeader> list;
+    list.reserve(placed.size());
+    for (const Placed &p : placed)
+        list.append(p.header);
+    return list;
+}
+
+QByteArray firstUnfolded(const QList<MailHeader> &headers, QByteArrayView name)
+{
+    for (const MailHeader &h : headers) {
+        if (sameName(h.name, name))
+            return unfoldHeaderValue(h.rawValue);
+    }
+    return {};
+}
+
+// The value of parameter `name` in an unfolded structured header value, as
+// written: quotes taken off, backslash escapes undone, nothing decoded.
+// GMime hands parameters out only decoded (RFC 2047 words turned into
+// UTF-8), and the callers need the bytes the sender wrote.
+std::optional<QByteArray> rawParameter(QByteArrayView value, QByteArrayView name)
+{
+    const qsizetype n = value.size();
+    qsizetype i = 0;
+    auto skipToSemicolon = [&] {
+        bool quoted = false;
+        for (; i < n; ++i) {
+            const char c = value[i];
+            if (quoted && c == '\\')
+                ++i;
+            else if (c == '"')
+                quoted = !quoted;
+            else if (!quoted && c == ';')
+                return;
+        }
+    };
+    skipToSemicolon(); // past the media type or disposition
+    while (i < n) {
+        ++i; // the ';'
+        while (i < n && isBlank(value[i]))
+            ++i;
+        const qsizetype attrBegin = i;
+        while (i < n && value[i] != '=' && value[i] != ';')
+            ++i;
+        if (i >= n || value[i] == ';')
+            continue;
+        const QByteArrayView attr = value.sliced(attrBegin, i - attrBegin).trimmed();
+        ++i; // the '='
+        while (i < n && isBlank(value[i]))
+            ++i;
+        QByteArray v;
+        if (i < n && value[i] == '"') {
+            for (++i; i < n && value[i] != '"'; ++i) {
+                if (value[i] == '\\' && i + 1 < n)
+                    ++i;
+                v.append(value[i]);
+            }
+            if (i < n)
+                ++i; // the closing quote
+            skipToSemicolon(); // past any text after it
+        } else {
+            const qsizetype vBegin = i;
+            skipToSemicolon();
+            v = value.sliced(vBegin, i - vBegin).trimmed().toByteArray();
+        }
+        if (sameName(attr, name))
+            return v;
+    }
+    return std::nullopt;
+}
+
+QByteArray fileNameOf(GMimeObject *object, const QList<MailHeader> &headers)
+{
+    // The filename of Content-Disposition first, then the name of
+    // Content-Type.
+    for (const bool disposition : {true, false}) {
+        const char *parameter = disposition ? "filename" : "name";
+        const QByteArray value = firstUnfolded(headers, disposition ? "Content-Disposition" : "Content-Type");
+        if (const auto raw = rawParameter(value, parameter); raw && !raw->isEmpty())
+            return *raw;
+        // Not written plainly: the RFC 2231 form, which only GMime joins
+        // and decodes.
+        const char *decoded = disposition ? g_mime_object_get_content_disposition_parameter(object, parameter)
+                                          : g_mime_object_get_content_type_parameter(object, parameter);
+        if (decoded && *decoded)
+            return QByteArray(decoded);
+    }
+    return {};
+}
+
+QByteArray mimeTypeOf(GMimeObject *object)
+{
+    GMimeContentType *ct = g_mime_object_get_content_type(object);
+    if (!ct)
+        return QByteArrayLiteral("text/plain");
+    GCharPtr type(g_mime_content_type_get_mime_type(ct));
+    return fromC(type.get()).toLower();
+}
+
+bool isAttachmentDisposition(GMimeObject *object)
+{
+    const char *d = g_mime_object_get_disposition(object);
+    return d && g_ascii_strcasecmp(d, "attachment") == 0;
+}
+
+} // namespace
+
+// Walks the parsed tree and fills a MailMessage (a friend of it).
+class MailMessageBuilder {
+public:
+    explicit MailMessageBuilder(MailMessage &m) : m_(m) {}
+
+    void visit(GMimeObject *object)
+    {
+        if (!object)
+            return;
+        if (GMIME_IS_MULTIPART(object)) {
+            GMimeMultipart *mp = GMIME_MULTIPART(object);
+            const int count = g_mime_multipart_get_count(mp);
+            for (int i = 0; i < count; ++i)
+                visit(g_mime_multipart_get_part(mp, i));
+            return;
+        }
+        const QList<MailHeader> headers = headersInOrder({object});
+        const QByteArray type = mimeTypeOf(object);
+        if (!isAttachmentDisposition(object) && GMIME_IS_PART(object)) {
+            MailPart *body = nullptr;
+            if (type == "text/plain" && !m_.plain_.present)
+                body = &m_.plain_;
+            else if (type == "text/html" && !m_.html_.present)
+                body = &m_.html_;
+            if (body) {
+                fillPart(*body, GMIME_PART(object), headers);
+                return;
+            }
+        }
+        const QByteArray name = fileNameOf(object, headers);
+        if (isAttachmentDisposition(object) || !name.isEmpty())
+            m_.attachments_.append({name, type});
+    }
+
+private:
+    static void fillPart(MailPart &part, GMimePart *gpart, const QList<MailHeader> &headers)
+    {
+        part.present = true;
+        part.contentType = firstUnfolded(headers, "Content-Type");
+        part.transferEncoding = firstUnfolded(headers, "Content-Transfer-Encoding");
+        part.charset = fromC(g_mime_object_get_content_type_parameter(GMIME_OBJECT(gpart), "charset"));
+        // The wrapper's stream holds the bytes as they stood, still encoded.
+        GMimeDataWrapper *content = g_mime_part_get_content(gpart);
+        part.rawContent = content ? readStream(g_mime_data_wrapper_get_stream(content)) : QByteArray();
+    }
+
+    MailMessage &m_;
+};
+
+MailMessage MailMessage::parse(QByteArrayView bytes)
+{
+    ensureGMime();
+    MailMessage m;
+    m.raw_ = bytes.toByteArray();
+
+    // GMime refuses a null buffer, which an empty view may carry.
+    GObjectPtr<GMimeStream> stream(
+        g_mime_stream_mem_new_with_buffer(bytes.isEmpty() ? "" : bytes.data(), size_t(bytes.size())));
+    GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
+    g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
+    GObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
+    if (!message) {
+        m.failed_ = true;
+        return m;
+    }
+
+    m.headers_ = headersInOrder({GMIME_OBJECT(message.get()), g_mime_message_get_mime_part(message.get())});
+
+    GObjectPtr<GMimeStream> out(g_mime_stream_mem_new());
+    g_mime_object_write_to_stream(GMIME_OBJECT(message.get()), nullptr, out.get());
+    if (GByteArray *written = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get())))
+        m.source_ = QByteArray(reinterpret_cast<const char *>(written->data), qsizetype(written->len));
+
+    MailMessageBuilder(m).visit(g_mime_message_get_mime_part(message.get()));
+    return m;
+}
+
+QByteArray MailMessage::rawHeader(QByteArrayView name) const
+{
+    for (const MailHeader &h : headers_) {
+        if (sameName(h.name, name))
+            return h.rawValue;
+    }
+    return {};
+}
+
+QByteArray MailMessage::header(QByteArrayView name) const
+{
+    return firstUnfolded(headers_, name);
+}
+
+QList<QByteArray> MailMessage::rawHeaders(QByteArrayView name) const
+{
+    QList<QByteArray> values;
+    for (const MailHeader &h : headers_) {
+        if (sameName(h.name, name))
+            values.append(h.rawValue);
+    }
+    return values;
+}
+
+QList<QByteArray> MailMessage::headerValues(QByteArrayView name) const
+{
+    QList<QByteArray> values = rawHeaders(name);
+    for (QByteArray &v : values)
+        v = unfoldHeaderValue(v);
+    return values;
+}
+
+bool MailMessage::hasHeader(QByteArrayView name) const
+{
+    return std::any_of(headers_.begin(), headers_.end(), [&](const MailHeader &h) { return sameName(h.name, name); });
+}
+
+QList<QByteArray> MailMessage::attachmentNames() const
+{
+    QList<QByteArray> names;
+    for (const MailAttachment &a : attachments_) {
+        if (!a.name.isEmpty())
+            names.append(a.name);
+    }
+    return names;
+}
+
+QByteArray MailPart::decodedContent() const
+{
+    return decodeTransferEncoding(rawContent, transferEncoding);
+}
+
+QByteArray unfoldHeaderValue(QByteArrayView raw)
+{
+    QByteArray out;
+    out.reserve(raw.size());
+    const qsizetype n = raw.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = raw[i];
+        if (c == '\r' || c == '\n') {
+            qsizetype next = i + 1;
+            if (c == '\r' && next < n && raw[next] == '\n')
+                ++next;
+            // Only folds (a line end then a blank) and a closing line end
+            // reach here: both vanish, the blank stays.
+            i = next - 1;
+            continue;
+        }
+        out.append(c);
+    }
+    return out.trimmed();
+}
+
+namespace {
+
+QByteArray decodeWith(GMimeContentEncoding encoding, QByteArrayView encoded)
+{
+    ensureGMime();
+    GMimeEncoding state;
+    g_mime_encoding_init_decode(&state, encoding);
+    QByteArray out;
+    out.resize(qsizetype(g_mime_encoding_outlen(&state, size_t(encoded.size())) + g_mime_encoding_outlen(&state, 0) + 16));
+    const char *in = encoded.isEmpty() ? "" : encoded.data();
+    size_t n = g_mime_encoding_step(&state, in, size_t(encoded.size()), out.data());
+    n += g_mime_encoding_flush(&state, "", 0, out.data() + n);
+    out.truncate(qsizetype(n));
+    return out;
+}
+
+} // namespace
+
+QByteArray decodeBase64(QByteArrayView encoded)
+{
+    return decodeWith(GMIME_CONTENT_ENCODING_BASE64, encoded);
+}
+
+QByteArray decodeQuotedPrintable(QByteArrayView encoded)
+{
+    return decodeWith(GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE, encoded);
+}
+
+QByteArray decodeTransferEncoding(QByteArrayView encoded, QByteArrayView encodingName)
+{
+    ensureGMime();
+    const QByteArray name = encodingName.trimmed().toByteArray();
+    const GMimeContentEncoding encoding = g_mime_content_encoding_from_string(name.constData());
+    switch (encoding) {
+    case GMIME_CONTENT_ENCODING_BASE64:
+    case GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE:
+    case GMIME_CONTENT_ENCODING_UUENCODE:
+        return decodeWith(encoding, encoded);
+    default:
+        return encoded.toByteArray();
+    }
+}
+
+} // namespace platform
