@@ -1,0 +1,145 @@
+#include "toolkit/AddressChecks.h"
+
+#include "toolkit/PurgeTexte.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace Fncts {
+
+namespace {
+
+const QString kBlank = QStringLiteral(" ");
+
+bool isAsciiAlnum(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+// Letters are plain ASCII: a character that only folds to one (the Kelvin
+// sign to "k") is not a letter of an address.
+bool isLocalChar(QChar c)
+{
+    return isAsciiAlnum(c) || QStringView(u"-._+!#$%&'*/=?^`{|}~").contains(c);
+}
+
+bool isDomainChar(QChar c)
+{
+    return isAsciiAlnum(c) || c == u'-' || c == u'.';
+}
+
+bool isValidAddress(const QString &e)
+{
+    if (e.size() < 5)
+        return false;
+    const qsizetype at = e.indexOf(QLatin1Char('@'));
+    if (at <= 0 || e.count(QLatin1Char('@')) != 1)
+        return false;
+    const qsizetype lastDot = e.lastIndexOf(QLatin1Char('.'));
+    if (lastDot < at || lastDot == e.size() - 1)
+        return false;
+    if (e.at(at - 1) == u'.' || e.at(at + 1) == u'.')
+        return false;
+    if (e.contains(QLatin1String("..")))
+        return false;
+    const QStringView local = QStringView(e).first(at);
+    const QStringView domain = QStringView(e).sliced(at + 1);
+    if (local.size() > 64 || domain.size() > 255)
+        return false;
+    return std::all_of(local.begin(), local.end(), isLocalChar)
+        && std::all_of(domain.begin(), domain.end(), isDomainChar);
+}
+
+QString trimStart(const QString &s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s.at(i).isSpace())
+        ++i;
+    return s.mid(i);
+}
+
+QString trimEnd(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    return s.left(n);
+}
+
+QString rewriteElement(const QString &element, bool bareOnly)
+{
+    const QString lead = element.startsWith(QLatin1Char(' ')) ? kBlank : QString();
+    const QString trail = element.endsWith(QLatin1Char(' ')) ? kBlank : QString();
+    const QString core = element.trimmed();
+    const qsizetype lt = core.indexOf(QLatin1Char('<'));
+    const qsizetype gt = core.indexOf(QLatin1Char('>'));
+    if (lt < 0 && gt < 0)
+        return element;
+    const QString unreadable = lead + QLatin1Char('#') + trail;
+    if (lt < 0)
+        return unreadable;
+    const bool wellFormed = gt > lt && gt == core.size() - 1 && core.indexOf(QLatin1Char('<'), lt + 1) < 0;
+    if (!wellFormed)
+        return unreadable;
+    const QString address = core.mid(lt + 1, gt - lt - 1);
+    if (bareOnly || lt == 0)
+        return lead + address + trail;
+
+    QString name = core.left(lt).trimmed();
+    if (name.startsWith(QLatin1Char('"')))
+        name = trimStart(name.mid(1));
+    if (name.endsWith(QLatin1Char('"')))
+        name = trimEnd(name.chopped(1));
+    name.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    name.replace(QLatin1String("\""), QLatin1String("\\\""));
+    return lead + QLatin1Char('"') + name + QLatin1String("\" <") + address + QLatin1Char('>') + trail;
+}
+
+} // namespace
+
+QString SepEmailsVirg(const QString &list, bool dropEmpty, bool displayForm)
+{
+    QString t = list;
+    while (t.contains(QLatin1String("  ")))
+        t.replace(QLatin1String("  "), kBlank);
+    if (t.startsWith(QLatin1Char(' ')))
+        t.remove(0, 1);
+    if (t.endsWith(QLatin1Char(' ')))
+        t.chop(1);
+    t.replace(QLatin1String(" , "), QLatin1String(","));
+    t.replace(QLatin1String(" ,"), QLatin1String(","));
+    t.replace(QLatin1String(", "), QLatin1String(","));
+    if (dropEmpty) {
+        while (t.contains(QLatin1String(",,")))
+            t.replace(QLatin1String(",,"), QLatin1String(","));
+        if (t.startsWith(QLatin1Char(',')))
+            t.remove(0, 1);
+        if (t.endsWith(QLatin1Char(',')))
+            t.chop(1);
+    }
+    if (displayForm)
+        t.replace(QLatin1String(","), QLatin1String(" , "));
+    return t;
+}
+
+QString VrifLabelEmail(const QString &list, bool bareOnly)
+{
+    const QString cleaned = PurgeTexte(list, 0, QString(), kBlank, true, true);
+    QStringList elements = cleaned.split(QLatin1Char(','));
+    for (QString &e : elements)
+        e = rewriteElement(e, bareOnly);
+    return elements.join(QLatin1Char(','));
+}
+
+bool ValidEmails(const QString &list, int expected)
+{
+    const QStringList elements = SepEmailsVirg(list, expected == 0, false).split(QLatin1Char(','));
+    const bool countFits = expected == 0 ? !elements.isEmpty() : elements.size() == expected;
+    if (!countFits)
+        return false;
+    return std::all_of(elements.begin(), elements.end(), isValidAddress);
+}
+
+} // namespace Fncts
