@@ -82,4 +82,17 @@ private:
     struct CodeIndex;
     mutable std::shared_ptr<const CodeIndex> codeIndex_;
     const CodeIndex &codeIndex() const;
+    // Decoding types 0, 1 and 5 through the index: the same result as
+    // applying the rows one by one, without scanning for absent codes.
+    QString decodeIndexed(const QString &text, int type) const;
+
+    // Text search as QStringView::indexOf (case folding included), fast for
+    // ASCII needles: the hot loops of decoding and tag removal use it.
+    static qsizetype findText(QStringView text, QStringView needle, qsizetype from, Qt::CaseSensitivity cs);
+    // Replaces every occurrence of needle found at or after from, left to
+    // right without overlaps (as QString::replace does over the whole text
+    // when from is 0). When where is given, it receives the positions of
+    // the replacements in the result.
+    static QString replaceText(const QString &text, QStringView needle, QStringView replacement,
+                               Qt::CaseSensitivity cs, qsizetype from = 0, QList<qsizetype> *where = nullptr);
 };
