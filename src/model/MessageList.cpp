@@ -1,0 +1,137 @@
+#include "model/MessageList.h"
+
+#include "texts/Localisation.h"
+
+MessageList::MessageList(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+int MessageList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int MessageList::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(MsgCol::Count);
+}
+
+QVariant MessageList::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !validRow(index.row()) || index.column() < 0 || index.column() >= MsgCol::Count)
+        return {};
+    const MessageRow &r = rows_.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return r.cells[size_t(index.column())];
+    case Qt::UserRole:
+        return r.picture;
+    default:
+        return {};
+    }
+}
+
+QVariant MessageList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const QStringList titles = Localisation::Messages_Liste_TitreCol().split(QLatin1Char('\t'));
+    if (section < 0 || section >= titles.size())
+        return {};
+    return titles.at(section);
+}
+
+int MessageList::addRow()
+{
+    const int r = int(rows_.size());
+    beginInsertRows({}, r, r);
+    rows_.append(MessageRow{});
+    endInsertRows();
+    return r;
+}
+
+QString MessageList::cell(int row, int col) const
+{
+    if (!validRow(row) || col < 0 || col >= MsgCol::Count)
+        return {};
+    return rows_.at(row).cells[size_t(col)];
+}
+
+void MessageList::setCell(int row, int col, const QString &text)
+{
+    if (!validRow(row) || col < 0 || col >= MsgCol::Count)
+        return;
+    rows_[row].cells[size_t(col)] = text;
+    const QModelIndex i = index(row, col);
+    Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
+}
+
+int MessageList::rowPicture(int row) const
+{
+    return validRow(row) ? rows_.at(row).picture : int(Dot::None);
+}
+
+void MessageList::setRowPicture(int row, int dot)
+{
+    if (!validRow(row))
+        return;
+    rows_[row].picture = dot;
+    const QModelIndex i = index(row, MsgCol::Dot);
+    Q_EMIT dataChanged(i, i, {Qt::UserRole});
+}
+
+bool MessageList::selected(int row) const
+{
+    return validRow(row) && rows_.at(row).selected;
+}
+
+void MessageList::setSelected(int row, bool on)
+{
+    if (validRow(row))
+        rows_[row].selected = on;
+}
+
+int MessageList::selCount() const
+{
+    int n = 0;
+    for (const MessageRow &r : rows_)
+        n += r.selected ? 1 : 0;
+    return n;
+}
+
+void MessageList::removeAllRows()
+{
+    if (rows_.isEmpty())
+        return;
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+}
+
+void MessageList::appendRecord(EmailRecord record)
+{
+    records_.append(std::move(record));
+}
+
+void MessageList::clearRecords()
+{
+    records_.clear();
+}
+
+int MessageList::recordIndexOfRow(int row) const
+{
+    if (!validRow(row))
+        return -1;
+    bool ok = false;
+    const int n = rows_.at(row).cells[MsgCol::No].toInt(&ok) - 1;
+    if (!ok || n < 0 || n >= records_.size())
+        return -1;
+    return n;
+}
+
+const EmailRecord *MessageList::recordOfRow(int row) const
+{
+    const int n = recordIndexOfRow(row);
+    return n < 0 ? nullptr : &records_.at(n);
+}
