@@ -160,55 +160,59 @@ bool CmLabBlockUI(int request, QWidget *window, QLabel *label, QLabel *newLabel)
 
 bool CtrlDsFenetrDiag(QWidget *window, bool on)
 {
+    if (on && (!window || !window->isVisible()))
+        return false;
+    // The windows are taken from the back to the front; hidden ones and the
+    // given one are never touched.
+    QList<QWidget *> others;
     const QList<QWidget *> windows = controls::applicationWindows();
-    const QString cover = QLatin1String(blocklabels::CoverName);
-    if (on) {
-        if (!window || !window->isVisible())
-            return false;
-        CmLabBlockUI(BlockRegister, window);
-        for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-            QWidget *w = *it;
-            if (!w->isVisible() || w == window)
-                continue;
-            bool found = false;
-            for (QWidget *c : controls::windowControls(w)) {
-                if (c->objectName() != cover)
-                    continue;
-                if (found) {
-                    report(QStringLiteral("CtrlDsFenetrDiag, there is more than one 'LabBlockUI' in window '")
-                           + w->windowTitle() + QLatin1Char('\''));
-                    break;
-                }
-                found = true;
-                c->setGeometry(0, 0, w->width(), w->height());
-                c->setVisible(true);
-                // Over every other control, so that a click lands on it.
-                c->raise();
-                if (!controls::lockedLeft(c) || !controls::lockedTop(c))
-                    report(QStringLiteral("CtrlDsFenetrDiag, 'LabBlockUI' should be Lock Left and Lock Top"));
-                controls::setLocks(c, true, true, true, true);
-            }
-            if (!found) {
-                report(QStringLiteral("CtrlDsFenetrDiag, there is not 'LabBlockUI' in window '") + w->windowTitle()
-                       + QLatin1Char('\''));
-            }
-        }
-        return true;
-    }
-    CmLabBlockUI(BlockRegister, nullptr);
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        QWidget *w = *it;
-        if (!w->isVisible() || w == window)
-            continue;
+        if ((*it)->isVisible() && *it != window)
+            others.append(*it);
+    }
+    const auto coverLabels = [](const QWidget *w) {
+        QList<QWidget *> out;
         for (QWidget *c : controls::windowControls(w)) {
-            if (c->objectName() != cover)
-                continue;
-            c->setVisible(false);
-            c->resize(labelSide, labelSide);
-            controls::setLocks(c, controls::lockedLeft(c), controls::lockedTop(c), false, false);
+            if (c->objectName() == QLatin1String(blocklabels::CoverName))
+                out.append(c);
+        }
+        return out;
+    };
+
+    if (!on) {
+        CmLabBlockUI(BlockRegister, nullptr);
+        for (QWidget *w : others) {
+            for (QWidget *c : coverLabels(w)) {
+                c->setVisible(false);
+                c->resize(labelSide, labelSide);
+                controls::setLocks(c, controls::lockedLeft(c), controls::lockedTop(c), false, false);
+            }
+        }
+        return false;
+    }
+
+    CmLabBlockUI(BlockRegister, window);
+    for (QWidget *w : others) {
+        const QList<QWidget *> labels = coverLabels(w);
+        if (labels.isEmpty()) {
+            report(QStringLiteral("CtrlDsFenetrDiag, there is not 'LabBlockUI' in window '") + w->windowTitle()
+                   + QLatin1Char('\''));
+            continue;
+        }
+        QWidget *c = labels.first();
+        c->setGeometry(0, 0, w->width(), w->height());
+        c->setVisible(true);
+        // Over every other control, so that a click lands on it.
+        c->raise();
+        if (!controls::lockedLeft(c) || !controls::lockedTop(c))
+            report(QStringLiteral("CtrlDsFenetrDiag, 'LabBlockUI' should be Lock Left and Lock Top"));
+        controls::setLocks(c, true, true, true, true);
+        if (labels.size() > 1) {
+            report(QStringLiteral("CtrlDsFenetrDiag, there is more than one 'LabBlockUI' in window '")
+                   + w->windowTitle() + QLatin1Char('\''));
         }
     }
-    return false;
+    return true;
 }
 
 } // namespace Fncts

@@ -13,7 +13,7 @@ constexpr char RightMarginProperty[] = "lockRightMargin";
 constexpr char BottomMarginProperty[] = "lockBottomMargin";
 constexpr char EdgeWatchProperty[] = "edgeLocksWatched";
 
-void collect(const QWidget *window, const QWidget *parent, QList<QWidget *> &out)
+void collect(const QWidget *parent, QList<QWidget *> &out)
 {
     for (QObject *o : parent->children()) {
         auto *w = qobject_cast<QWidget *>(o);
@@ -21,7 +21,7 @@ void collect(const QWidget *window, const QWidget *parent, QList<QWidget *> &out
             continue;
         if (!w->objectName().startsWith(QLatin1String("qt_")))
             out.append(w);
-        collect(window, w, out);
+        collect(w, out);
     }
 }
 
@@ -165,7 +165,7 @@ QList<QWidget *> windowControls(const QWidget *window)
 {
     QList<QWidget *> out;
     if (window)
-        collect(window, window, out);
+        collect(window, out);
     return out;
 }
 
