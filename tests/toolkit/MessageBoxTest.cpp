@@ -1,6 +1,7 @@
 #include "toolkit/ui/MessageBox.h"
 
 #include "support/ErrorCapture.h"
+#include "toolkit/DialogPort.h"
 #include "toolkit/Fncts.h"
 #include "toolkit/ui/DialogGuard.h"
 
@@ -202,6 +203,19 @@ TEST_F(MessageBoxTest, HiddenParentIsShownBeforeTheBoxAndStaysShown)
     EXPECT_EQ(Fncts::MyDialogBox("m", "", "Ok", "", "", 0, &parent), 1);
     EXPECT_TRUE(visibleDuring);
     EXPECT_TRUE(parent.isVisible());
+}
+
+TEST_F(MessageBoxTest, AnswersTheLogicLayersThroughThePort)
+{
+    const Fncts::DialogBoxHandler previous = Fncts::setDialogBoxHandler({});
+    dialogs::installDialogBoxPort();
+    answerWith("FAQ");
+    const int answer = Fncts::AskDialogBox({"Erreur", "Détail", "Lire", "Fermer", "FAQ", 3});
+    Fncts::setDialogBoxHandler(previous);
+    EXPECT_EQ(answer, 3);
+    EXPECT_EQ(seen.text, "Erreur\n \nDétail");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.captions.size(), 3);
 }
 
 // The real event loop of the box, answered from timers, with a second box

@@ -1,6 +1,7 @@
 #include "toolkit/ui/MessageBox.h"
 
 #include "platform/InternalError.h"
+#include "toolkit/DialogPort.h"
 #include "toolkit/ui/DialogGuard.h"
 
 #include <QMessageBox>
@@ -21,6 +22,14 @@ QString plainCaption(const QString &caption)
     QString out = caption;
     out.replace(QLatin1Char('&'), QLatin1String("&&"));
     return out;
+}
+
+void installDialogBoxPort()
+{
+    Fncts::setDialogBoxHandler([](const Fncts::DialogBoxRequest &r) {
+        return Fncts::MyDialogBox(r.message, r.explanation, r.actionCaption, r.cancelCaption, r.alternateCaption,
+                                  r.iconKind);
+    });
 }
 
 } // namespace dialogs

@@ -37,4 +37,8 @@ QString toLf(const QString &text);
 // A caption shown as it stands: "&" is no mnemonic marker.
 QString plainCaption(const QString &caption);
 
+// Makes MyDialogBox the answer to the logic layers' message-box requests
+// (Fncts::AskDialogBox). The GUI calls it once at start-up.
+void installDialogBoxPort();
+
 } // namespace dialogs
