@@ -16,11 +16,6 @@ QString &folderOverride()
     return path;
 }
 
-QString pathOf(const QString &fileName)
-{
-    return QDir(folder()).filePath(fileName);
-}
-
 } // namespace
 
 QString folder()
@@ -34,25 +29,20 @@ void setFolder(const QString &path)
     folderOverride() = path;
 }
 
-SoundPtr SoundResource::get()
+QString filePath(const QString &fileName)
 {
-    if (!loaded_) {
-        // Marked first: a failed read is not tried again.
-        loaded_ = true;
-        permaSound_ = platform::Sound::fromFile(pathOf(fileName_));
-    }
-    return permaSound_;
+    return QDir(folder()).filePath(fileName);
 }
 
-QByteArray TextResource::get()
+SoundPtr readSound(const QString &path)
 {
-    if (!loaded_) {
-        loaded_ = true;
-        QFile file(pathOf(fileName_));
-        if (file.open(QIODevice::ReadOnly))
-            permaText_ = file.readAll();
-    }
-    return permaText_;
+    return platform::Sound::fromFile(path);
+}
+
+QByteArray readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList PictureResource::fileNames() const
@@ -66,13 +56,13 @@ QIcon PictureResource::get()
     if (!pic_.isNull())
         return pic_;
     const QStringList names = fileNames();
-    const QImage normal(pathOf(names.first()));
+    const QImage normal(filePath(names.first()));
     if (normal.isNull())
         return {};
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(normal));
     for (qsizetype i = 1; i < names.size(); ++i) {
-        const QImage sharper(pathOf(names.at(i)));
+        const QImage sharper(filePath(names.at(i)));
         if (!sharper.isNull())
             icon.addPixmap(QPixmap::fromImage(sharper));
     }

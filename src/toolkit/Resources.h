@@ -28,32 +28,38 @@ QString folder();
 // folder beside the program. Loaders that already hold their answer keep it.
 void setFolder(const QString &path);
 
-// A sound read once from the resources folder.
-class SoundResource {
+// The path of a file of the resources folder.
+QString filePath(const QString &fileName);
+
+// A resource read once from the resources folder: the first get() marks it
+// loaded, then reads; every later get() returns that first answer.
+template <typename T, T (*Read)(const QString &path)>
+class OnceResource {
 public:
-    explicit SoundResource(QString fileName) : fileName_(std::move(fileName)) {}
-    // The sound; nullptr when the first read failed.
-    SoundPtr get();
+    explicit OnceResource(QString fileName) : fileName_(std::move(fileName)) {}
+    T get()
+    {
+        if (!loaded_) {
+            loaded_ = true; // marked first: a failed read is not tried again
+            value_ = Read(filePath(fileName_));
+        }
+        return value_;
+    }
 
 private:
     QString fileName_;
     bool loaded_ = false;
-    SoundPtr permaSound_;
+    T value_{};
 };
 
-// A text read once from the resources folder: the file's bytes as they
-// stand (its readers decode them as UTF-8).
-class TextResource {
-public:
-    explicit TextResource(QString fileName) : fileName_(std::move(fileName)) {}
-    // The bytes; empty when the first read failed.
-    QByteArray get();
+// The sound of a WAV file; nullptr when it cannot be read.
+SoundPtr readSound(const QString &path);
+// The bytes of a file as they stand (its readers decode them as UTF-8);
+// empty when it cannot be read.
+QByteArray readText(const QString &path);
 
-private:
-    QString fileName_;
-    bool loaded_ = false;
-    QByteArray permaText_;
-};
+using SoundResource = OnceResource<SoundPtr, readSound>;
+using TextResource = OnceResource<QByteArray, readText>;
 
 // A picture made from "<base>.png", "<base>@2x.png" and "<base>@3x.png":
 // the icon draws the one that suits the screen. The normal file must load;

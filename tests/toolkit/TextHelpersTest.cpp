@@ -66,71 +66,50 @@ TEST(FracTexte, AMissingPartIsReportedAndGivesNothing)
 TEST(NettoiBadEncod, KeepsEveryValidCharacterAndDropsOnlyBadBytes)
 {
     struct Case {
+        const char *internetName;
         const char *name;
         QByteArray text;
         QByteArray expected;
     };
     const Case cases[] = {
-        {"empty", "", ""},
-        {"valid ASCII untouched", "plain text", "plain text"},
-        {"valid multi-byte untouched", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
-        {"FF in the middle", "ab\xFF" "cd", "abcd"},
-        {"FF at the start", "\xFF" "abcd", "abcd"},
-        {"FF at the end", "abcd\xFF", "abcd"},
-        {"two FF in a row", "ab\xFF\xFF" "cd", "abcd"},
-        {"a single bad byte", "\xFF", ""},
-        {"Latin-1 text read as UTF-8", "caf\xE9 au lait", "caf au lait"},
-        {"Latin-1 letters before multi-byte", "\xE9t\xE9 \xC3\xA0 Paris", "t \xC3\xA0 Paris"},
-        {"truncated sequence at the end", "euro \xE2\x82", "euro "},
-        {"truncated sequence before a valid one", "\xE2\x82\xE2\x82\xAC", "\xE2\x82\xAC"},
-        {"lone continuation bytes", "a\x80\xBF" "b", "ab"},
-        {"overlong slash", "a\xC0\xAF" "b", "ab"},
-        {"encoded surrogate", "a\xED\xA0\x80" "b", "ab"},
-        {"above U+10FFFF", "a\xF4\x90\x80\x80" "b", "ab"},
-        {"broken lead then ASCII", "x\xE2\x82" "y\xC3\xA9", "xy\xC3\xA9"},
-        {"NUL bytes are characters", QByteArray("a\0b\xFF", 4), QByteArray("a\0b", 3)},
-    };
-    const platform::TextEncoding utf8 = platform::encodingUtf8();
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        testsupport::BeepCounter beeps;
-        const QByteArray cleaned = Fncts::NettoiBadEncod(c.text, utf8);
-        EXPECT_EQ(cleaned, c.expected);
-        EXPECT_TRUE(utf8.isValidData(cleaned));
-        EXPECT_EQ(beeps.count(), 0);
-    }
-}
-
-TEST(NettoiBadEncod, WorksInTheGivenEncoding)
-{
-    struct Case {
-        const char *internetName;
-        QByteArray text;
-        QByteArray expected;
-    };
-    const Case cases[] = {
-        {"US-ASCII", "caf\xE9 au lait", "caf au lait"},
-        // An odd byte left at the end of UTF-16 is half a character.
-        {"UTF-16LE", QByteArray("a\0b\0c", 5), QByteArray("a\0b\0", 4)},
-        // A lone high surrogate is dropped as a whole unit; the 'a' and the
-        // pair after it keep their alignment.
-        {"UTF-16LE", QByteArray("\x3D\xD8" "a\0\x3D\xD8\x00\xDE", 8), QByteArray("a\0\x3D\xD8\x00\xDE", 6)},
-        // The byte-order mark sets the order of every later character: here
-        // big-endian, whatever the machine's order.
-        {"UTF-16", QByteArray("\xFE\xFF\0a\xDC\x00\xD8\x3D\xDE\x00", 10),
+        {"UTF-8", "empty", "", ""},
+        {"UTF-8", "valid ASCII untouched", "plain text", "plain text"},
+        {"UTF-8", "valid multi-byte untouched", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"UTF-8", "FF in the middle", "ab\xFF" "cd", "abcd"},
+        {"UTF-8", "FF at the start", "\xFF" "abcd", "abcd"},
+        {"UTF-8", "FF at the end", "abcd\xFF", "abcd"},
+        {"UTF-8", "two FF in a row", "ab\xFF\xFF" "cd", "abcd"},
+        {"UTF-8", "a single bad byte", "\xFF", ""},
+        {"UTF-8", "Latin-1 text read as UTF-8", "caf\xE9 au lait", "caf au lait"},
+        {"UTF-8", "Latin-1 letters before multi-byte", "\xE9t\xE9 \xC3\xA0 Paris", "t \xC3\xA0 Paris"},
+        {"UTF-8", "truncated sequence at the end", "euro \xE2\x82", "euro "},
+        {"UTF-8", "truncated sequence before a valid one", "\xE2\x82\xE2\x82\xAC", "\xE2\x82\xAC"},
+        {"UTF-8", "lone continuation bytes", "a\x80\xBF" "b", "ab"},
+        {"UTF-8", "overlong slash", "a\xC0\xAF" "b", "ab"},
+        {"UTF-8", "encoded surrogate", "a\xED\xA0\x80" "b", "ab"},
+        {"UTF-8", "above U+10FFFF", "a\xF4\x90\x80\x80" "b", "ab"},
+        {"UTF-8", "broken lead then ASCII", "x\xE2\x82" "y\xC3\xA9", "xy\xC3\xA9"},
+        {"UTF-8", "NUL bytes are characters", QByteArray("a\0b\xFF", 4), QByteArray("a\0b", 3)},
+        {"US-ASCII", "a byte above 127", "caf\xE9 au lait", "caf au lait"},
+        {"UTF-16LE", "an odd byte at the end is half a character", QByteArray("a\0b\0c", 5), QByteArray("a\0b\0", 4)},
+        // Dropped as a whole unit, so what follows keeps its alignment.
+        {"UTF-16LE", "a lone high surrogate", QByteArray("\x3D\xD8" "a\0\x3D\xD8\x00\xDE", 8), QByteArray("a\0\x3D\xD8\x00\xDE", 6)},
+        // The mark sets the order of every later character, whatever the
+        // machine's order.
+        {"UTF-16", "a lone low surrogate after a big-endian mark", QByteArray("\xFE\xFF\0a\xDC\x00\xD8\x3D\xDE\x00", 10),
          QByteArray("\xFE\xFF\0a\xD8\x3D\xDE\x00", 8)},
-        {"UTF-32BE", QByteArray("\0\0\0a\0\x11\0\0\0\0\0b\0\0", 14), QByteArray("\0\0\0a\0\0\0b", 8)},
-        // Two-byte GBK characters survive a lead byte left without its
-        // second byte between them.
-        {"GBK", "\xD6\xD0\xCE \xCE\xC4 ok", "\xD6\xD0 \xCE\xC4 ok"},
+        {"UTF-32BE", "a value past U+10FFFF and a cut unit", QByteArray("\0\0\0a\0\x11\0\0\0\0\0b\0\0", 14), QByteArray("\0\0\0a\0\0\0b", 8)},
+        {"GBK", "a lead byte without its second byte", "\xD6\xD0\xCE \xCE\xC4 ok", "\xD6\xD0 \xCE\xC4 ok"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.internetName);
+        SCOPED_TRACE(testing::Message() << c.internetName << ": " << c.name);
         const platform::TextEncoding encoding = platform::encodingByInternetName(QString::fromLatin1(c.internetName));
         ASSERT_FALSE(encoding.isNull());
         ASSERT_TRUE(encoding.canConvert());
         testsupport::BeepCounter beeps;
-        EXPECT_EQ(Fncts::NettoiBadEncod(c.text, encoding), c.expected);
+        const QByteArray cleaned = Fncts::NettoiBadEncod(c.text, encoding);
+        EXPECT_EQ(cleaned, c.expected);
+        EXPECT_TRUE(encoding.isValidData(cleaned));
         EXPECT_EQ(beeps.count(), 0);
     }
 }
