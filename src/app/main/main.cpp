@@ -3,6 +3,7 @@
 #include "platform/InternalError.h"
 #include "platform/Sound.h"
 #include "toolkit/Resources.h"
+#include "toolkit/ui/MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -41,6 +42,9 @@ int run()
     if (canShowBoxes())
         platform::setInternalErrorHandler(showInternalError);
     platform::setBeepHandler(makeBeepHandler());
+    // The logic layers ask the user through the program's message box.
+    if (canShowBoxes())
+        dialogs::installDialogBoxPort();
 
     // The file types exist before the application object and any dialog.
     FileTypes::Initialize();
