@@ -1,0 +1,339 @@
+#include "mailtext/AppText.h"
+#include "mailtext/DateHeader.h"
+#include "mailtext/MessageRecord.h"
+#include "support/BeepCounter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+
+#include <gtest/gtest.h>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using platform::MailMessage;
+
+// The code tables, the encoding list and the time-zone table, as the
+// application's opening builds them.
+struct Env {
+    AppText app;
+    DateHeaders dates;
+    Env()
+    {
+        app.CreerEncodTab();
+        app.CreerEncodPopup();
+        app.CreerTabCodes();
+        dates.init();
+        dates.CreerTabDecHor();
+    }
+};
+
+const Env &env()
+{
+    static const Env *e = new Env;
+    return *e;
+}
+
+// A fixture as a POP3 server sends it: CR LF line ends.
+QByteArray fixture(const char *name)
+{
+    QFile f(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/data/records/")
+            + QString::fromLatin1(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll().replace("\n", "\r\n");
+}
+
+EmailRecord build(const MailMessage &m, int lines = 200)
+{
+    return CreerTabEmail(m, PlainTextIsBase64(m), lines, env().app, platform::encodingUtf16(), env().dates);
+}
+
+EmailRecord build(const QByteArray &bytes, int lines = 200)
+{
+    return build(MailMessage::parse(bytes), lines);
+}
+
+QDateTime utc(const char *iso)
+{
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
+
+// Whole TOP answers, every field of the record. The HTML text is compared
+// with its white space simplified: where the clean-up puts blank lines is
+// its own business, but the words must be whole and no markup left.
+TEST(MessageRecord, FieldsFromTopAnswers)
+{
+    struct Case {
+        const char *file;
+        QString html;
+        QString plain;
+        QString to, cc, attachments;
+        QDateTime date; // invalid: the failure date
+        QString size;   // the source's bytes; these answers are shorter than 200 lines
+    };
+    const Case cases[] = {
+        // HTML only: no plain text; the source's line end inside the
+        // paragraph is gone, the entities are characters, the head is out.
+        {"html-only.eml", u"Bonjourété & café Second line"_qs, {}, u"reader@example.org"_qs, {}, {},
+         utc("2025-06-03T08:30:00Z"), u"459"_qs},
+        // Quoted-printable plain text: the soft break joins "expédi" and
+        // "ée", the =E9 codes become é, the other line ends stay.
+        {"qp-plain.eml", {}, u"Votre commande a été expédiée aujourd'hui.\nMerci de votre confiance.\n"_qs,
+         u"client@example.org"_qs, {}, {}, utc("2025-06-04T09:15:00Z"), u"299"_qs},
+        // Base64 plain text in ISO-8859-1: the bytes read in that charset,
+        // and the code tables not applied to the result ("=E9", "&amp;").
+        {"base64-latin1.eml", {}, u"Prix spécial : café à 2 E?\nLe texte garde =E9 et &amp; tels quels.\n"_qs,
+         u"someone@example.org"_qs, {}, {}, utc("2025-06-05T17:00:00Z"), u"292"_qs},
+        // HTML part in Base64 beside a quoted-printable plain part: the HTML
+        // part is read through its own transfer encoding.
+        {"base64-html.eml", u"Café crème Deuxième ligne"_qs, u"Café crème\n"_qs, u"reader@example.org"_qs,
+         u"copy@example.com"_qs, {}, utc("2025-06-06T11:45:00Z"), u"503"_qs},
+        // Two attachments, one of them Base64: the quoted-printable plain
+        // text is not taken for Base64. Encoded words in To and Cc lose their
+        // opening and their "?=", their codes decoded.
+        {"two-attachments.eml", {}, u"Voici les deux fichiers, résumé inclus.\n"_qs,
+         u"René_Dupont <rene@example.org>"_qs, u"Zürich_Team <team@example.net>"_qs, u"a.pdf, b.txt"_qs,
+         utc("2025-06-02T12:00:00Z"), u"1 002"_qs},
+        // A folded To keeps the text of its first line.
+        {"folded-to.eml", {}, u"Three lines\nof text\nhere.\n"_qs, u"first@example.org,"_qs, {}, {},
+         utc("2025-06-07T12:00:00Z"), u"220"_qs},
+        {"no-date.eml", {}, u"Body.\n"_qs, u"user@example.org"_qs, {}, {}, {}, u"102"_qs},
+    };
+    testsupport::BeepCounter beeps;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const MailMessage m = MailMessage::parse(fixture(c.file));
+        const EmailRecord r = build(m);
+        EXPECT_EQ(r.EmailTHtml.simplified(), c.html);
+        EXPECT_FALSE(r.EmailTHtml.contains(u'<'));
+        EXPECT_EQ(r.EmailPText, c.plain);
+        EXPECT_EQ(r.EmailDestA, c.to);
+        EXPECT_EQ(r.EmailDestCC, c.cc);
+        EXPECT_EQ(r.EmailPJ, c.attachments);
+        EXPECT_EQ(r.EmailDate, c.date.isValid() ? c.date : DateHeaders::failureDate());
+        EXPECT_EQ(r.EmailNo.rawSource(), m.rawSource());
+        EXPECT_EQ(r.EmailTaille, c.size);
+    }
+    EXPECT_EQ(beeps.count(), 0);
+}
+
+// Which lines are taken for To and Cc, and how their bytes are read.
+TEST(MessageRecord, RecipientHeaderLines)
+{
+    struct Case {
+        QByteArray headers;
+        QString to, cc;
+    };
+    const Case cases[] = {
+        {"to: a@example.com\r\ncc: b@example.com\r\n", u"a@example.com"_qs, u"b@example.com"_qs},
+        {"TO: a@example.com\r\nCC: b@example.com\r\n", u"a@example.com"_qs, u"b@example.com"_qs},
+        // The blank after the colon is part of the name looked for.
+        {"To:a@example.com\r\nCc:b@example.com\r\n", {}, {}},
+        // Only a line that begins with the name counts.
+        {"Reply-To: r@example.com\r\nX-Cc: x@example.com\r\n", {}, {}},
+        {"Reply-To: r@example.com\r\nTo: a@example.com\r\n", u"a@example.com"_qs, {}},
+        // A value that names its charset is read from its own bytes in it:
+        // the raw UTF-8 "ü" after the encoded word comes out whole.
+        {"To: =?UTF-8?Q?R=C3=A9my?= M\xc3\xbcller <m@example.org>\r\n", u"Rémy Müller <m@example.org>"_qs, {}},
+        // A value that names none is read as Latin-1.
+        {"To: Ren\xe9 <r@example.org>\r\n", u"René <r@example.org>"_qs, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.headers.toStdString());
+        const EmailRecord r = build("From: f@example.net\r\n" + c.headers + "Subject: s\r\n\r\nbody\r\n");
+        EXPECT_EQ(r.EmailDestA, c.to);
+        EXPECT_EQ(r.EmailDestCC, c.cc);
+    }
+}
+
+TEST(MessageRecord, SizeText)
+{
+    struct Case {
+        qint64 bytes, lines;
+        int asked;
+        QString text;
+    };
+    const Case cases[] = {
+        {0, 1, 20, u"0"_qs},
+        {999, 3, 20, u"999"_qs},
+        {1000, 19, 20, u"1 000"_qs},
+        {1234567, 20, 20, u">1 234 567"_qs},
+        {123456789012, 500, 200, u">123 456 789 012"_qs},
+        {12345, 25, 200, u"12 345"_qs},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sizeText(c.bytes, c.lines, c.asked), c.text) << c.bytes << " " << c.lines;
+}
+
+// The ">" of a message cut by TOP: the loaded text, headers included, has at
+// least as many lines as were asked for.
+TEST(MessageRecord, SizeMarksTextAsLongAsAsked)
+{
+    struct Case {
+        int bodyLines;
+        bool cut;
+    };
+    // One header line, the blank line, the body lines and the empty field
+    // after the last line end.
+    const Case cases[] = {{0, false}, {16, false}, {17, true}, {40, true}};
+    for (const Case &c : cases) {
+        QByteArray raw = "Subject: s\r\n\r\n";
+        for (int i = 0; i < c.bodyLines; ++i)
+            raw += "line\r\n";
+        const MailMessage m = MailMessage::parse(raw);
+        ASSERT_EQ(m.source().count('\n'), c.bodyLines + 2) << "the source keeps the lines as they are";
+        const QString size = build(m, 20).EmailTaille;
+        EXPECT_EQ(size.startsWith(u'>'), c.cut) << c.bodyLines;
+        EXPECT_EQ(size.mid(c.cut ? 1 : 0), QString::number(m.source().size())) << c.bodyLines;
+    }
+}
+
+TEST(MessageRecord, UnreadableDateGivesFailureDate)
+{
+    for (const QByteArray date : {"Date: someday soon\r\n", "Date: \r\n", "Date:Mon, 2 Jun 2025 14:00:00 +0200\r\n"}) {
+        const EmailRecord r = build("From: f@example.net\r\n" + date + "Subject: s\r\n\r\nbody\r\n");
+        EXPECT_EQ(r.EmailDate, DateHeaders::failureDate()) << date.toStdString();
+        EXPECT_EQ(r.EmailPText, u"body\n"_qs);
+    }
+}
+
+// Base64 plain text whose last line ends with a single padding "=": the
+// last characters survive (reading the "=" at the end of a line as a
+// quoted-printable soft break would drop them).
+TEST(MessageRecord, Base64PlainTextKeepsItsEnd)
+{
+    struct Case {
+        QByteArray charset, body;
+        QString text;
+    };
+    const Case cases[] = {
+        {"utf-8", "w6l0w6kgZmluaQ==", u"été fini"_qs},
+        {"utf-8", "w6l0w6kgZmluaXM=", u"été finis"_qs},
+        {"iso-8859-1", "6XTpIGZpbmlz", u"été finis"_qs},
+    };
+    for (const Case &c : cases) {
+        const QByteArray raw = "Subject: s\r\nContent-Type: text/plain; charset=" + c.charset
+            + "\r\nContent-Transfer-Encoding: base64\r\n\r\n" + c.body + "\r\n";
+        EXPECT_EQ(build(raw).EmailPText, c.text) << c.body.toStdString();
+    }
+}
+
+// The caller's rule on the raw text, and the plain part's own encoding.
+TEST(MessageRecord, Base64Flags)
+{
+    struct Case {
+        const char *name;
+        QByteArray raw;
+        bool declared, plainIsBase64;
+    };
+    const QByteArray plainQp = "Content-Type: text/plain; charset=utf-8\r\n"
+                               "Content-Transfer-Encoding: quoted-printable\r\n\r\ncaf=C3=A9\r\n";
+    const QByteArray plainB64 = "Content-Type: text/plain; charset=utf-8\r\n"
+                                "Content-Transfer-Encoding: base64\r\n\r\nY2Fmw6k=\r\n";
+    const QByteArray htmlB64 = "Content-Type: text/html; charset=utf-8\r\n"
+                               "Content-Transfer-Encoding: base64\r\n\r\nPHA+Y2Fmw6k8L3A+\r\n";
+    const QByteArray pdfB64 = "Content-Type: application/pdf; name=\"a.pdf\"\r\n"
+                              "Content-Disposition: attachment; filename=\"a.pdf\"\r\n"
+                              "Content-Transfer-Encoding: base64\r\n\r\nJVBERi0xLjQK\r\n";
+    auto multi = [](const QList<QByteArray> &parts) {
+        QByteArray m = "Subject: s\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"B\"\r\n\r\n";
+        for (const QByteArray &p : parts)
+            m += "--B\r\n" + p + "\r\n";
+        return m + "--B--\r\n";
+    };
+    const Case cases[] = {
+        {"plain Base64 alone", "Subject: s\r\n" + plainB64, true, true},
+        {"plain then Base64 HTML", multi({plainQp, htmlB64}), false, false},
+        {"Base64 HTML then plain", multi({htmlB64, plainQp}), false, false},
+        {"Base64 HTML then Base64 plain", multi({htmlB64, plainB64}), true, true},
+        {"plain beside a Base64 attachment", multi({plainQp, pdfB64}), true, false},
+        {"any letter case", "Subject: s\r\ncontent-type: TEXT/PLAIN\r\nCONTENT-TRANSFER-ENCODING: BASE64\r\n\r\nYQ==\r\n",
+         true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const MailMessage m = MailMessage::parse(c.raw);
+        EXPECT_EQ(SourceDeclaresBase64(c.raw), c.declared);
+        EXPECT_EQ(PlainTextIsBase64(m), c.plainIsBase64);
+        // Whatever the flags, the plain text comes out right.
+        EXPECT_EQ(build(m).EmailPText.trimmed(), c.raw.contains("YQ==") ? u"a"_qs : u"café"_qs);
+    }
+}
+
+// Input that is no message at all still gets its record, with the failure
+// date, so that its row keeps naming its own record.
+TEST(MessageRecord, GarbageStillGivesARecord)
+{
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i)
+        noise += char((i * 131 + 17) % 256);
+    testsupport::BeepCounter beeps;
+    for (const QByteArray &bytes : {QByteArray(), QByteArray("\r\n\r\n"), QByteArray("\x00\x01\x02", 3), noise}) {
+        const MailMessage m = MailMessage::parse(bytes);
+        const EmailRecord r = build(m);
+        EXPECT_EQ(r.EmailDate, DateHeaders::failureDate());
+        EXPECT_EQ(r.EmailNo.rawSource(), bytes);
+        if (m.parseFailed()) {
+            EXPECT_TRUE(r.EmailPText.isEmpty() && r.EmailTHtml.isEmpty() && r.EmailTaille.isEmpty());
+        }
+    }
+}
+
+TEST(MessageRecord, ReencodeText)
+{
+    struct Case {
+        QByteArray bytes;
+        const char *charset;
+        QString text;
+    };
+    const Case cases[] = {
+        {"caf\xc3\xa9", "UTF-8", u"café"_qs},
+        // A stray byte is dropped, the characters around it kept.
+        {"caf\xff\xc3\xa9!", "UTF-8", u"café!"_qs},
+        {"caf\xe9", "ISO-8859-1", u"café"_qs},
+        {"\xcf\xf0\xe8\xe2\xe5\xf2", "windows-1251", u"Привет"_qs},
+        // Read as Latin-1 first, the bytes come back whole for a second
+        // reading.
+        {QString::fromLatin1("R\xc3\xa9my").toLatin1(), "UTF-8", u"Rémy"_qs},
+        {{}, "UTF-8", {}},
+    };
+    for (const Case &c : cases) {
+        const platform::TextEncoding e = platform::encodingByInternetName(QString::fromLatin1(c.charset));
+        ASSERT_FALSE(e.isNull()) << c.charset;
+        EXPECT_EQ(reencodeText(c.bytes, e), c.text) << c.charset;
+    }
+}
+
+struct FakeList {
+    QList<EmailRecord> list;
+    const QList<EmailRecord> &records() const { return list; }
+    void appendRecord(EmailRecord r) { list.append(std::move(r)); }
+};
+
+// Row "No" = n always finds its own record at n - 1.
+TEST(MessageRecord, AppendRecordForKeepsRowsAndRecordsInStep)
+{
+    const MailMessage m = MailMessage::parse(fixture("qp-plain.eml"));
+    FakeList l;
+    auto append = [&](int no) {
+        return appendRecordFor(l, no, m, false, 200, env().app, platform::encodingUtf16(), env().dates);
+    };
+    EXPECT_EQ(append(1), 0);
+    // The record of row 2 never came: its place is kept by a failure record.
+    EXPECT_EQ(append(3), 2);
+    EXPECT_EQ(append(3), -1);
+    EXPECT_EQ(append(0), -1);
+    ASSERT_EQ(l.list.size(), 3);
+    EXPECT_EQ(l.list[0].EmailDestA, u"client@example.org"_qs);
+    EXPECT_EQ(l.list[1].EmailDate, DateHeaders::failureDate());
+    EXPECT_TRUE(l.list[1].EmailDestA.isEmpty());
+    EXPECT_EQ(l.list[2].EmailDestA, u"client@example.org"_qs);
+}
+
+} // namespace
