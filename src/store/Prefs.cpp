@@ -1,0 +1,630 @@
+#include "store/Prefs.h"
+
+#include "mailtext/AppText.h"
+#include "platform/InternalError.h"
+#include "platform/TextEncoding.h"
+#include "store/AppChecks.h"
+#include "store/DataFolder.h"
+#include "store/PasswordStore.h"
+#include "store/Scrambler.h"
+#include "toolkit/DialogPort.h"
+#include "toolkit/FileHelpers.h"
+#include "toolkit/Fncts.h"
+#include "toolkit/TextHelpers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace store {
+
+namespace {
+
+using platform::FileItem;
+
+constexpr QStringView kSep = u" :@: ";
+constexpr QStringView kEndKey = u"@##@ @##@ @##@ @##@ @##@ @##@";
+constexpr QStringView kEndValue = u"@##@";
+constexpr QStringView kLegacyKey = u"Code Createur Clef";
+constexpr QStringView kHelpTagKey = u"Afficher HelpTag";
+constexpr int kScramblerType = 1;
+const QRect kDefaultMainRect{10, 60, 700, 600};
+// The maker's note for the users of the old beta versions.
+const QUrl kLegacyNoteUrl{QStringLiteral("https://www.quillamorant.example/beta-users.html")};
+
+constexpr QFileDevice::Permissions kOwnerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+bool boolOf(QStringView v)
+{
+    return v.compare(u"True", Qt::CaseInsensitive) == 0;
+}
+
+QString textOf(bool b)
+{
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// Field n (from 0) of value cut at ",", read as a number; 0 when missing.
+int fieldOf(const QStringList &fields, int n)
+{
+    return n < fields.size() ? ValNombre(fields[n]) : 0;
+}
+
+QRect rectangleOf(const QString &v)
+{
+    const QStringList f = v.split(u',');
+    return QRect(fieldOf(f, 0), fieldOf(f, 1), fieldOf(f, 2), fieldOf(f, 3));
+}
+
+QString textOf(const QRect &r)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
+}
+
+// One setting stays on one line: a line end in a value that is kept as it
+// is typed would start a line of its own.
+QString oneLine(QString v)
+{
+    v.replace(u'\r', u' ');
+    v.replace(u'\n', u' ');
+    return v;
+}
+
+QString signatureForFile(QString s)
+{
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\t"));
+    s.replace(u'\r', u'\t');
+    s.replace(u'\n', u'\t');
+    return s;
+}
+
+// key + " :@: " + value + the line end.
+void appendLine(QString &text, QStringView key, QStringView value)
+{
+    text.append(key);
+    text.append(kSep);
+    text.append(value);
+    text.append(u'\n');
+}
+
+// The key as it is looked up: keys are matched without regard to case.
+QString lookupKey(QStringView key)
+{
+    return key.toString().toCaseFolded();
+}
+
+// ---- Account blocks ----------------------------------------------------------
+
+struct AccountKey {
+    const char16_t *key;
+    void (*read)(ParamCpte &, const QString &);
+    QString (*write)(const ParamCpte &);
+};
+
+const AccountKey kAccountKeys[] = {
+    {u"Nom Compte", [](ParamCpte &a, const QString &v) { a.UserCpte = v; }, [](const ParamCpte &a) { return a.UserCpte; }},
+    {u"Adr Email", [](ParamCpte &a, const QString &v) { a.UserEmail = v; }, [](const ParamCpte &a) { return a.UserEmail; }},
+    {u"Nom Util", [](ParamCpte &a, const QString &v) { a.UserNameIn = v; }, [](const ParamCpte &a) { return a.UserNameIn; }},
+    {u"Passe Crypt", [](ParamCpte &a, const QString &v) { a.PassCrypt = boolOf(v); },
+     [](const ParamCpte &a) { return textOf(a.PassCrypt); }},
+    {u"Nom Serveur", [](ParamCpte &a, const QString &v) { a.ServerPOP = v; }, [](const ParamCpte &a) { return a.ServerPOP; }},
+    {u"Port Email", [](ParamCpte &a, const QString &v) { a.PortIn = ValNombre(v); },
+     [](const ParamCpte &a) { return QString::number(a.PortIn); }},
+    {u"Secure SL", [](ParamCpte &a, const QString &v) { a.SecureSLin = boolOf(v); },
+     [](const ParamCpte &a) { return textOf(a.SecureSLin); }},
+    {u"SSL Type", [](ParamCpte &a, const QString &v) { a.SSLTypeIn = ValNombre(v); },
+     [](const ParamCpte &a) { return QString::number(a.SSLTypeIn); }},
+    {u"Inclure ds Relever", [](ParamCpte &a, const QString &v) { a.Include = boolOf(v); },
+     [](const ParamCpte &a) { return textOf(a.Include); }},
+    {u"Nom Smtp Util", [](ParamCpte &a, const QString &v) { a.UserNameOut = v; },
+     [](const ParamCpte &a) { return a.UserNameOut; }},
+    {u"Nom Smtp Serveur", [](ParamCpte &a, const QString &v) { a.ServerSMTP = v; },
+     [](const ParamCpte &a) { return a.ServerSMTP; }},
+    {u"Port Smtp", [](ParamCpte &a, const QString &v) { a.PortOut = ValNombre(v); },
+     [](const ParamCpte &a) { return QString::number(a.PortOut); }},
+    {u"Secure Smtp SL", [](ParamCpte &a, const QString &v) { a.SecureSLout = boolOf(v); },
+     [](const ParamCpte &a) { return textOf(a.SecureSLout); }},
+    {u"SSL Smtp Type", [](ParamCpte &a, const QString &v) { a.SSLTypeOut = ValNombre(v); },
+     [](const ParamCpte &a) { return QString::number(a.SSLTypeOut); }},
+    {u"Smtp Mode", [](ParamCpte &a, const QString &v) { a.ModeSMTP = ValNombre(v); },
+     [](const ParamCpte &a) { return QString::number(a.ModeSMTP); }},
+    {u"Smtp Authentification", [](ParamCpte &a, const QString &v) { a.AuthentifOut = boolOf(v); },
+     [](const ParamCpte &a) { return textOf(a.AuthentifOut); }},
+    {u"Signature Email", [](ParamCpte &a, const QString &v) { a.SignaturEm = QString(v).replace(u'\t', u'\n'); },
+     [](const ParamCpte &a) { return signatureForFile(a.SignaturEm); }},
+};
+
+// An account as the reader starts it: the defaults, except that a missing
+// TLS type or SMTP mode is caught by the checks when it is stored.
+ParamCpte pendingStart()
+{
+    ParamCpte a;
+    a.SSLTypeIn = -1;
+    a.SSLTypeOut = -1;
+    a.ModeSMTP = -1;
+    return a;
+}
+
+ParamCpte checkedAccount(ParamCpte a)
+{
+    a.UserPassIn.clear();
+    a.UserPassOut.clear();
+    a.PortIn = VrifPort(a.PortIn, 110);
+    a.SSLTypeIn = VrifSockType(a.SSLTypeIn, true);
+    a.PortOut = VrifPort(a.PortOut, 25);
+    a.SSLTypeOut = VrifSockType(a.SSLTypeOut, true);
+    a.ModeSMTP = VrifSockType(a.ModeSMTP, false);
+    a.NbMessage = -1;
+    return a;
+}
+
+// The lines of the file's bytes: ended by LF, CR or CR LF, the last one
+// possibly without an end; a leading byte-order mark is dropped.
+QList<QByteArray> splitLines(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\n' && c != '\r')
+            continue;
+        lines.append(bytes.sliced(start, i - start).toByteArray());
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        lines.append(bytes.sliced(start).toByteArray());
+    return lines;
+}
+
+void reportWriteFailure()
+{
+    Fncts::BeepNbT(3);
+    platform::internalError(QStringLiteral("Error ! Please contact the authors.\nPrefsSauver, problem while writing file!"));
+}
+
+// Keeps the unread file's bytes as backup (replacing an older backup): a
+// copy when the file can be read after all, else the file itself under the
+// backup's name. False when neither could be done.
+bool keepAsBackup(const QString &file, const QString &backup)
+{
+    if (!QFile::exists(file) && !QFileInfo(file).isSymLink())
+        return true;
+    QFile::remove(backup);
+    if (!QFile::copy(file, backup) && !QFile::rename(file, backup))
+        return false;
+    if (!QFileInfo(backup).isDir())
+        QFile::setPermissions(backup, kOwnerReadWrite);
+    return true;
+}
+
+} // namespace
+
+int ValNombre(QStringView text)
+{
+    static const QRegularExpression number(QStringLiteral(R"(^\s*([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?))"));
+    const QRegularExpressionMatch m = number.match(text.toString());
+    if (!m.hasMatch())
+        return 0;
+    bool ok = false;
+    const double d = m.captured(1).toDouble(&ok);
+    if (!ok && !std::isinf(d))
+        return 0;
+    if (std::isnan(d))
+        return 0;
+    constexpr double lo = std::numeric_limits<int>::min();
+    constexpr double hi = std::numeric_limits<int>::max();
+    return int(std::clamp(std::trunc(d), lo, hi));
+}
+
+QString DateSql(const QDateTime &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// ---- Global keys -------------------------------------------------------------
+
+struct PrefsStore::LoadState {
+    QRect mainRect{-1, -1, 0, 0};
+    int splitter = 0;
+    int volume = -1;
+    bool detailsRead = false;
+    bool socketRead = false;
+    bool counterShown = false;
+    bool legacySeen = false;
+    QString identifiers;
+    QString passwords;
+    QString launchRecord; // scrambled, as read
+    ParamCpte pending = pendingStart();
+    int stored = 0;
+};
+
+struct PrefsStore::GlobalKey {
+    QStringView key;
+    // Empty: the key is read elsewhere.
+    std::function<void(const QString &)> read;
+    // No value: the line is left out.
+    std::function<std::optional<QString>()> write;
+};
+
+PrefsStore::PrefsStore(AppSettings &app, WinMainModel &win, const AppText &text, PrefsWindows &windows)
+    : app_(app)
+    , win_(win)
+    , text_(text)
+    , windows_(windows)
+{
+}
+
+bool PrefsStore::PrefsCharger()
+{
+    QList<QByteArray> raw;
+    readLines(raw);
+    QStringList lines;
+    lines.reserve(raw.size());
+    const platform::TextEncoding utf8 = platform::encodingUtf8();
+    for (const QByteArray &line : std::as_const(raw)) {
+        lines.append(QString::fromUtf8(platform::isValidUtf8(line) ? line : Fncts::NettoiBadEncod(line, utf8)));
+    }
+
+    // The tooltip switch first: the windows made below apply it when they open.
+    Fncts::AffHelpTag = true;
+    const QString helpTagHead = kHelpTagKey.toString() + kSep.toString();
+    for (const QString &line : std::as_const(lines)) {
+        if (line.startsWith(helpTagHead, Qt::CaseInsensitive)) {
+            Fncts::AffHelpTag = boolOf(QStringView(line).sliced(helpTagHead.size()));
+            break;
+        }
+    }
+    windows_.CtrlFenetrOuv();
+
+    // Defaults of the settings that the file may change.
+    const AppSettings d;
+    app_.DateDerLaunch = app_.DateDuJour;
+    app_.AutoCheckUpdt = d.AutoCheckUpdt;
+    app_.AppPassW.clear();
+    app_.WMvisible = d.WMvisible;
+    app_.EmCcMoi = d.EmCcMoi;
+    app_.WinLogC.moveTo(-1, -1);
+    app_.WinCpteMessC.moveTo(-1, -1);
+    app_.WinMessC = d.WinMessC;
+    app_.BatchTmOutEml = 10;
+    app_.HistMaxTaille = d.HistMaxTaille;
+    app_.HistEncIndex = d.HistEncIndex;
+    app_.MailAppPath = d.MailAppPath;
+    win_.LBmessSortCol = 1;
+    win_.LBmessSortDirAsc = true;
+    app_.WinCptMessGlobal = d.WinCptMessGlobal;
+    app_.MotsGras = d.MotsGras;
+    app_.PasQuitQdClose = d.PasQuitQdClose;
+    app_.AutoActivWin = d.AutoActivWin;
+    app_.AutoHideWin = d.AutoHideWin;
+    app_.QueSiNouvMess = d.QueSiNouvMess;
+    app_.DrBadgeIcon = false;
+    app_.BounceDock = false;
+    app_.ClefLancement = d.ClefLancement;
+    app_.PhrasePasseComptes = d.PhrasePasseComptes;
+    win_.accounts.clear();
+
+    LoadState st;
+    st.splitter = win_.StaticTextSep;
+    QString unused;
+    const std::vector<GlobalKey> keys = globalKeys(st, unused);
+    QHash<QString, std::function<void(const QString &)>> readers;
+    for (const GlobalKey &k : keys) {
+        if (k.read)
+            readers.insert(lookupKey(k.key), k.read);
+    }
+    for (const AccountKey &k : kAccountKeys) {
+        const auto read = k.read;
+        readers.insert(lookupKey(QStringView(k.key)), [&st, read](const QString &v) { read(st.pending, v); });
+    }
+    readers.insert(lookupKey(kLegacyKey), [&st](const QString &) { st.legacySeen = true; });
+    auto storePending = [this, &st] {
+        win_.accounts.append(checkedAccount(st.pending));
+        st.pending = pendingStart();
+        ++st.stored;
+    };
+    readers.insert(lookupKey(kEndKey), [&st, &storePending](const QString &v) {
+        if (v == kEndValue)
+            storePending();
+    });
+
+    for (const QString &line : std::as_const(lines)) {
+        const qsizetype at = line.indexOf(kSep);
+        if (at < 0)
+            continue;
+        const auto reader = readers.constFind(lookupKey(QStringView(line).first(at)));
+        if (reader != readers.constEnd())
+            (*reader)(line.mid(at + kSep.size()));
+    }
+
+    app_.VolumeSon = VrifVolume(st.volume);
+    windows_.applySoundVolume(app_.VolumeSon);
+
+    const QRect r = st.mainRect;
+    const QSize minimum = windows_.mainWindowMinimumSize();
+    const QSize screen = windows_.mainScreenSize();
+    const bool fits = r.left() >= 0 && r.top() >= 20 && r.width() >= minimum.width() && r.height() >= minimum.height()
+        && qint64(r.left()) + r.width() <= screen.width() && qint64(r.top()) + r.height() <= screen.height();
+    app_.WinMainC = fits ? r : kDefaultMainRect;
+    windows_.placeMainWindow(app_.WinMainC);
+
+    win_.StaticTextSep = st.splitter;
+    windows_.SeparFenetres(st.splitter);
+    windows_.DetailsRePosFenetr(!st.detailsRead);
+    windows_.SocketRePosFenetr(!st.socketRead);
+
+    const bool firstUse = st.stored == 0;
+    if (firstUse) {
+        storePending();
+        st.launchRecord.clear();
+    }
+
+    if (st.legacySeen) {
+        Fncts::DialogBoxRequest box;
+        box.message = QStringLiteral("Sorry, you used beta version of Quillamorant and you should read this Web page.");
+        box.actionCaption = QStringLiteral("Open Web page");
+        box.cancelCaption = QStringLiteral("I don't care");
+        box.iconKind = 1;
+        if (Fncts::AskDialogBox(box) == 1)
+            Fncts::desktop().openUrl(kLegacyNoteUrl);
+    }
+
+    if (st.counterShown)
+        windows_.AffCpteMess(app_.WinCptMessGlobal);
+
+    // The launch password counts only with the "Date Launch" line saved
+    // with it. A record that fails that check but still has its three
+    // fields holds the key the account passwords were scrambled under: it
+    // is kept for them, else every password would be lost at the next save.
+    const QStringList record =
+        Fncts::CoDec(st.launchRecord, app_.ClefLancement, false, kScramblerType).split(u'\t');
+    const bool threeFields = record.size() == 3;
+    const bool accepted = threeFields && record[0] + record[2] == DateSql(app_.DateDerLaunch);
+    app_.AppPassW = accepted ? record[1] : QString();
+    const QString storeKey = threeFields ? record[1] : QString();
+
+    app_.BounceDock = false;
+    app_.DrBadgeIcon = false;
+    app_.UtilTroussAcces = false;
+
+    AffectClefsCptes(true, st.identifiers, st.passwords, true, win_.accounts, storeKey, app_.PhrasePasseComptes);
+    return firstUse;
+}
+
+void PrefsStore::readLines(QList<QByteArray> &lines)
+{
+    keepUnreadFile_ = false;
+    const FileItem folder = DossierPrefResolu();
+    if (folder.isNull())
+        return;
+    const FileItem item = folder.child(QString::fromUtf16(kPrefsFileName));
+    if (!item.exists())
+        return;
+    QFile file(item.path());
+    QByteArray bytes;
+    bool ok = file.open(QIODevice::ReadOnly);
+    if (ok) {
+        bytes = file.readAll();
+        ok = file.error() == QFileDevice::NoError;
+    }
+    if (!ok) {
+        keepUnreadFile_ = true;
+        Fncts::BeepNbT(3);
+        platform::internalError(QStringLiteral("Error ! Please contact the authors.\nPrefsCharger, problem while reading file!"));
+    }
+    lines = splitLines(bytes);
+}
+
+QString PrefsStore::buildText()
+{
+    LoadState unusedState;
+    QString storeLines;
+    QString text;
+    const std::vector<GlobalKey> keys = globalKeys(unusedState, storeLines);
+    for (const GlobalKey &k : keys) {
+        if (const std::optional<QString> v = k.write())
+            appendLine(text, k.key, *v);
+    }
+    const AccountTable &accounts = win_.accounts;
+    for (const ParamCpte &a : accounts) {
+        for (const AccountKey &k : kAccountKeys)
+            appendLine(text, k.key, oneLine(k.write(a)));
+        appendLine(text, kEndKey, kEndValue);
+    }
+    return text;
+}
+
+void PrefsStore::PrefsSauver(bool)
+{
+    if (!Fncts::PasNil_Existe_Alias(Fncts::DossierPref, true))
+        return;
+    const FileItem folder = DossierPrefResolu();
+    FileItem target = folder.child(QString::fromUtf16(kPrefsFileName));
+    if (target.isSymLink() && !target.resolved().isNull())
+        target = target.resolved();
+
+    const QByteArray bytes = buildText().toUtf8();
+
+    if (keepUnreadFile_) {
+        if (!keepAsBackup(target.path(), folder.child(QString::fromUtf16(kPrefsBackupName)).path())) {
+            reportWriteFailure();
+            return;
+        }
+        keepUnreadFile_ = false;
+    }
+
+    QSaveFile file(target.path());
+    const bool ok = file.open(QIODevice::WriteOnly) && file.setPermissions(kOwnerReadWrite)
+        && file.write(bytes) == bytes.size() && file.commit();
+    if (!ok)
+        reportWriteFailure();
+}
+
+std::vector<PrefsStore::GlobalKey> PrefsStore::globalKeys(LoadState &st, QString &storeLines)
+{
+    AppSettings &app = app_;
+    WinMainModel &win = win_;
+    PrefsWindows &windows = windows_;
+    using V = std::optional<QString>;
+    auto boolKey = [](QStringView key, bool &target) {
+        return GlobalKey{key, [&target](const QString &v) { target = boolOf(v); }, [&target]() -> V { return textOf(target); }};
+    };
+    auto textKey = [](QStringView key, QString &target) {
+        return GlobalKey{key, [&target](const QString &v) { target = v; }, [&target]() -> V { return oneLine(target); }};
+    };
+    auto rectKey = [](QStringView key, QRect &target) {
+        return GlobalKey{key, [&target](const QString &v) { target = rectangleOf(v); },
+                         [&target]() -> V { return textOf(target); }};
+    };
+    auto sizeRowKey = [](QStringView key, int &target, int rows) {
+        return GlobalKey{key,
+                         [&target, rows](const QString &v) {
+                             const int row = ValNombre(v);
+                             if (row >= 0 && row < rows)
+                                 target = row;
+                         },
+                         [&target]() -> V { return QString::number(target); }};
+    };
+    // A secret written only when it is not the built-in one; an empty value
+    // would leave the records unscrambled and is not taken.
+    auto secretKey = [](QStringView key, QString &target, const char16_t *builtIn) {
+        return GlobalKey{key,
+                         [&target](const QString &v) {
+                             if (!v.isEmpty())
+                                 target = v;
+                         },
+                         [&target, builtIn]() -> V {
+                             if (target == QString::fromUtf16(builtIn) || target.isEmpty())
+                                 return std::nullopt;
+                             return oneLine(target);
+                         }};
+    };
+    const int lastEncoding = int(text_.EncodFich.size()) - 1;
+
+    return {
+        {u"Date Launch",
+         [&app](const QString &v) {
+             const QDateTime date = QDateTime::fromString(v, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+             if (date.isValid())
+                 app.DateDerLaunch = date;
+         },
+         [&app]() -> V { return DateSql(app.DateDuJour); }},
+        boolKey(u"Auto Check Update", app.AutoCheckUpdt),
+        {kHelpTagKey, {}, []() -> V { return textOf(Fncts::AffHelpTag); }},
+        {u"Volume Sonore", [&st](const QString &v) { st.volume = ValNombre(v); },
+         [&app]() -> V { return QString::number(app.VolumeSon); }},
+        {u"Lancement Passe v4", [&st](const QString &v) { st.launchRecord = v; },
+         [&app]() -> V {
+             const QString s = DateSql(app.DateDuJour);
+             const qsizetype p = s.indexOf(u' ');
+             const QString t = s.left(p) + u'\t' + app.AppPassW + u'\t' + s.mid(p);
+             return Fncts::CoDec(t, app.ClefLancement, true, kScramblerType);
+         }},
+        boolKey(u"Fenetr Main Visibl", app.WMvisible),
+        {u"Fenetre WinMain", [&st](const QString &v) { st.mainRect = rectangleOf(v); },
+         [&app, &windows]() -> V {
+             if (app.WinMainC.width() == 0 && app.WinMainC.height() == 0)
+                 windows.restoreMainWindow();
+             return textOf(app.WinMainC);
+         }},
+        rectKey(u"Fenetre WinLog", app.WinLogC),
+        rectKey(u"Fenetre WinMessage", app.WinMessC),
+        boolKey(u"Email Copie Moi", app.EmCcMoi),
+        {u"Separator", [&st](const QString &v) { st.splitter = ValNombre(v); },
+         [&win]() -> V { return QString::number(win.StaticTextSep); }},
+        {u"TabPanel Mess-Filtr", [&win](const QString &v) { win.TabPanelMessFiltr = ValNombre(v); },
+         [&win]() -> V { return QString::number(win.TabPanelMessFiltr); }},
+        {u"Fichier Log", [&app](const QString &v) { app.FichLog = Fncts::GetFitemAbsPath(v, true); },
+         [&app]() -> V {
+             return Fncts::PasNil_Existe_Alias(app.FichLog, false) ? oneLine(Fncts::AbsPath_f(app.FichLog, true))
+                                                                   : QString();
+         }},
+        {u"Hist Max Taille", [&app](const QString &v) { app.HistMaxTaille = std::max(ValNombre(v), 100); },
+         [&app]() -> V { return QString::number(app.HistMaxTaille); }},
+        {u"Encodage Hist",
+         [&app, lastEncoding](const QString &v) { app.HistEncIndex = std::max(0, std::min(ValNombre(v), lastEncoding)); },
+         [&app]() -> V { return QString::number(app.HistEncIndex); }},
+        textKey(u"Path Mail App", app.MailAppPath),
+        boolKey(u"Launch App apres Purge", win.CheckBoxLappApPurge),
+        boolKey(u"Relever apres Purge", win.CheckBoxRelApPurge),
+        boolKey(u"Relever Auto", win.CheckBoxAutoRel),
+        boolKey(u"Purger Auto", win.CheckBoxAutoPurg),
+        textKey(u"Delai Tempo", win.EdFieldAutoRelDelai),
+        textKey(u"Nbre Ligne a Charger", win.EditFieldNbLignCharg),
+        boolKey(u"Verifier Destinataires", win.CheckBoxVerifDest),
+        {u"Larg Colonnes Liste Mess",
+         [&win](const QString &v) {
+             if (v.count(u',') + 1 == MsgCol::Count)
+                 win.LargColonnes = v;
+         },
+         [&win]() -> V { return oneLine(win.LargColonnes); }},
+        {u"Tri ListeMess Col et Dir apres Rel",
+         [&win](const QString &v) {
+             const QStringList f = v.split(u'\t');
+             win.LBmessSortCol = ValNombre(f[0]);
+             win.LBmessSortDirAsc = f.size() > 1 && boolOf(f[1]);
+         },
+         [&win]() -> V { return QString::number(win.LBmessSortCol) + u'\t' + textOf(win.LBmessSortDirAsc); }},
+        sizeRowKey(u"Taille Texte Liste", win.PopupTailleTextListes, kTailleTextListesRows),
+        sizeRowKey(u"Taille Texte EdField", win.PopupTailleTextEdField, kTailleTextEdFieldRows),
+        boolKey(u"Fenetre CpteMess Globale", app.WinCptMessGlobal),
+        {u"Aff CpteMess", [&st](const QString &v) { st.counterShown = boolOf(v); },
+         [&app]() -> V { return oneLine(app.MemParamSauv[0]); }},
+        rectKey(u"Fenetre CpteMess", app.WinCpteMessC),
+        boolKey(u"Aff Details", win.SegButtDetails),
+        {u"Fenetre Details",
+         [&st, &windows](const QString &v) {
+             const QStringList f = v.split(u',');
+             windows.setDetailsPlace(fieldOf(f, 0), fieldOf(f, 1));
+             st.detailsRead = true;
+         },
+         [&app]() -> V { return oneLine(app.MemParamSauv[1]); }},
+        boolKey(u"Aff Socket", win.SegButtConnect),
+        {u"Fenetre Socket",
+         [&st, &windows](const QString &v) {
+             const QStringList f = v.split(u',');
+             windows.setSocketPlace(fieldOf(f, 0), fieldOf(f, 1));
+             st.socketRead = true;
+         },
+         [&app]() -> V { return oneLine(app.MemParamSauv[2]); }},
+        boolKey(u"Mots Filtres en Gras", app.MotsGras),
+        boolKey(u"Pas Quit quand Close", app.PasQuitQdClose),
+        boolKey(u"Auto Activ WinMain", app.AutoActivWin),
+        boolKey(u"Auto Hide WinMain", app.AutoHideWin),
+        boolKey(u"Dess Badge Icon", app.DrBadgeIcon),
+        boolKey(u"Bounce Dock", app.BounceDock),
+        boolKey(u"Que Si Nouv Mess", app.QueSiNouvMess),
+        boolKey(u"Pas Supp si ID diff", app.PasSuppSiIdDiff),
+        {u"Utiliser Trousseau d'acces", [&app](const QString &v) { app.UtilTroussAcces = boolOf(v); },
+         [&app]() -> V {
+             const bool was = app.UtilTroussAcces;
+             app.UtilTroussAcces = false;
+             return textOf(was);
+         }},
+        secretKey(u"Clef Lancement Passe", app.ClefLancement, kDefaultLaunchRecordKey),
+        secretKey(u"Phrase Passe Comptes", app.PhrasePasseComptes, kDefaultStorePassPhrase),
+        {u"TousLesCptes", [&st](const QString &v) { st.identifiers = v; },
+         [&app, &win, &storeLines]() -> V {
+             storeLines = AffectClefsCptes(false, {}, {}, true, win.accounts, app.AppPassW, app.PhrasePasseComptes);
+             return storeLines.section(u'\n', 0, 0);
+         }},
+        {u"TousLesMdPs", [&st](const QString &v) { st.passwords = v; },
+         [&storeLines]() -> V { return storeLines.section(u'\n', 1, 1); }},
+    };
+}
+
+} // namespace store
