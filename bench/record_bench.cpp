@@ -1,0 +1,134 @@
+// Building the record of a fetched message, over the corpus of TOP answers in
+// bench/corpus (made by tools/gen_bench_corpus.py), taken in turn until at
+// least 1,000 records have been built per run. Parsing the answer belongs to
+// the POP3 side and is timed apart.
+//
+// Counters: the median, 90th percentile and largest time per record, each
+// record timed alone and the best of the runs kept; the median parse time;
+// the beeps the invalid-byte clean-up would have sounded.
+#include "mailtext/AppText.h"
+#include "mailtext/DateHeader.h"
+#include "mailtext/MessageRecord.h"
+#include "platform/Beep.h"
+#include "platform/MailMessage.h"
+#include "platform/TextEncoding.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kRecords = 1000;
+constexpr int kLinesAsked = 200;
+
+using Clock = std::chrono::steady_clock;
+
+double micros(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+QString corpusFolder()
+{
+    const QString fromEnv = qEnvironmentVariable("QUILL_BENCH_CORPUS");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("corpus"));
+}
+
+std::vector<QByteArray> loadAnswers()
+{
+    std::vector<QByteArray> answers;
+    QDir dir(corpusFolder());
+    for (const QString &name : dir.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            answers.push_back(f.readAll());
+    }
+    return answers;
+}
+
+struct Tables {
+    AppText app;
+    DateHeaders dates;
+    Tables()
+    {
+        app.CreerEncodTab();
+        app.CreerEncodPopup();
+        app.CreerTabCodes();
+        dates.init();
+        dates.CreerTabDecHor();
+    }
+};
+
+double percentile(std::vector<double> v, std::size_t num, std::size_t den)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, v.size() * num / den)];
+}
+
+void BM_BuildRecord(benchmark::State &state)
+{
+    static const Tables tables;
+    const std::vector<QByteArray> answers = loadAnswers();
+    if (answers.empty() || tables.app.Ascii.isEmpty() || tables.app.EncodFich.size() <= 25) {
+        state.SkipWithError("corpus, code table or encoding list missing");
+        return;
+    }
+    int beeps = 0;
+    const platform::BeepHandler previous = platform::setBeepHandler([&beeps] { ++beeps; });
+
+    const std::size_t count = std::max(kRecords, answers.size());
+    std::vector<platform::MailMessage> messages;
+    std::vector<bool> base64;
+    std::vector<double> parse(count, 1e30);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto t0 = Clock::now();
+        messages.push_back(platform::MailMessage::parse(answers[i % answers.size()]));
+        parse[i] = micros(t0, Clock::now());
+        base64.push_back(PlainTextIsBase64(messages.back()));
+    }
+
+    const platform::TextEncoding mailEncoding = platform::encodingUtf16();
+    std::vector<double> best(count, 1e30);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto t0 = Clock::now();
+            EmailRecord r = CreerTabEmail(messages[i], base64[i], kLinesAsked, tables.app, mailEncoding, tables.dates);
+            const auto t1 = Clock::now();
+            benchmark::DoNotOptimize(r);
+            best[i] = std::min(best[i], micros(t0, t1));
+        }
+    }
+    platform::setBeepHandler(previous);
+
+    state.counters["records"] = double(count);
+    state.counters["median_us"] = percentile(best, 1, 2);
+    state.counters["p90_us"] = percentile(best, 9, 10);
+    state.counters["max_us"] = percentile(best, 1, 1);
+    state.counters["parse_median_us"] = percentile(parse, 1, 2);
+    state.counters["beeps"] = double(beeps);
+    state.SetItemsProcessed(state.iterations() * qint64(count));
+}
+BENCHMARK(BM_BuildRecord)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
