@@ -1,0 +1,92 @@
+#include "classify/Classifier.h"
+
+#include "model/AppSettings.h"
+#include "model/WinMainModel.h"
+#include "platform/InternalError.h"
+
+namespace classify {
+
+Classifier::Classifier(WinMainModel &wm, const AppSettings &settings, MainPort &main, FetchWorkerPort &worker)
+    : wm_(wm)
+    , settings_(settings)
+    , main_(main)
+    , worker_(worker)
+{
+}
+
+const WordMatcher &Classifier::words()
+{
+    if (!words_.builtFrom(wm_.DicoBloquer, wm_.DicoPasser))
+        words_ = WordMatcher(wm_.DicoBloquer, wm_.DicoPasser);
+    return words_;
+}
+
+int Classifier::isSpam(int row, bool display, bool sourceForm, bool alternate)
+{
+    const MessageList &list = wm_.ListBoxMessages;
+    const EmailRecord *record = list.recordOfRow(row);
+    if (!record) {
+        platform::internalError(QStringLiteral("Error ! Please contact the authors.\nisSpam, no record for row ")
+                                + QString::number(row) + QStringLiteral(", No = ")
+                                + list.cell(row, MsgCol::No));
+        if (display)
+            main_.setSourcePane({});
+        return Code::Unknown;
+    }
+
+    const MessageText text = sourceForm
+        ? sourceText(*record, alternate)
+        : summaryText(*record, list.cell(row, MsgCol::De), list.cell(row, MsgCol::Objet), wm_.dates, alternate);
+
+    VerdictOptions options;
+    options.display = display;
+    options.bold = settings_.MotsGras;
+    options.recipientCheck = wm_.CheckBoxVerifDest;
+    if (options.recipientCheck) {
+        bool ok = false;
+        const int account = list.cell(row, MsgCol::IndexCpte).toInt(&ok);
+        if (ok && wm_.validAccount(account)) {
+            options.userEmail = wm_.accounts.at(account).UserEmail;
+        } else {
+            // Without its account the message cannot be checked; it is not
+            // made spam for that.
+            platform::internalError(QStringLiteral("Error ! Please contact the authors.\nisSpam, no account ")
+                                    + list.cell(row, MsgCol::IndexCpte) + QStringLiteral(" for row ")
+                                    + QString::number(row));
+            options.recipientCheck = false;
+        }
+    }
+
+    VerdictOutcome outcome = judge(text, words(), options);
+    if (display)
+        main_.setSourcePane(outcome.pane);
+    return outcome.code;
+}
+
+void Classifier::setPtitRondFromMarker(int row, const QString &errorHead)
+{
+    const QString marker = wm_.ListBoxMessages.cell(row, MsgCol::MarqueMess);
+    const int code = codeOfText(marker);
+    if (code < 0)
+        platform::internalError(errorHead + marker);
+    else
+        wm_.PtitRond = code;
+}
+
+void Classifier::ClicMessage(int row, bool sourceForm, bool alternate)
+{
+    MessageList &list = wm_.ListBoxMessages;
+    if (!list.validRow(row)) {
+        main_.setSourcePane({});
+        for (int r = 0; r <= list.LastIndex(); ++r)
+            list.setSelected(r, false);
+        wm_.PtitRond = Code::Unknown;
+    } else {
+        isSpam(row, true, sourceForm, alternate);
+        // The dot shows the user's decision, not the fresh verdict.
+        setPtitRondFromMarker(row, QStringLiteral("Error ! Please contact the authors.\nClicMessage Which Case CoulPtitRond ? "));
+    }
+    main_.RefreshPtitRond();
+}
+
+} // namespace classify

@@ -1,0 +1,84 @@
+#pragma once
+// The main window's classification routines, acting on its model: the
+// verdict of a row and its display, the user's marker actions, the re-test
+// of the whole list and the message counters. The main window owns one
+// instance; everything runs on the main thread.
+#include "classify/MainPort.h"
+#include "classify/Markers.h"
+#include "classify/Verdict.h"
+#include "classify/WordMatcher.h"
+
+#include <QString>
+
+class WinMainModel;
+struct AppSettings;
+
+namespace classify {
+
+class Classifier {
+public:
+    Classifier(WinMainModel &wm, const AppSettings &settings, MainPort &main, FetchWorkerPort &worker);
+    Classifier(const Classifier &) = delete;
+    Classifier &operator=(const Classifier &) = delete;
+
+    // ---- Verdict and display -------------------------------------------------
+    // The verdict of a row of the message list (a verdict code). With
+    // display the source pane shows the row's message with its matches.
+    // sourceForm searches the message's source instead of its summary;
+    // alternate takes the raw source, or in the summary the HTML-derived
+    // text. A row without a record is reported and judged unknown.
+    int isSpam(int row, bool display, bool sourceForm, bool alternate);
+    // Shows a row in the source pane and sets the status dot from the row's
+    // marker. A row that is not in the list (-1 for none) empties the pane,
+    // unselects every row and greys the dot.
+    void ClicMessage(int row, bool sourceForm, bool alternate);
+    // The two word lists compiled; built again after a change of a list.
+    const WordMatcher &words();
+
+    // ---- Marker actions ---------------------------------------------------------
+    // Changes the markers of the target rows, then brings the status dot,
+    // the list order, the counters and the purge button up to date. Does
+    // nothing while the interface is held (Fncts::DrapMenu false).
+    void RevertMessages(MarkTarget target, MarkAction action);
+    // A marking button pressed, Shift held or not.
+    void markingButton(MarkButton button, bool shift);
+    // A key pressed in the message list; true when the key was taken here.
+    bool ListBoxMessages_KeyDown(MarkKey key, bool shift, bool ctrl);
+    // A double-click in the message list on clickedRow; -1 (or any index
+    // that is not a row) when it is outside every row, which does nothing.
+    void ListBoxMessages_DoubleClick(int clickedRow);
+
+    // ---- Re-test ------------------------------------------------------------------
+    // Classifies every row again with the current lists and option.
+    void VerifierMessages();
+    // The recipient-check option changed: the list is classified again
+    // once start-up has finished.
+    void CheckBoxVerifDest_ValueChanged(bool checked);
+
+    // ---- Counters -----------------------------------------------------------------
+    // Checks the message total against the accounts and the list, and with
+    // full recounts the markers and shows the counts.
+    void CompterMessages(bool full);
+    // A message arrived during a fetch with this verdict: one marker
+    // counter goes up and the counts are shown.
+    void countArrival(int verdict);
+    // Writes the counter label's text and tooltip.
+    void AfficherCompteurs();
+    // Performs a counter request on the main thread: code 0 reports text,
+    // 11 sets the counter label's text, 12 its tooltip. The handler of the
+    // fetch worker's requests calls it for those codes.
+    void performWindowStep(int code, const QString &text);
+
+private:
+    // One step that touches a window: done here, or posted by the worker.
+    void windowStep(int code, const QString &text);
+    void setPtitRondFromMarker(int row, const QString &errorHead);
+
+    WinMainModel &wm_;
+    const AppSettings &settings_;
+    MainPort &main_;
+    FetchWorkerPort &worker_;
+    WordMatcher words_;
+};
+
+} // namespace classify

@@ -1,0 +1,126 @@
+#include "classify/Counters.h"
+
+#include "classify/Classifier.h"
+#include "model/WinMainModel.h"
+#include "platform/InternalError.h"
+#include "texts/Localisation.h"
+#include "toolkit/Fncts.h"
+
+namespace classify {
+
+QString counterText(const WinMainModel &wm)
+{
+    return QString::number(wm.NbSpam) + Localisation::Txt_spam();
+}
+
+QString counterHelpTag(const WinMainModel &wm)
+{
+    return QStringLiteral("? : ") + QString::number(wm.NbInconnu) + QLatin1Char('\n') + QStringLiteral("• : ")
+        + QString::number(wm.NbConnu);
+}
+
+void Classifier::performWindowStep(int code, const QString &text)
+{
+    switch (code) {
+    case WorkerRequest::Report:
+        platform::internalError(text);
+        break;
+    case WorkerRequest::NbSpamText:
+        main_.setNbSpamText(text);
+        break;
+    case WorkerRequest::NbSpamHelpTag:
+        main_.setNbSpamHelpTag(text);
+        break;
+    default:
+        break;
+    }
+}
+
+void Classifier::windowStep(int code, const QString &text)
+{
+    if (worker_.fetchWorkerRunning())
+        worker_.postRequest(code, text);
+    else
+        performWindowStep(code, text);
+}
+
+void Classifier::AfficherCompteurs()
+{
+    windowStep(WorkerRequest::NbSpamText, counterText(wm_));
+    windowStep(WorkerRequest::NbSpamHelpTag, counterHelpTag(wm_));
+}
+
+void Classifier::countArrival(int verdict)
+{
+    switch (verdict) {
+    case Code::Spam:
+        ++wm_.NbSpam;
+        break;
+    case Code::Unknown:
+        ++wm_.NbInconnu;
+        break;
+    case Code::Known:
+        ++wm_.NbConnu;
+        break;
+    default:
+        break;
+    }
+    AfficherCompteurs();
+}
+
+void Classifier::CompterMessages(bool full)
+{
+    const QString head = QStringLiteral("Error ! Please contact the authors.\nCompterMessages\n");
+
+    // The accounts' total: only the counts that are known.
+    int total = 0;
+    for (const ParamCpte &account : wm_.accounts) {
+        if (account.NbMessage > 0)
+            total += account.NbMessage;
+    }
+
+    if (wm_.NbTousMess == 0) {
+        wm_.NbTousMess = total;
+    } else if (total != wm_.NbTousMess) {
+        windowStep(WorkerRequest::Report, head + QStringLiteral("NbTousMess = ") + QString::number(wm_.NbTousMess)
+                                              + QStringLiteral("\nTampNbre = ") + QString::number(total));
+    }
+
+    const int rows = wm_.ListBoxMessages.rowCount();
+    if (wm_.NbTousMess != rows) {
+        Fncts::BeepNbT(3);
+        windowStep(WorkerRequest::Report, head + QStringLiteral("NbTotalMess = ") + QString::number(wm_.NbTousMess)
+                                              + QStringLiteral("\nListBoxMessages.RowCount = ") + QString::number(rows));
+        main_.ResetListe(true);
+        return;
+    }
+    if (!full)
+        return;
+
+    wm_.NbSpam = 0;
+    wm_.NbInconnu = 0;
+    wm_.NbConnu = 0;
+    const int n = wm_.NbTousMess;
+    for (int r = 0; r < n; ++r) {
+        const QString mark = wm_.ListBoxMessages.cell(r, MsgCol::MarqueMess);
+        switch (codeOfText(mark)) {
+        case Code::Spam:
+            ++wm_.NbSpam;
+            break;
+        case Code::Unknown:
+            ++wm_.NbInconnu;
+            break;
+        case Code::Known:
+            ++wm_.NbConnu;
+            break;
+        default:
+            Fncts::BeepNbT(1);
+            windowStep(WorkerRequest::Report, head + QStringLiteral("Which case ? = ") + mark
+                                                  + QStringLiteral(" ≠ spam or connu or inco ?"));
+            break;
+        }
+    }
+    AfficherCompteurs();
+}
+
+} // namespace classify
