@@ -1,0 +1,139 @@
+#include "platform/Pop3Protocol.h"
+
+#include <QCryptographicHash>
+
+namespace platform {
+
+void Pop3AnswerReader::start(bool multiLine, qint64 sizeLimit)
+{
+    multiLine_ = multiLine;
+    limit_ = sizeLimit;
+    consumed_ = 0;
+    haveStatus_ = false;
+    done_ = false;
+    tooLong_ = false;
+    status_ = Status::Bad;
+    pending_.clear();
+    statusLine_.clear();
+    data_.clear();
+}
+
+Pop3AnswerReader::Progress Pop3AnswerReader::feed(QByteArrayView &input)
+{
+    if (done_)
+        return Progress::Done;
+    if (tooLong_)
+        return Progress::TooLong;
+    while (!input.isEmpty()) {
+        const qsizetype lf = input.indexOf('\n');
+        const qsizetype take = lf < 0 ? input.size() : lf + 1;
+        // The limit is checked before anything is stored, so a line that
+        // never ends cannot grow the buffer past it.
+        if (consumed_ + take > limit_) {
+            tooLong_ = true;
+            pending_.clear();
+            return Progress::TooLong;
+        }
+        consumed_ += take;
+        if (lf < 0) {
+            pending_.append(input);
+            input = {};
+            return Progress::NeedMore;
+        }
+        pending_.append(input.first(lf));
+        input = input.sliced(take);
+        if (pending_.endsWith('\r'))
+            pending_.chop(1);
+        const QByteArray line = std::exchange(pending_, {});
+        if (takeLine(line) == Progress::Done) {
+            done_ = true;
+            return Progress::Done;
+        }
+    }
+    return Progress::NeedMore;
+}
+
+Pop3AnswerReader::Progress Pop3AnswerReader::takeLine(QByteArrayView line)
+{
+    if (!haveStatus_) {
+        haveStatus_ = true;
+        statusLine_ = line.toByteArray();
+        if (line.startsWith("+OK"))
+            status_ = Status::Ok;
+        else if (line.startsWith("-ERR"))
+            status_ = Status::Err;
+        else
+            status_ = Status::Bad;
+        return multiLine_ && status_ == Status::Ok ? Progress::NeedMore : Progress::Done;
+    }
+    if (line == ".")
+        return Progress::Done;
+    // Dot-stuffing: a data line that starts with "." came with one more.
+    if (line.startsWith('.'))
+        line = line.sliced(1);
+    data_.append(line);
+    data_.append("\r\n");
+    return Progress::NeedMore;
+}
+
+QByteArray Pop3AnswerReader::statusText() const
+{
+    QByteArrayView rest(statusLine_);
+    if (status_ == Status::Ok)
+        rest = rest.sliced(3);
+    else if (status_ == Status::Err)
+        rest = rest.sliced(4);
+    if (rest.startsWith(' '))
+        rest = rest.sliced(1);
+    return rest.toByteArray();
+}
+
+QByteArray apopTimestamp(QByteArrayView greeting)
+{
+    const qsizetype open = greeting.indexOf('<');
+    if (open < 0)
+        return {};
+    const qsizetype close = greeting.indexOf('>', open + 1);
+    if (close < 0 || close == open + 1)
+        return {};
+    const QByteArrayView inner = greeting.sliced(open + 1, close - open - 1);
+    for (const char c : inner) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= ' ' || u == 0x7f || c == '<')
+            return {};
+    }
+    return greeting.sliced(open, close - open + 1).toByteArray();
+}
+
+QByteArray apopDigest(QByteArrayView timestamp, QByteArrayView password)
+{
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    md5.addData(timestamp);
+    md5.addData(password);
+    return md5.result().toHex();
+}
+
+std::optional<qint64> parseStatCount(QByteArrayView statusText)
+{
+    qsizetype end = 0;
+    while (end < statusText.size() && statusText[end] >= '0' && statusText[end] <= '9')
+        ++end;
+    if (end == 0 || (end < statusText.size() && statusText[end] != ' '))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = statusText.first(end).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+bool isSafeCommandText(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == u'\r' || c == u'\n' || c == QChar(u'\0'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace platform

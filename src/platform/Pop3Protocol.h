@@ -1,0 +1,81 @@
+#pragma once
+// The byte-level side of POP3, free of sockets: the reader of one answer, the
+// APOP digest, the STAT reply and the check on text that goes into a command
+// line. The client (Pop3SocketClient) feeds the reader whatever the socket
+// gives, in pieces of any size.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+namespace platform {
+
+// Reads one answer of the server. A status line ("+OK ..." or "-ERR ...")
+// always comes first; a multi-line answer (asked for with
+// start(true)) follows a positive status with data lines up to a line that
+// holds a single ".". Lines end with CR LF; a bare LF is accepted too.
+//
+// The reader keeps no state between answers but the bytes it was given past
+// the end of the one it read (see feed()). Memory is bounded by the size
+// limit: once an answer grows past it, nothing more is stored.
+class Pop3AnswerReader {
+public:
+    enum class Status { Ok, Err, Bad };
+    enum class Progress { NeedMore, Done, TooLong };
+
+    // Begins a new answer. multiLine: a positive status opens a block of
+    // data lines (TOP); a negative one is a single line all the same.
+    // sizeLimit: the most bytes the whole answer may take on the wire
+    // (status line, data lines and terminator, line ends included).
+    void start(bool multiLine, qint64 sizeLimit);
+
+    // Takes bytes from the front of input, never past the end of the
+    // answer: what is left in input afterwards belongs to whatever follows.
+    // Done: the answer is complete. TooLong: it passed the size limit (the
+    // reader then takes nothing more until the next start()).
+    Progress feed(QByteArrayView &input);
+
+    // Meaningful once the status line is in.
+    Status status() const { return status_; }
+    // The status line without its line end ("+OK 2 320").
+    const QByteArray &statusLine() const { return statusLine_; }
+    // The status line after "+OK" or "-ERR" and the blank that follows.
+    QByteArray statusText() const;
+    // The data lines with dot-stuffing undone, each ended by CR LF, the
+    // terminating "." left out.
+    const QByteArray &data() const { return data_; }
+
+private:
+    Progress takeLine(QByteArrayView line);
+
+    bool multiLine_ = false;
+    qint64 limit_ = 0;
+    qint64 consumed_ = 0;
+    bool haveStatus_ = false;
+    bool done_ = false;
+    bool tooLong_ = false;
+    Status status_ = Status::Bad;
+    QByteArray pending_;     // the current line so far, without its end
+    QByteArray statusLine_;
+    QByteArray data_;
+};
+
+// The timestamp of an APOP-capable greeting: the first "<...>" of the
+// status line, brackets included, when it holds at least one character and
+// no blank, control character or further "<". Empty when there is none.
+QByteArray apopTimestamp(QByteArrayView greeting);
+
+// The APOP digest: MD5 of the timestamp (brackets included) followed by the
+// password, in lower-case hexadecimal.
+QByteArray apopDigest(QByteArrayView timestamp, QByteArrayView password);
+
+// The message count of a positive STAT reply's text ("2 320" gives 2);
+// nothing when the text does not start with a count.
+std::optional<qint64> parseStatCount(QByteArrayView statusText);
+
+// True when text may stand inside a command line: no CR, LF or NUL.
+bool isSafeCommandText(const QString &text);
+
+} // namespace platform

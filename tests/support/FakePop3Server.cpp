@@ -1,0 +1,262 @@
+#include "support/FakePop3Server.h"
+
+#include "platform/Pop3Client.h"
+
+#include <QEventLoop>
+#include <QDeadlineTimer>
+#include <QSslSocket>
+#include <QTcpServer>
+
+namespace testsupport {
+
+Pop3EventLog::Pop3EventLog(platform::Pop3Client *client) : client_(client)
+{
+    using platform::Pop3Client;
+    connect(client, &Pop3Client::ConnectionEstablished, this, [this] {
+        record(client_->SSLConnected() ? QStringLiteral("ConnectionEstablished TLS")
+                                       : QStringLiteral("ConnectionEstablished plain"));
+    });
+    connect(client, &Pop3Client::LoginSuccessful, this, [this] { record(QStringLiteral("LoginSuccessful")); });
+    connect(client, &Pop3Client::MessageCount, this,
+            [this](qint64 n) { record(QStringLiteral("MessageCount %1").arg(n)); });
+    connect(client, &Pop3Client::TopLinesRetrieved, this, [this](qint64 n, const platform::MailMessage &m) {
+        messages << m;
+        record(QStringLiteral("TopLinesRetrieved %1").arg(n));
+    });
+    connect(client, &Pop3Client::MessageDeleted, this,
+            [this](qint64 n) { record(QStringLiteral("MessageDeleted %1").arg(n)); });
+    connect(client, &Pop3Client::ServerError, this, [this](qint64 code, const QString &text, qint64 n) {
+        record(QStringLiteral("ServerError %1 %2 %3").arg(code).arg(text).arg(n));
+    });
+    connect(client, &Pop3Client::Disconnected, this, [this] { record(QStringLiteral("Disconnected")); });
+}
+
+void Pop3EventLog::record(const QString &event)
+{
+    if (inCall_ > 0)
+        ++eventsInsideCalls;
+    events << event;
+    if (onEvent)
+        call([&] { onEvent(event); });
+}
+
+namespace {
+// Runs the event loop for a few milliseconds, sleeping while nothing comes.
+void turn()
+{
+    QEventLoop loop;
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+} // namespace
+
+void Pop3EventLog::spin(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        turn();
+}
+
+bool Pop3EventLog::waitForCount(qsizetype count, int ms, int settleMs)
+{
+    const QDeadlineTimer deadline(ms);
+    while (events.size() < count && !deadline.hasExpired())
+        turn();
+    spin(settleMs);
+    return events.size() >= count;
+}
+
+bool Pop3EventLog::waitFor(const QString &prefix, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    const auto seen = [&] {
+        for (const QString &e : events) {
+            if (e.startsWith(prefix))
+                return true;
+        }
+        return false;
+    };
+    while (!seen() && !deadline.hasExpired())
+        turn();
+    return seen();
+}
+
+namespace {
+
+// Hands out QSslSocket objects, encrypted from the first byte when asked.
+class Listener : public QTcpServer {
+public:
+    Listener(const std::optional<TestServerIdentity> &tls, QObject *parent) : QTcpServer(parent), tls_(tls) {}
+
+protected:
+    void incomingConnection(qintptr fd) override
+    {
+        auto *s = new QSslSocket(this);
+        if (!s->setSocketDescriptor(fd)) {
+            delete s;
+            return;
+        }
+        if (tls_) {
+            s->setLocalCertificate(tls_->certificate);
+            s->setPrivateKey(tls_->key);
+            s->startServerEncryption();
+        }
+        addPendingConnection(s);
+    }
+
+private:
+    std::optional<TestServerIdentity> tls_;
+};
+
+QString show(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes);
+}
+
+} // namespace
+
+FakePop3Server::FakePop3Server(QList<QByteArray> script, QObject *parent)
+    : QObject(parent), script_(std::move(script))
+{
+    byteTimer_.setInterval(1);
+    connect(&byteTimer_, &QTimer::timeout, this, &FakePop3Server::writeNextByte);
+}
+
+FakePop3Server::~FakePop3Server()
+{
+    if (client_) {
+        client_->disconnect(this);
+        client_->abort();
+    }
+}
+
+bool FakePop3Server::listen()
+{
+    server_ = new Listener(tls_, this);
+    connect(server_, &QTcpServer::newConnection, this, &FakePop3Server::onNewConnection);
+    return server_->listen(QHostAddress(QHostAddress::LocalHost), 0);
+}
+
+quint16 FakePop3Server::port() const
+{
+    return server_ ? server_->serverPort() : 0;
+}
+
+QStringList FakePop3Server::problems() const
+{
+    QStringList all = problems_;
+    if (!silent_ && step_ < script_.size())
+        all << QStringLiteral("script step not reached: ") + show(script_.at(step_));
+    return all;
+}
+
+void FakePop3Server::onNewConnection()
+{
+    while (QTcpSocket *s = server_->nextPendingConnection()) {
+        auto *ssl = static_cast<QSslSocket *>(s);
+        if (client_) {
+            problems_ << QStringLiteral("a second connection");
+            ssl->abort();
+            ssl->deleteLater();
+            continue;
+        }
+        client_ = ssl;
+        client_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        connect(client_, &QIODevice::readyRead, this, &FakePop3Server::onReadyRead);
+        if (tls_) {
+            connect(client_, &QSslSocket::encrypted, this, [this] {
+                ++connections_;
+                run();
+            });
+        } else {
+            ++connections_;
+            run();
+        }
+    }
+}
+
+void FakePop3Server::onReadyRead()
+{
+    inBuffer_ += client_->readAll();
+    for (qsizetype lf; (lf = inBuffer_.indexOf('\n')) >= 0;) {
+        QByteArray line = inBuffer_.left(lf);
+        inBuffer_.remove(0, lf + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        received_ << line;
+        inbox_ << line;
+    }
+    run();
+}
+
+void FakePop3Server::run()
+{
+    while (!silent_ && !closing_ && step_ < script_.size()) {
+        const QByteArray &s = script_.at(step_);
+        if (s.startsWith("S: ")) {
+            send(s.mid(3) + "\r\n");
+        } else if (s.startsWith("C: ")) {
+            if (inbox_.isEmpty())
+                return;
+            const QByteArray got = inbox_.takeFirst();
+            if (got != s.mid(3)) {
+                problems_ << QStringLiteral("expected \"") + show(s) + QStringLiteral("\", got \"C: ") + show(got)
+                                 + QStringLiteral("\"");
+                silent_ = true;
+                return;
+            }
+        } else if (s == "DROP") {
+            ++step_;
+            closeWhenSent();
+            return;
+        } else if (s == "SILENT") {
+            ++step_;
+            silent_ = true;
+            return;
+        } else {
+            problems_ << QStringLiteral("bad script step: ") + show(s);
+            silent_ = true;
+            return;
+        }
+        ++step_;
+    }
+    if (!silent_ && !closing_ && step_ >= script_.size() && client_)
+        closeWhenSent();
+}
+
+void FakePop3Server::send(const QByteArray &bytes)
+{
+    if (!split_) {
+        client_->write(bytes);
+        return;
+    }
+    outBuffer_ += bytes;
+    if (!byteTimer_.isActive())
+        byteTimer_.start();
+}
+
+void FakePop3Server::writeNextByte()
+{
+    if (!client_ || outBuffer_.isEmpty()) {
+        byteTimer_.stop();
+        return;
+    }
+    client_->write(outBuffer_.left(1));
+    client_->flush();
+    outBuffer_.remove(0, 1);
+    if (outBuffer_.isEmpty()) {
+        byteTimer_.stop();
+        if (closing_)
+            client_->disconnectFromHost();
+    }
+}
+
+void FakePop3Server::closeWhenSent()
+{
+    closing_ = true;
+    // disconnectFromHost() sends what is buffered before it closes.
+    if (outBuffer_.isEmpty())
+        client_->disconnectFromHost();
+}
+
+} // namespace testsupport

@@ -1,0 +1,125 @@
+#pragma once
+// A scripted POP3 server on 127.0.0.1 for tests: it plays one dialogue with
+// the first client that connects, and records whatever did not go as
+// written.
+//
+// Script steps, one per entry:
+//   "S: text"  the server sends text and CR LF
+//   "C: text"  the server waits for the client's next line, which must be
+//              exactly text (a different line is a problem, and the server
+//              then falls silent)
+//   "DROP"     the server closes the connection once what it sent is out
+//   "SILENT"   the server sends nothing more and keeps the connection open
+// After the last step the server closes the connection, as after QUIT.
+#include "platform/MailMessage.h"
+#include "support/TestCertificates.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+class QSslSocket;
+class QTcpServer;
+
+namespace platform {
+class Pop3Client;
+}
+
+namespace testsupport {
+
+// Records the events of a POP3 client as short texts:
+//   "ConnectionEstablished plain" / "ConnectionEstablished TLS" (the
+//   client's TLS state at that moment), "LoginSuccessful", "MessageCount 2",
+//   "TopLinesRetrieved 1", "MessageDeleted 1",
+//   "ServerError <code> <text> <number>", "Disconnected".
+class Pop3EventLog : public QObject {
+    Q_OBJECT
+public:
+    explicit Pop3EventLog(platform::Pop3Client *client);
+
+    // Makes calls on the client; an event raised before they return is
+    // counted in eventsInsideCalls.
+    template <class F>
+    void call(F &&f)
+    {
+        ++inCall_;
+        f();
+        --inCall_;
+    }
+
+    // Runs the event loop until count events are in (false after ms), then
+    // for settleMs more so that an event too many would show.
+    bool waitForCount(qsizetype count, int ms = 5000, int settleMs = 50);
+    // Runs the event loop until an event starting with prefix is in.
+    bool waitFor(const QString &prefix, int ms = 5000);
+    // Runs the event loop for ms.
+    static void spin(int ms);
+
+    QStringList events;
+    // The messages of TopLinesRetrieved, in order.
+    QList<platform::MailMessage> messages;
+    int eventsInsideCalls = 0;
+    // Called after each event is recorded (through call()).
+    std::function<void(const QString &event)> onEvent;
+
+private:
+    void record(const QString &event);
+
+    platform::Pop3Client *client_;
+    int inCall_ = 0;
+};
+
+class FakePop3Server : public QObject {
+    Q_OBJECT
+public:
+    explicit FakePop3Server(QList<QByteArray> script, QObject *parent = nullptr);
+    ~FakePop3Server() override;
+
+    // Sends every byte of the replies on its own, a millisecond apart.
+    void setSplitEveryByte(bool on) { split_ = on; }
+    // Speaks TLS from the first byte with this certificate.
+    void setTls(const TestServerIdentity &identity) { tls_ = identity; }
+
+    // Listens on a free port of 127.0.0.1.
+    bool listen();
+    quint16 port() const;
+
+    // Unmet expectations: a client line that differs from the script, script
+    // steps never reached, a second connection.
+    QStringList problems() const;
+    // Lines the client sent, in order.
+    const QList<QByteArray> &received() const { return received_; }
+    // Connections accepted (TLS ones count once the handshake is done).
+    int connections() const { return connections_; }
+
+private:
+    void onNewConnection();
+    void onReadyRead();
+    void run();
+    void send(const QByteArray &bytes);
+    void writeNextByte();
+    void closeWhenSent();
+
+    QList<QByteArray> script_;
+    qsizetype step_ = 0;
+    bool split_ = false;
+    std::optional<TestServerIdentity> tls_;
+    QTcpServer *server_ = nullptr;
+    QSslSocket *client_ = nullptr;
+    QByteArray inBuffer_;
+    QList<QByteArray> inbox_;
+    QList<QByteArray> received_;
+    QByteArray outBuffer_;
+    QTimer byteTimer_;
+    bool silent_ = false;
+    bool closing_ = false;
+    int connections_ = 0;
+    QStringList problems_;
+};
+
+} // namespace testsupport
