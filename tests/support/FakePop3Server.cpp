@@ -183,6 +183,10 @@ void FakePop3Server::onReadyRead()
         inBuffer_.remove(0, lf + 1);
         if (line.endsWith('\r'))
             line.chop(1);
+        // A client that waits for each answer never speaks while one is
+        // still on its way (seen when replies go out byte by byte).
+        if (!outBuffer_.isEmpty() && !silent_ && !closing_)
+            problems_ << QStringLiteral("the client sent \"") + show(line) + QStringLiteral("\" before the reply was out");
         received_ << line;
         inbox_ << line;
     }

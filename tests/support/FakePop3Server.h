@@ -90,7 +90,8 @@ public:
     quint16 port() const;
 
     // Unmet expectations: a client line that differs from the script, script
-    // steps never reached, a second connection.
+    // steps never reached, a second connection, a client line that came while
+    // a reply was still going out byte by byte.
     QStringList problems() const;
     // Lines the client sent, in order.
     const QList<QByteArray> &received() const { return received_; }

@@ -1,0 +1,379 @@
+// The POP3 client against the scripted fake server.
+#include "platform/Pop3SocketClient.h"
+
+#include "support/FakePop3Server.h"
+#include "support/QtPrinters.h"
+#include "support/TestCertificates.h"
+
+#include <QSslError>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using platform::Pop3SocketClient;
+using testsupport::FakePop3Server;
+using testsupport::Pop3EventLog;
+using testing::IsEmpty;
+
+namespace {
+
+const QByteArray kGreeting = "S: +OK POP3 ready <1896.697170952@dbc.mtview.ca.us>";
+const QList<QByteArray> kUserLogin = {kGreeting, "C: USER bob", "S: +OK", "C: PASS secret", "S: +OK logged in"};
+
+// Makes one request named as on the wire ("STAT", "TOP 1 5", "DELE 2",
+// "QUIT").
+void makeRequest(platform::Pop3Client &client, const QString &request)
+{
+    const QStringList w = request.split(u' ');
+    if (w[0] == u"STAT")
+        client.CountMessages();
+    else if (w[0] == u"TOP")
+        client.RetrieveLines(w[1].toLongLong(), w[2].toInt());
+    else if (w[0] == u"DELE")
+        client.RemoveMessageAt(w[1].toLongLong());
+    else if (w[0] == u"QUIT")
+        client.DisconnectFromServer();
+}
+
+struct Settings {
+    QString user = QStringLiteral("bob");
+    QString password = QStringLiteral("secret");
+    bool apop = false;
+    qint64 sizeLimit = 1 << 20;
+    int silenceMs = 0;
+};
+
+// One session as the mailbox session runs it: the requests go out all at
+// once when the login is in, and a server error is answered with QUIT while
+// the connection holds.
+struct Session {
+    explicit Session(QList<QByteArray> script, const Settings &s = {}) : server(std::move(script))
+    {
+        client.Address = QStringLiteral("127.0.0.1");
+        client.Username = s.user;
+        client.Password = s.password;
+        client.IsEncryptPassword = s.apop;
+        client.answerSizeLimit = s.sizeLimit;
+        client.silenceTimeoutMs = s.silenceMs;
+    }
+
+    void start(const QStringList &requests)
+    {
+        client.Port = server.port();
+        log.onEvent = [this, requests](const QString &e) {
+            if (e == QStringLiteral("LoginSuccessful")) {
+                for (const QString &r : requests)
+                    makeRequest(client, r);
+            } else if (e.startsWith(QStringLiteral("ServerError")) && client.IsConnected()) {
+                client.DisconnectFromServer();
+            }
+        };
+        log.call([&] { client.Connect(); });
+    }
+
+    FakePop3Server server;
+    Pop3SocketClient client;
+    Pop3EventLog log{&client};
+};
+
+const QByteArray kTopAnswer = "Subject: Hello\r\nFrom: a@example.org\r\n\r\n.dot line\r\nsecond\r\n";
+
+struct Dialogue {
+    const char *name;
+    QList<QByteArray> script;
+    QStringList requests;
+    QStringList want;
+    Settings settings;
+};
+
+const Dialogue kFullSession = {
+    "USER and PASS, STAT, TOP, DELE, QUIT",
+    kUserLogin
+        + QList<QByteArray>{"C: STAT", "S: +OK 2 320", "C: TOP 1 2", "S: +OK top follows", "S: Subject: Hello",
+                            "S: From: a@example.org", "S: ", "S: ..dot line", "S: second", "S: .", "C: DELE 1",
+                            "S: +OK deleted", "C: QUIT", "S: +OK bye"},
+    {"STAT", "TOP 1 2", "DELE 1", "QUIT"},
+    {"ConnectionEstablished plain", "LoginSuccessful", "MessageCount 2", "TopLinesRetrieved 1", "MessageDeleted 1",
+     "Disconnected"},
+    {}};
+
+void check(const Dialogue &c, bool split)
+{
+    SCOPED_TRACE(testing::Message() << c.name << (split ? ", byte by byte" : ""));
+    Session run(c.script, c.settings);
+    run.server.setSplitEveryByte(split);
+    ASSERT_TRUE(run.server.listen());
+    run.start(c.requests);
+    run.log.waitForCount(c.want.size(), 5000, 20);
+    EXPECT_EQ(run.log.events.join(u'\n'), c.want.join(u'\n'));
+    EXPECT_THAT(run.server.problems(), IsEmpty());
+    EXPECT_EQ(run.log.eventsInsideCalls, 0);
+    EXPECT_FALSE(run.client.IsConnected());
+    const qsizetype quit = c.script.indexOf("C: QUIT");
+    EXPECT_EQ(run.client.quitAnswered(), quit >= 0 && c.script.value(quit + 1).startsWith("S: +OK"));
+    if (c.want.contains(QStringLiteral("TopLinesRetrieved 1"))) {
+        ASSERT_EQ(run.log.messages.size(), 1);
+        EXPECT_EQ(run.log.messages[0].rawSource(), kTopAnswer);
+        EXPECT_EQ(run.log.messages[0].header("Subject"), QByteArray("Hello"));
+    }
+}
+
+} // namespace
+
+TEST(Pop3Client, Dialogues)
+{
+    const Dialogue cases[] = {
+        kFullSession,
+        {"APOP",
+         {kGreeting, "C: APOP mrose c4c9334bac560ecc979e58001b3e22fb", "S: +OK maildrop has 1 message", "C: QUIT",
+          "S: +OK"},
+         {"QUIT"},
+         {"ConnectionEstablished plain", "LoginSuccessful", "Disconnected"},
+         {.user = QStringLiteral("mrose"), .password = QStringLiteral("tanstaaf"), .apop = true}},
+        {"APOP without a timestamp sends no login",
+         {"S: +OK ready", "C: QUIT", "S: +OK"},
+         {},
+         {"ConnectionEstablished plain", "ServerError -23005 APOP: no timestamp in the greeting 0", "Disconnected"},
+         {.apop = true}},
+        {"greeting refused", {"S: -ERR busy", "C: QUIT", "S: +OK"}, {},
+         {"ConnectionEstablished plain", "ServerError 1 busy 0", "Disconnected"},
+         {}},
+        {"USER refused", {kGreeting, "C: USER bob", "S: -ERR who?", "C: QUIT", "S: +OK"}, {},
+         {"ConnectionEstablished plain", "ServerError 2 who? 0", "Disconnected"},
+         {}},
+        {"PASS refused",
+         {kGreeting, "C: USER bob", "S: +OK", "C: PASS secret", "S: -ERR [AUTH] Authentication failed.", "C: QUIT",
+          "S: +OK"},
+         {},
+         {"ConnectionEstablished plain", "ServerError 3 [AUTH] Authentication failed. 0", "Disconnected"},
+         {}},
+        {"APOP refused",
+         {kGreeting, "C: APOP mrose c4c9334bac560ecc979e58001b3e22fb", "S: -ERR denied", "C: QUIT", "S: +OK"},
+         {},
+         {"ConnectionEstablished plain", "ServerError 4 denied 0", "Disconnected"},
+         {.user = QStringLiteral("mrose"), .password = QStringLiteral("tanstaaf"), .apop = true}},
+        {"STAT refused", kUserLogin + QList<QByteArray>{"C: STAT", "S: -ERR locked", "C: QUIT", "S: +OK"}, {"STAT"},
+         {"ConnectionEstablished plain", "LoginSuccessful", "ServerError 5 locked 0", "Disconnected"},
+         {}},
+        {"TOP refused, with the number asked",
+         kUserLogin + QList<QByteArray>{"C: TOP 7 5", "S: -ERR no such message", "C: QUIT", "S: +OK"}, {"TOP 7 5"},
+         {"ConnectionEstablished plain", "LoginSuccessful", "ServerError 6 no such message 7", "Disconnected"},
+         {}},
+        {"DELE refused", kUserLogin + QList<QByteArray>{"C: DELE 3", "S: -ERR already deleted", "C: QUIT", "S: +OK"},
+         {"DELE 3"},
+         {"ConnectionEstablished plain", "LoginSuccessful", "ServerError 7 already deleted 3", "Disconnected"},
+         {}},
+        {"QUIT refused", kUserLogin + QList<QByteArray>{"C: QUIT", "S: -ERR some messages not removed"}, {"QUIT"},
+         {"ConnectionEstablished plain", "LoginSuccessful", "ServerError 8 some messages not removed 0",
+          "Disconnected"},
+         {}},
+        {"server text read as Latin-1", {"S: -ERR d\xe9j\xe0", "C: QUIT", "S: +OK"}, {},
+         {"ConnectionEstablished plain", QString::fromUtf8("ServerError 1 déjà 0"), "Disconnected"},
+         {}},
+        {"silent server", {kGreeting, "C: USER bob", "SILENT"}, {},
+         {"ConnectionEstablished plain", "ServerError -23016 Timeout Error 0", "Disconnected"},
+         {.silenceMs = 150}},
+        {"silent server after a request",
+         kUserLogin + QList<QByteArray>{"C: TOP 2 0", "S: +OK", "S: Subject: x", "SILENT"}, {"TOP 2 0"},
+         {"ConnectionEstablished plain", "LoginSuccessful", "ServerError -23016 Timeout Error 2", "Disconnected"},
+         {.silenceMs = 150}},
+        {"dropped in the middle of TOP",
+         kUserLogin + QList<QByteArray>{"C: TOP 4 3", "S: +OK", "S: Subject: x", "DROP"}, {"TOP 4 3"},
+         {"ConnectionEstablished plain", "LoginSuccessful",
+          "ServerError -23101 The remote host closed the connection 4", "Disconnected"},
+         {}},
+        {"dropped while idle is a plain end", kUserLogin + QList<QByteArray>{"DROP"}, {},
+         {"ConnectionEstablished plain", "LoginSuccessful", "Disconnected"},
+         {}},
+        {"answer over the size limit",
+         kUserLogin + QList<QByteArray>{"C: TOP 1 9", "S: +OK", "S: Subject: a subject long enough to pass the limit set", "S: ."},
+         {"TOP 1 9"},
+         {"ConnectionEstablished plain", "LoginSuccessful", "ServerError -23006 Answer too long 1", "Disconnected"},
+         {.sizeLimit = 60}},
+        {"an answer that is not POP3", kUserLogin + QList<QByteArray>{"C: STAT", "S: hello there", "SILENT"},
+         {"STAT"},
+         {"ConnectionEstablished plain", "LoginSuccessful", "ServerError -23007 hello there 0", "Disconnected"},
+         {}},
+        {"STAT reply without a count", kUserLogin + QList<QByteArray>{"C: STAT", "S: +OK many", "SILENT"}, {"STAT"},
+         {"ConnectionEstablished plain", "LoginSuccessful", "ServerError -23007 +OK many 0", "Disconnected"},
+         {}},
+        {"bytes nobody asked for",
+         {kGreeting, "C: USER bob", "S: +OK", "C: PASS secret", "S: +OK logged in", "S: ?", "SILENT"},
+         {},
+         {"ConnectionEstablished plain", "LoginSuccessful", "ServerError -23007 ? 0", "Disconnected"},
+         {}},
+    };
+    for (const Dialogue &c : cases)
+        check(c, false);
+}
+
+// Replies that reach the client one byte per read.
+TEST(Pop3Client, RepliesByteByByte)
+{
+    const Dialogue cases[] = {
+        kFullSession,
+        {"dropped in the middle of TOP",
+         kUserLogin + QList<QByteArray>{"C: TOP 4 3", "S: +OK", "S: Subject: x", "DROP"}, {"TOP 4 3"},
+         {"ConnectionEstablished plain", "LoginSuccessful",
+          "ServerError -23101 The remote host closed the connection 4", "Disconnected"},
+         {}},
+    };
+    for (const Dialogue &c : cases)
+        check(c, true);
+}
+
+// Settings that cannot be used are refused before any connection is made,
+// with the event delivered later, never inside the call.
+TEST(Pop3Client, RefusedBeforeConnecting)
+{
+    const QChar nul(0);
+    const struct {
+        const char *name;
+        std::function<void(Pop3SocketClient &)> tweak;
+        QString want;
+    } cases[] = {
+        {"CR LF in the user name", [](auto &c) { c.Username = QStringLiteral("bob\r\nDELE 1"); },
+         QStringLiteral("ServerError -23002 User name or password holds a line break or NUL 0")},
+        {"LF in the password", [](auto &c) { c.Password = QStringLiteral("se\ncret"); },
+         QStringLiteral("ServerError -23002 User name or password holds a line break or NUL 0")},
+        {"NUL in the password", [&](auto &c) { c.Password = QStringLiteral("se") + nul + QStringLiteral("cret"); },
+         QStringLiteral("ServerError -23002 User name or password holds a line break or NUL 0")},
+        {"no server", [](auto &c) { c.Address.clear(); },
+         QStringLiteral("ServerError -23001 Invalid server, port or TLS type 0")},
+        {"port 0", [](auto &c) { c.Port = 0; }, QStringLiteral("ServerError -23001 Invalid server, port or TLS type 0")},
+        {"port 65536", [](auto &c) { c.Port = 65536; },
+         QStringLiteral("ServerError -23001 Invalid server, port or TLS type 0")},
+        {"TLS type 2", [](auto &c) { c.SSLConnectionType = 2; },
+         QStringLiteral("ServerError -23001 Invalid server, port or TLS type 0")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Session run({});
+        ASSERT_TRUE(run.server.listen());
+        run.client.Port = run.server.port();
+        c.tweak(run.client);
+        run.log.call([&] { run.client.Connect(); });
+        EXPECT_THAT(run.log.events, IsEmpty());
+        run.log.waitForCount(1, 2000, 20);
+        EXPECT_EQ(run.log.events, QStringList{c.want});
+        EXPECT_EQ(run.server.connections(), 0);
+        EXPECT_FALSE(run.client.IsConnected());
+    }
+}
+
+TEST(Pop3Client, RequestsWithoutALoginAreRefused)
+{
+    Pop3SocketClient client;
+    Pop3EventLog log(&client);
+    log.call([&] {
+        client.CountMessages();
+        client.RetrieveLines(1, 5);
+        client.RemoveMessageAt(2);
+        client.DisconnectFromServer();
+        client.Disconnect();
+        client.Close();
+    });
+    log.waitForCount(3, 2000, 50);
+    EXPECT_EQ(log.events, (QStringList{QStringLiteral("ServerError -23003 Not connected 0"),
+                                       QStringLiteral("ServerError -23003 Not connected 1"),
+                                       QStringLiteral("ServerError -23003 Not connected 2")}));
+    EXPECT_EQ(log.eventsInsideCalls, 0);
+}
+
+// Disconnect() ends the connection without QUIT: one Disconnected, nothing
+// more from Close(), and the client connects again afterwards.
+TEST(Pop3Client, DisconnectedOncePerConnection)
+{
+    Session first(kUserLogin + QList<QByteArray>{"SILENT"});
+    ASSERT_TRUE(first.server.listen());
+    first.start({});
+    ASSERT_TRUE(first.log.waitFor(QStringLiteral("LoginSuccessful")));
+    EXPECT_TRUE(first.client.IsConnected());
+    first.log.call([&] {
+        first.client.Disconnect();
+        first.client.Close();
+        first.client.Disconnect();
+    });
+    first.log.waitForCount(3, 2000, 50);
+    EXPECT_EQ(first.log.events, (QStringList{QStringLiteral("ConnectionEstablished plain"),
+                                             QStringLiteral("LoginSuccessful"), QStringLiteral("Disconnected")}));
+    EXPECT_FALSE(first.client.quitAnswered());
+    EXPECT_FALSE(first.client.IsConnected());
+
+    FakePop3Server second(kUserLogin + QList<QByteArray>{"C: QUIT", "S: +OK"});
+    ASSERT_TRUE(second.listen());
+    first.client.Port = second.port();
+    first.log.events.clear();
+    first.log.onEvent = [&](const QString &e) {
+        if (e == QStringLiteral("LoginSuccessful"))
+            first.client.DisconnectFromServer();
+    };
+    first.log.call([&] { first.client.Connect(); });
+    first.log.waitForCount(3, 5000, 50);
+    EXPECT_EQ(first.log.events, (QStringList{QStringLiteral("ConnectionEstablished plain"),
+                                             QStringLiteral("LoginSuccessful"), QStringLiteral("Disconnected")}));
+    EXPECT_TRUE(first.client.quitAnswered());
+    EXPECT_THAT(second.problems(), IsEmpty());
+    EXPECT_EQ(first.log.eventsInsideCalls, 0);
+}
+
+TEST(Pop3Client, Tls)
+{
+    const testsupport::TestCertificates &certs = testsupport::TestCertificates::shared();
+    ASSERT_TRUE(certs.error().isEmpty()) << certs.error().toStdString();
+    const QList<QByteArray> fullScript = kUserLogin + QList<QByteArray>{"C: STAT", "S: +OK 3 900", "C: QUIT", "S: +OK"};
+    const QStringList fullEvents = {QStringLiteral("ConnectionEstablished TLS"), QStringLiteral("LoginSuccessful"),
+                                    QStringLiteral("MessageCount 3"), QStringLiteral("Disconnected")};
+    const auto failed = [](QSslError::SslError e) {
+        return QStringList{QStringLiteral("ServerError %1 %2 0")
+                               .arg(platform::pop3error::socketErrorCode(QAbstractSocket::SslHandshakeFailedError))
+                               .arg(QSslError(e).errorString())};
+    };
+    const struct {
+        const char *name;
+        const testsupport::TestServerIdentity *identity; // null: the server speaks plain POP3
+        bool trustCa;
+        int tlsType;
+        QString host;
+        QList<QByteArray> script;
+        QStringList want;
+    } cases[] = {
+        {"trusted", &certs.server(), true, 1, QStringLiteral("127.0.0.1"), fullScript, fullEvents},
+        {"TLS 1.0 or later", &certs.server(), true, 3, QStringLiteral("127.0.0.1"), fullScript, fullEvents},
+        {"TLS 1.2 or later", &certs.server(), true, 5, QStringLiteral("127.0.0.1"), fullScript, fullEvents},
+        {"authority not trusted", &certs.server(), false, 1, QStringLiteral("127.0.0.1"), {"SILENT"},
+         failed(QSslError::UnableToGetLocalIssuerCertificate)},
+        {"certificate for another host", &certs.otherHost(), true, 1, QStringLiteral("127.0.0.1"), {"SILENT"},
+         failed(QSslError::HostNameMismatch)},
+        {"server without TLS", nullptr, true, 1, QStringLiteral("127.0.0.1"), {kGreeting, "SILENT"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Session run(c.script);
+        if (c.identity)
+            run.server.setTls(*c.identity);
+        ASSERT_TRUE(run.server.listen());
+        run.client.Address = c.host;
+        run.client.SSLEnabled = true;
+        run.client.SSLConnectionType = c.tlsType;
+        if (c.trustCa)
+            run.client.extraCaCertificates = {certs.caCertificate()};
+        run.start({QStringLiteral("STAT"), QStringLiteral("QUIT")});
+        if (c.want.isEmpty()) {
+            // A plain answer to a TLS greeting: the handshake fails, and
+            // nothing of the dialogue ever starts.
+            run.log.waitForCount(1, 5000, 50);
+            ASSERT_EQ(run.log.events.size(), 1);
+            EXPECT_TRUE(run.log.events[0].startsWith(QStringLiteral("ServerError -231")))
+                << run.log.events[0].toStdString();
+        } else {
+            run.log.waitForCount(c.want.size(), 5000, 50);
+            EXPECT_EQ(run.log.events.join(u'\n'), c.want.join(u'\n'));
+        }
+        if (c.want == fullEvents)
+            EXPECT_THAT(run.server.problems(), IsEmpty());
+        else // the password never goes over a connection that is not trusted
+            EXPECT_FALSE(run.server.received().join('\n').contains("secret"));
+        EXPECT_EQ(run.log.eventsInsideCalls, 0);
+    }
+}
