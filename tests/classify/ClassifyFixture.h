@@ -11,6 +11,7 @@
 #include "toolkit/Fncts.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 
 namespace classifytest {
@@ -24,6 +25,9 @@ struct FakeMainPort : classify::MainPort {
     int dotRefreshes = 0;
     int sorts = 0;
     int enables = 0;
+    // Whether the interface was free at each sort and each enabling.
+    QList<bool> freeAtSort;
+    QList<bool> freeAtEnable;
     bool purgeEnabled = false;
     int purgeWrites = 0;
     QList<bool> resets;
@@ -36,8 +40,16 @@ struct FakeMainPort : classify::MainPort {
         ++paneWrites;
     }
     void RefreshPtitRond() override { ++dotRefreshes; }
-    void sortMessageList() override { ++sorts; }
-    void EnableMenuBoutons() override { ++enables; }
+    void sortMessageList() override
+    {
+        ++sorts;
+        freeAtSort.append(Fncts::DrapMenu);
+    }
+    void EnableMenuBoutons() override
+    {
+        ++enables;
+        freeAtEnable.append(Fncts::DrapMenu);
+    }
     void setPurgeButtonEnabled(bool enabled) override
     {
         purgeEnabled = enabled;
@@ -111,8 +123,8 @@ public:
         Fncts::AinitProg = previousAinitProg_;
     }
 
-    // Appends a row and its record; NbTousMess follows the list, as after
-    // the end-of-fetch recount.
+    // Appends a row and its record; the account's message count and
+    // NbTousMess follow the list, as after the end-of-fetch recount.
     int add(const Msg &m)
     {
         MessageList &list = wm.ListBoxMessages;
@@ -134,6 +146,10 @@ public:
         r.EmailTaille = QStringLiteral("1 234");
         r.EmailDate = QDateTime(QDate(2024, 3, 5), QTime(10, 30));
         list.appendRecord(r);
+        if (wm.validAccount(m.account)) {
+            int &count = wm.accounts[m.account].NbMessage;
+            count = std::max(count, 0) + 1;
+        }
         wm.NbTousMess = list.rowCount();
         return row;
     }
