@@ -1,0 +1,787 @@
+#include "store/Prefs.h"
+
+#include "mailtext/AppText.h"
+#include "store/AppChecks.h"
+#include "store/Scrambler.h"
+#include "support/BeepCounter.h"
+#include "support/DialogCapture.h"
+#include "support/ErrorCapture.h"
+#include "support/VirtualClock.h"
+#include "toolkit/FileHelpers.h"
+#include "toolkit/Fncts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+
+using platform::FileItem;
+
+namespace {
+
+const QString kReadError = QStringLiteral("Error ! Please contact the authors.\nPrefsCharger, problem while reading file!");
+const QString kWriteError = QStringLiteral("Error ! Please contact the authors.\nPrefsSauver, problem while writing file!");
+
+class FakeWindows : public store::PrefsWindows {
+public:
+    explicit FakeWindows(AppSettings &app)
+        : app_(app)
+    {
+    }
+    void CtrlFenetrOuv() override { ++earlyWindowChecks; }
+    QSize mainWindowMinimumSize() const override { return {400, 300}; }
+    QSize mainScreenSize() const override { return {1920, 1080}; }
+    void placeMainWindow(const QRect &rect) override { placed = rect; }
+    void restoreMainWindow() override
+    {
+        ++restores;
+        app_.WinMainC.setSize({640, 480});
+    }
+    void SeparFenetres(int position) override { splitter = position; }
+    void setDetailsPlace(int left, int top) override { detailsPlace = {left, top}; }
+    void setSocketPlace(int left, int top) override { socketPlace = {left, top}; }
+    void DetailsRePosFenetr(bool below) override { detailsBelow = below; }
+    void SocketRePosFenetr(bool below) override { socketBelow = below; }
+    void applySoundVolume(int v) override { volume = v; }
+    void AffCpteMess(bool global) override { counterWindows.append(global); }
+
+    int earlyWindowChecks = 0;
+    QRect placed;
+    int restores = 0;
+    int splitter = -1;
+    std::optional<QPoint> detailsPlace;
+    std::optional<QPoint> socketPlace;
+    std::optional<bool> detailsBelow;
+    std::optional<bool> socketBelow;
+    int volume = -1;
+    QList<bool> counterWindows;
+
+private:
+    AppSettings &app_;
+};
+
+class FakeDesktop : public Fncts::Desktop {
+public:
+    void showInFileManager(const QUrl &, std::function<void()>) override {}
+    bool openUrl(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+// The fields of an account, for comparing whole accounts.
+auto fields(const ParamCpte &a)
+{
+    return std::tie(a.UserCpte, a.UserEmail, a.UserNameIn, a.UserPassIn, a.PassCrypt, a.ServerPOP, a.PortIn,
+                    a.SecureSLin, a.SSLTypeIn, a.Include, a.UserNameOut, a.UserPassOut, a.ServerSMTP, a.PortOut,
+                    a.SecureSLout, a.SSLTypeOut, a.ModeSMTP, a.AuthentifOut, a.SignaturEm, a.NbMessage);
+}
+
+QString dump(const ParamCpte &a)
+{
+    return QStringList{a.UserCpte, a.UserEmail, a.UserNameIn, a.ServerPOP, QString::number(a.PortIn),
+                       QString::number(a.SSLTypeIn), QString::number(a.PortOut), QString::number(a.SSLTypeOut),
+                       QString::number(a.ModeSMTP), a.SignaturEm}
+        .join(u'|');
+}
+
+void expectSameAccounts(const AccountTable &got, const AccountTable &want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (qsizetype i = 0; i < got.size(); ++i)
+        EXPECT_TRUE(fields(got[i]) == fields(want[i])) << i << ": " << dump(got[i]).toStdString() << "\n   want "
+                                                       << dump(want[i]).toStdString();
+}
+
+class Prefs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        folder = QDir(tmp.path()).canonicalPath() + QStringLiteral("/data");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        Fncts::DossierPref = FileItem(folder);
+        text.CreerEncodTab();
+        previousDesktop = Fncts::setDesktop(&desktop);
+        startRun(today);
+    }
+    void TearDown() override
+    {
+        Fncts::setDesktop(previousDesktop);
+        Fncts::DossierPref = FileItem();
+        Fncts::AffHelpTag = false;
+    }
+
+    // A new run of the program: fresh settings, model, windows and store.
+    void startRun(const QDateTime &start)
+    {
+        store.reset();
+        windows.reset();
+        win = std::make_unique<WinMainModel>();
+        app = AppSettings{};
+        app.DateDuJour = start;
+        windows = std::make_unique<FakeWindows>(app);
+        store = std::make_unique<store::PrefsStore>(app, *win, text, *windows);
+    }
+
+    QString prefsPath() const { return folder + QStringLiteral("/Quillamorant Prefs.txt"); }
+    QString backupPath() const { return folder + QStringLiteral("/Quillamorant Prefs.txt.bak"); }
+    void writePrefs(const QByteArray &bytes)
+    {
+        QFile f(prefsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QByteArray readPrefs() const
+    {
+        QFile f(prefsPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList prefsLines() const
+    {
+        QStringList lines = QString::fromUtf8(readPrefs()).split(u'\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    bool load() { return store->PrefsCharger(); }
+    void save() { store->PrefsSauver(true); }
+
+    // Settings, options and accounts that differ from every default.
+    void fillState()
+    {
+        app.AutoCheckUpdt = true;
+        Fncts::AffHelpTag = false;
+        app.VolumeSon = 35;
+        app.AppPassW = QStringLiteral("Lanç€ment pw");
+        app.WMvisible = false;
+        app.WinMainC = QRect(30, 40, 900, 700);
+        app.WinLogC = QRect(-1, -1, 300, 200);
+        app.WinMessC = QRect(5, 25, 510, 560);
+        app.EmCcMoi = true;
+        app.HistMaxTaille = 1500;
+        app.HistEncIndex = 7;
+        app.MailAppPath = QStringLiteral("/usr/bin/mail :@: client");
+        app.WinCptMessGlobal = true;
+        app.WinCpteMessC = QRect(100, 120, 220, 90);
+        app.MotsGras = false;
+        app.PasQuitQdClose = true;
+        app.AutoActivWin = false;
+        app.AutoHideWin = true;
+        app.QueSiNouvMess = false;
+        app.PasSuppSiIdDiff = false;
+        app.MemParamSauv = {QStringLiteral("True"), QStringLiteral("50,60,400,300"), QStringLiteral("-1,-1,380,260")};
+        win->CheckBoxLappApPurge = true;
+        win->CheckBoxRelApPurge = true;
+        win->CheckBoxAutoRel = true;
+        win->CheckBoxAutoPurg = true;
+        win->CheckBoxVerifDest = false;
+        win->EdFieldAutoRelDelai = QString();
+        win->EditFieldNbLignCharg = QStringLiteral("350");
+        win->PopupTailleTextListes = 5;
+        win->PopupTailleTextEdField = 9;
+        win->LBmessSortCol = 6;
+        win->LBmessSortDirAsc = false;
+        win->TabPanelMessFiltr = 1;
+        win->StaticTextSep = 310;
+        win->LargColonnes = QStringLiteral("20,30,30,*,2*,2*,120,70,40,0,0,0,0");
+        win->SegButtDetails = true;
+        win->SegButtConnect = true;
+
+        ParamCpte a;
+        a.UserCpte = QStringLiteral("Anna");
+        a.UserEmail = QStringLiteral("anna@x.org anna.b@x.org");
+        a.UserNameIn = QStringLiteral("anna");
+        a.UserPassIn = QStringLiteral("Pop Secret 1");
+        a.PassCrypt = true;
+        a.ServerPOP = QStringLiteral("pop.x.org");
+        a.PortIn = 995;
+        a.SecureSLin = true;
+        a.SSLTypeIn = 5;
+        a.UserNameOut = QStringLiteral("anna");
+        a.UserPassOut = QStringLiteral("smtp sEcret");
+        a.ServerSMTP = QStringLiteral("smtp.x.org");
+        a.PortOut = 465;
+        a.SecureSLout = true;
+        a.SSLTypeOut = 4;
+        a.ModeSMTP = 0;
+        a.AuthentifOut = true;
+        a.SignaturEm = QStringLiteral("--\r\nAnna\r\n");
+        ParamCpte b;
+        b.UserCpte = QStringLiteral("Bob ☃");
+        b.UserNameIn = QStringLiteral("bob");
+        b.UserPassIn = QStringLiteral("pässwörd");
+        b.ServerPOP = QStringLiteral("pop.y.org");
+        b.Include = false;
+        b.SignaturEm = QStringLiteral("line 1\rline 2");
+        ParamCpte c;
+        c.UserCpte = QStringLiteral("Carl");
+        c.UserNameIn = QStringLiteral("carl");
+        c.ServerPOP = QStringLiteral("pop.z.org");
+        c.SignaturEm = QStringLiteral("a\nb");
+        win->accounts = {a, b, c};
+    }
+
+    const QDateTime today{QDate(2024, 3, 5), QTime(9, 7, 3)};
+    QTemporaryDir tmp;
+    QString folder;
+    AppText text;
+    AppSettings app;
+    std::unique_ptr<WinMainModel> win;
+    std::unique_ptr<FakeWindows> windows;
+    std::unique_ptr<store::PrefsStore> store;
+    FakeDesktop desktop;
+    Fncts::Desktop *previousDesktop = nullptr;
+    testsupport::ScopedVirtualClock clock;
+    testsupport::BeepCounter beeps;
+    testsupport::ErrorCapture errors;
+};
+
+TEST_F(Prefs, NoFileOrNothingUsableIsFirstUse)
+{
+    const std::optional<QByteArray> files[] = {std::nullopt, QByteArray(), QByteArray("\n\n\r\n"),
+                                               QByteArray("no separator here\nUnknown Key :@: 1\n"),
+                                               // A block without its end line.
+                                               QByteArray("Nom Compte :@: Lost\nPort Email :@: 995\n")};
+    for (const auto &file : files) {
+        QFile::remove(prefsPath());
+        if (file)
+            writePrefs(*file);
+        startRun(today);
+        Fncts::AffHelpTag = false;
+        const bool firstUse = load();
+        EXPECT_TRUE(firstUse);
+        AccountTable want{ParamCpte{}};
+        if (file && file->startsWith("Nom Compte")) {
+            want[0].UserCpte = QStringLiteral("Lost");
+            want[0].PortIn = 995;
+        }
+        expectSameAccounts(win->accounts, want);
+        const ParamCpte &a = win->accounts[0];
+        if (want[0].UserCpte != QStringLiteral("Lost")) {
+            EXPECT_EQ(a.UserCpte, QStringLiteral("Compte par défaut"));
+            EXPECT_EQ(a.PortIn, 110);
+        }
+        EXPECT_EQ(a.SignaturEm, QStringLiteral("--\nSent from Quillamorant"));
+        EXPECT_TRUE(a.UserEmail.contains(QStringLiteral("@example.")));
+        EXPECT_EQ(std::tie(a.SecureSLin, a.SSLTypeIn, a.Include, a.SecureSLout, a.SSLTypeOut, a.ModeSMTP, a.AuthentifOut),
+                  std::make_tuple(false, 1, true, false, 1, 1, false));
+        EXPECT_EQ(a.PortOut, 25);
+        EXPECT_TRUE(a.UserNameOut.isEmpty() && a.ServerSMTP.isEmpty() && a.UserPassIn.isEmpty() && a.UserPassOut.isEmpty());
+        EXPECT_EQ(a.NbMessage, -1);
+        EXPECT_TRUE(Fncts::AffHelpTag);
+        EXPECT_EQ(app.VolumeSon, 80);
+        EXPECT_EQ(windows->volume, 80);
+        EXPECT_EQ(app.WinMainC, QRect(10, 60, 700, 600));
+        EXPECT_EQ(windows->placed, QRect(10, 60, 700, 600));
+        EXPECT_EQ(app.DateDerLaunch, today);
+        EXPECT_TRUE(app.AppPassW.isEmpty());
+        EXPECT_EQ(windows->earlyWindowChecks, 1);
+        EXPECT_EQ(windows->splitter, 249);
+        EXPECT_EQ(windows->detailsBelow, true);
+        EXPECT_EQ(windows->socketBelow, true);
+        EXPECT_TRUE(windows->counterWindows.isEmpty());
+    }
+    EXPECT_TRUE(errors.texts.isEmpty());
+    EXPECT_EQ(beeps.count(), 0);
+}
+
+TEST_F(Prefs, RoundTripWithSeveralAccounts)
+{
+    fillState();
+    const AppSettings saved = app;
+    const AccountTable accounts = win->accounts;
+    const QString launchPw = app.AppPassW;
+    save();
+
+    // 43 settings, the two store lines, 17 keys and an end line per account.
+    const QStringList lines = prefsLines();
+    EXPECT_EQ(lines.size(), 45 + 18 * 3);
+    EXPECT_EQ(lines.first(), QStringLiteral("Date Launch :@: 2024-03-05 09:07:03"));
+    EXPECT_EQ(lines.last(), QStringLiteral("@##@ @##@ @##@ @##@ @##@ @##@ :@: @##@"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Signature Email :@: --\tAnna\t")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Signature Email :@: line 1\tline 2")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Tri ListeMess Col et Dir apres Rel :@: 6\tFalse")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Delai Tempo :@: ")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Fenetre WinLog :@: -1,-1,300,200")));
+    // Passwords never stand in the file as typed.
+    const QString all = lines.join(u'\n');
+    for (const QString &secret : {launchPw, accounts[0].UserPassIn, accounts[0].UserPassOut, accounts[1].UserPassIn})
+        EXPECT_FALSE(all.contains(secret)) << secret.toStdString();
+
+    startRun(today.addDays(1));
+    EXPECT_FALSE(load());
+    AccountTable want = accounts;
+    want[0].SignaturEm = QStringLiteral("--\nAnna\n");
+    want[1].SignaturEm = QStringLiteral("line 1\nline 2");
+    expectSameAccounts(win->accounts, want);
+    EXPECT_EQ(app.AppPassW, launchPw);
+    EXPECT_EQ(app.DateDerLaunch, today);
+    EXPECT_EQ(app.AutoCheckUpdt, true);
+    EXPECT_FALSE(Fncts::AffHelpTag);
+    EXPECT_EQ(app.VolumeSon, 35);
+    EXPECT_EQ(windows->volume, 35);
+    EXPECT_EQ(app.WMvisible, false);
+    EXPECT_EQ(app.WinMainC, saved.WinMainC);
+    EXPECT_EQ(windows->placed, saved.WinMainC);
+    EXPECT_EQ(app.WinLogC, saved.WinLogC);
+    EXPECT_EQ(app.WinMessC, saved.WinMessC);
+    EXPECT_EQ(app.EmCcMoi, true);
+    EXPECT_EQ(app.HistMaxTaille, 1500);
+    EXPECT_EQ(app.HistEncIndex, 7);
+    EXPECT_EQ(app.MailAppPath, saved.MailAppPath);
+    EXPECT_EQ(app.WinCptMessGlobal, true);
+    EXPECT_EQ(app.WinCpteMessC, saved.WinCpteMessC);
+    EXPECT_EQ(app.MotsGras, false);
+    EXPECT_EQ(app.PasQuitQdClose, true);
+    EXPECT_EQ(app.AutoActivWin, false);
+    EXPECT_EQ(app.AutoHideWin, true);
+    EXPECT_EQ(app.QueSiNouvMess, false);
+    EXPECT_EQ(app.PasSuppSiIdDiff, false);
+    EXPECT_EQ(win->CheckBoxLappApPurge, true);
+    EXPECT_EQ(win->CheckBoxRelApPurge, true);
+    EXPECT_EQ(win->CheckBoxAutoRel, true);
+    EXPECT_EQ(win->CheckBoxAutoPurg, true);
+    EXPECT_EQ(win->CheckBoxVerifDest, false);
+    EXPECT_EQ(win->EdFieldAutoRelDelai, QString());
+    EXPECT_EQ(win->EditFieldNbLignCharg, QStringLiteral("350"));
+    EXPECT_EQ(win->PopupTailleTextListes, 5);
+    EXPECT_EQ(win->PopupTailleTextEdField, 9);
+    EXPECT_EQ(win->LBmessSortCol, 6);
+    EXPECT_EQ(win->LBmessSortDirAsc, false);
+    EXPECT_EQ(win->TabPanelMessFiltr, 1);
+    EXPECT_EQ(win->StaticTextSep, 310);
+    EXPECT_EQ(windows->splitter, 310);
+    EXPECT_EQ(win->LargColonnes, QStringLiteral("20,30,30,*,2*,2*,120,70,40,0,0,0,0"));
+    EXPECT_EQ(win->SegButtDetails, true);
+    EXPECT_EQ(win->SegButtConnect, true);
+    // The windows' places: read ones are kept, the counter window is shown.
+    EXPECT_EQ(windows->detailsPlace, QPoint(50, 60));
+    EXPECT_EQ(windows->socketPlace, QPoint(-1, -1));
+    EXPECT_EQ(windows->detailsBelow, false);
+    EXPECT_EQ(windows->socketBelow, false);
+    EXPECT_EQ(windows->counterWindows, QList<bool>{true});
+    EXPECT_TRUE(errors.texts.isEmpty());
+}
+
+TEST_F(Prefs, SavedFileComesBackByteIdentical)
+{
+    const QString fixture = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/data/prefs-three-accounts.txt");
+    QFile in(fixture);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << fixture.toStdString();
+    const QByteArray original = in.readAll();
+    writePrefs(original);
+    // The run that loads it starts at the moment the file names.
+    startRun(QDateTime::fromString(QString::fromUtf8(original.mid(16, 19)), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    ASSERT_FALSE(load());
+    EXPECT_EQ(app.AppPassW, QStringLiteral("Lanç€ment pw"));
+    ASSERT_EQ(win->accounts.size(), 3);
+    EXPECT_EQ(win->accounts[1].UserPassIn, QStringLiteral("pässwörd"));
+    // What the callers put in before a save: the places of the windows.
+    app.MemParamSauv = {QStringLiteral("True"), QStringLiteral("50,60,400,300"), QStringLiteral("-1,-1,380,260")};
+    save();
+    EXPECT_EQ(readPrefs(), original);
+}
+
+struct BadInput {
+    const char *name;
+    QByteArray file;
+    std::function<void(const AppSettings &, const WinMainModel &, bool firstUse)> check;
+};
+
+TEST_F(Prefs, BadInputLoadsWhatItCan)
+{
+    const QByteArray end = "@##@ @##@ @##@ @##@ @##@ @##@ :@: @##@\n";
+    const BadInput cases[] = {
+        {"byte-order mark and CR LF", "\xEF\xBB\xBF" "Date Launch :@: 2023-12-31 23:59:58\r\nAuto Check Update :@: True\r\n",
+         [](const AppSettings &a, const WinMainModel &, bool) {
+             EXPECT_EQ(a.DateDerLaunch, QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58)));
+             EXPECT_TRUE(a.AutoCheckUpdt);
+         }},
+        {"CR alone and a last line without its end", "Relever Auto :@: True\rPurger Auto :@: True",
+         [](const AppSettings &, const WinMainModel &w, bool) {
+             EXPECT_TRUE(w.CheckBoxAutoRel);
+             EXPECT_TRUE(w.CheckBoxAutoPurg);
+         }},
+        {"invalid bytes are dropped", "Path Mail App :@: /usr/bin/ma\xFF\xC3il\nEmail Copie\xFE Moi :@: True\n",
+         [](const AppSettings &a, const WinMainModel &, bool) {
+             EXPECT_EQ(a.MailAppPath, QStringLiteral("/usr/bin/mail"));
+             EXPECT_TRUE(a.EmCcMoi);
+         }},
+        {"unknown keys, empty lines and lines without separator",
+         "Zut :@: 1\n\nFenetre WinMain\n:@:\nMots Filtres en Gras :@: False\n",
+         [](const AppSettings &a, const WinMainModel &, bool) {
+             EXPECT_FALSE(a.MotsGras);
+             EXPECT_EQ(a.WinMainC, QRect(10, 60, 700, 600));
+         }},
+        {"keys and Booleans in other capitals, last line wins",
+         "relever AUTO :@: TRUE\nHist Max Taille :@: 300\nHIST MAX TAILLE :@: 400\n",
+         [](const AppSettings &a, const WinMainModel &w, bool) {
+             EXPECT_TRUE(w.CheckBoxAutoRel);
+             EXPECT_EQ(a.HistMaxTaille, 400);
+         }},
+        {"the first tooltip line decides", "Afficher HelpTag :@: False\nAfficher HelpTag :@: True\n",
+         [](const AppSettings &, const WinMainModel &, bool) { EXPECT_FALSE(Fncts::AffHelpTag); }},
+        {"numbers out of range", "Hist Max Taille :@: 50\nEncodage Hist :@: 500\nVolume Sonore :@: 150\n"
+                                 "Taille Texte Liste :@: 8\nTaille Texte EdField :@: 10\n",
+         [this](const AppSettings &a, const WinMainModel &w, bool) {
+             EXPECT_EQ(a.HistMaxTaille, 100);
+             EXPECT_EQ(a.HistEncIndex, int(text.EncodFich.size()) - 1);
+             EXPECT_EQ(a.VolumeSon, 80);
+             EXPECT_EQ(w.PopupTailleTextListes, 2);
+             EXPECT_EQ(w.PopupTailleTextEdField, 10);
+         }},
+        {"numbers that are not numbers or too big",
+         "Hist Max Taille :@: 12.9e2 kB\nEncodage Hist :@: -3\nVolume Sonore :@: 99999999999999999999\n"
+         "Separator :@: abc\nTabPanel Mess-Filtr :@:  +1.9\n",
+         [](const AppSettings &a, const WinMainModel &w, bool) {
+             EXPECT_EQ(a.HistMaxTaille, 1290);
+             EXPECT_EQ(a.HistEncIndex, 0);
+             EXPECT_EQ(a.VolumeSon, 80);
+             EXPECT_EQ(w.StaticTextSep, 0);
+             EXPECT_EQ(w.TabPanelMessFiltr, 1);
+         }},
+        {"column widths need one entry per column",
+         "Larg Colonnes Liste Mess :@: 1,2,3,4,5,6,7,8,9,10,11,12\n",
+         [](const AppSettings &, const WinMainModel &w, bool) { EXPECT_EQ(w.LargColonnes, WinMainModel().LargColonnes); }},
+        {"main window above the top", "Fenetre WinMain :@: 10,10,800,600\n",
+         [](const AppSettings &a, const WinMainModel &, bool) { EXPECT_EQ(a.WinMainC, QRect(10, 60, 700, 600)); }},
+        {"main window wider than the screen", "Fenetre WinMain :@: 1500,60,800,600\n",
+         [](const AppSettings &a, const WinMainModel &, bool) { EXPECT_EQ(a.WinMainC, QRect(10, 60, 700, 600)); }},
+        {"main window below its minimum size", "Fenetre WinMain :@: 0,20,399,600\n",
+         [](const AppSettings &a, const WinMainModel &, bool) { EXPECT_EQ(a.WinMainC, QRect(10, 60, 700, 600)); }},
+        {"main window that fits, extra fields ignored", "Fenetre WinMain :@: 0,20,1920,1060,77\n",
+         [](const AppSettings &a, const WinMainModel &, bool) { EXPECT_EQ(a.WinMainC, QRect(0, 20, 1920, 1060)); }},
+        {"options of another system are set off",
+         "Dess Badge Icon :@: True\nBounce Dock :@: True\nUtiliser Trousseau d'acces :@: True\n",
+         [](const AppSettings &a, const WinMainModel &, bool) {
+             EXPECT_FALSE(a.DrBadgeIcon);
+             EXPECT_FALSE(a.BounceDock);
+             EXPECT_FALSE(a.UtilTroussAcces);
+         }},
+        {"an unreadable launch date is ignored", "Date Launch :@: yesterday\n",
+         [this](const AppSettings &a, const WinMainModel &, bool) { EXPECT_EQ(a.DateDerLaunch, today); }},
+        {"sort column without direction", "Tri ListeMess Col et Dir apres Rel :@: 4\n",
+         [](const AppSettings &, const WinMainModel &w, bool) {
+             EXPECT_EQ(w.LBmessSortCol, 4);
+             EXPECT_FALSE(w.LBmessSortDirAsc);
+         }},
+        {"account keys before the name, a wrong end line, keys after the last end",
+         "Port Email :@: 995\nNom Compte :@: A\n@##@ @##@ @##@ @##@ @##@ @##@ :@: @##@ \n" + end
+             + "Nom Compte :@: B\n" + end + "Nom Compte :@: dropped\n",
+         [](const AppSettings &, const WinMainModel &w, bool firstUse) {
+             EXPECT_FALSE(firstUse);
+             ASSERT_EQ(w.accounts.size(), 2);
+             EXPECT_EQ(w.accounts[0].UserCpte, QStringLiteral("A"));
+             EXPECT_EQ(w.accounts[0].PortIn, 995);
+             EXPECT_EQ(w.accounts[1].UserCpte, QStringLiteral("B"));
+             EXPECT_EQ(w.accounts[1].PortIn, 110);
+         }},
+    };
+    for (const BadInput &c : cases) {
+        SCOPED_TRACE(c.name);
+        writePrefs(c.file);
+        startRun(today);
+        const bool firstUse = load();
+        c.check(app, *win, firstUse);
+    }
+    EXPECT_TRUE(errors.texts.isEmpty());
+    EXPECT_EQ(beeps.count(), 0);
+}
+
+TEST_F(Prefs, AccountValuesAreChecked)
+{
+    struct Case {
+        const char *line; // one key of the block
+        std::function<int(const ParamCpte &)> field;
+        int want;
+    };
+    const Case cases[] = {
+        {"Port Email :@: 995", &ParamCpte::PortIn, 995},
+        {"Port Email :@: 40000", &ParamCpte::PortIn, 40000},
+        {"Port Email :@: 65535", &ParamCpte::PortIn, 65535},
+        {"Port Email :@: 0", &ParamCpte::PortIn, 110},
+        {"Port Email :@: -5", &ParamCpte::PortIn, 110},
+        {"Port Email :@: 70000", &ParamCpte::PortIn, 110},
+        {"Port Email :@: 4294967297", &ParamCpte::PortIn, 110},
+        {"Port Email :@: pop", &ParamCpte::PortIn, 110},
+        {"Port Email :@:  995.7", &ParamCpte::PortIn, 995},
+        {"Port Smtp :@: 587", &ParamCpte::PortOut, 587},
+        {"Port Smtp :@: 70000", &ParamCpte::PortOut, 25},
+        {"SSL Type :@: 4", &ParamCpte::SSLTypeIn, 4},
+        {"SSL Type :@: 2", &ParamCpte::SSLTypeIn, 1},
+        {"Secure SL :@: True", &ParamCpte::SSLTypeIn, 1},
+        {"SSL Smtp Type :@: 3", &ParamCpte::SSLTypeOut, 3},
+        {"SSL Smtp Type :@: -1", &ParamCpte::SSLTypeOut, 1},
+        {"Smtp Mode :@: 0", &ParamCpte::ModeSMTP, 0},
+        {"Smtp Mode :@: 7", &ParamCpte::ModeSMTP, 1},
+        {"Nom Compte :@: x", &ParamCpte::ModeSMTP, 1},
+        {"Inclure ds Relever :@: False", &ParamCpte::Include, 0},
+        {"Nom Compte :@: x", &ParamCpte::Include, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        writePrefs(QByteArray(c.line) + "\n@##@ @##@ @##@ @##@ @##@ @##@ :@: @##@\n");
+        startRun(today);
+        EXPECT_FALSE(load());
+        ASSERT_EQ(win->accounts.size(), 1);
+        EXPECT_EQ(c.field(win->accounts[0]), c.want);
+        EXPECT_EQ(win->accounts[0].NbMessage, -1);
+    }
+}
+
+TEST_F(Prefs, LaunchRecordAndAccountPasswords)
+{
+    // A file saved with a launch password, then changed by hand.
+    fillState();
+    save();
+    const QString saved = QString::fromUtf8(readPrefs());
+    const QString dateLine = QStringLiteral("Date Launch :@: 2024-03-05 09:07:03\n");
+    struct Case {
+        const char *name;
+        QString file;
+        QString wantLaunch;
+        bool passwordsBack;
+    };
+    QString damaged = saved;
+    damaged.replace(QRegularExpression(QStringLiteral("Lancement Passe v4 :@: [^\n]*")), QStringLiteral("Lancement Passe v4 :@: !!!!"));
+    const Case cases[] = {
+        {"record and date saved together", saved, QStringLiteral("Lanç€ment pw"), true},
+        // The record is not taken without its date, but its key still
+        // unlocks the account passwords.
+        {"date line missing", QString(saved).remove(dateLine), QString(), true},
+        {"date line of another run",
+         QString(saved).replace(dateLine, QStringLiteral("Date Launch :@: 2024-03-05 09:07:04\n")), QString(), true},
+        // No key at all: the passwords were scrambled under another one.
+        {"record damaged", damaged, QString(), false},
+    };
+    // Every load below is a later run: its own start names no record.
+    const QDateTime later = today.addDays(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writePrefs(c.file.toUtf8());
+        startRun(later);
+        EXPECT_FALSE(load());
+        EXPECT_EQ(app.AppPassW, c.wantLaunch);
+        ASSERT_EQ(win->accounts.size(), 3);
+        EXPECT_EQ(win->accounts[0].UserPassIn == QStringLiteral("Pop Secret 1"), c.passwordsBack);
+        EXPECT_EQ(win->accounts[0].UserPassOut == QStringLiteral("smtp sEcret"), c.passwordsBack);
+        EXPECT_EQ(win->accounts[1].UserPassIn == QStringLiteral("pässwörd"), c.passwordsBack);
+        EXPECT_EQ(win->accounts[2].UserPassIn, QString());
+    }
+
+    // Saved again after the date was lost: the passwords survive, now
+    // scrambled under the pass phrase, and no launch password is left.
+    writePrefs(QString(saved).remove(dateLine).toUtf8());
+    startRun(later);
+    load();
+    save();
+    startRun(later.addDays(1));
+    load();
+    EXPECT_TRUE(app.AppPassW.isEmpty());
+    EXPECT_EQ(win->accounts[0].UserPassIn, QStringLiteral("Pop Secret 1"));
+    EXPECT_EQ(win->accounts[1].UserPassIn, QStringLiteral("pässwörd"));
+
+    // At first use there is no launch password, whatever the record says.
+    writePrefs(QString(saved).section(QStringLiteral("Nom Compte"), 0, 0).toUtf8());
+    startRun(later);
+    EXPECT_TRUE(load());
+    EXPECT_TRUE(app.AppPassW.isEmpty());
+}
+
+TEST_F(Prefs, ScramblingKeysAreSettings)
+{
+    fillState();
+    save();
+    EXPECT_FALSE(readPrefs().contains("Clef Lancement Passe"));
+    EXPECT_FALSE(readPrefs().contains("Phrase Passe Comptes"));
+    const QByteArray withDefaults = readPrefs();
+
+    // Other keys: written, and used to read the records back.
+    app.ClefLancement = QStringLiteral("another key");
+    app.PhrasePasseComptes = QStringLiteral("another phrase");
+    app.AppPassW.clear();
+    save();
+    const QStringList lines = prefsLines();
+    EXPECT_EQ(lines.size(), 47 + 18 * 3);
+    EXPECT_EQ(lines[43], QStringLiteral("Clef Lancement Passe :@: another key"));
+    EXPECT_EQ(lines[44], QStringLiteral("Phrase Passe Comptes :@: another phrase"));
+    EXPECT_TRUE(lines[45].startsWith(QStringLiteral("TousLesCptes :@: ")));
+    EXPECT_NE(readPrefs(), withDefaults);
+
+    startRun(today);
+    load();
+    EXPECT_EQ(app.ClefLancement, QStringLiteral("another key"));
+    EXPECT_EQ(app.PhrasePasseComptes, QStringLiteral("another phrase"));
+    EXPECT_EQ(win->accounts[0].UserPassIn, QStringLiteral("Pop Secret 1"));
+
+    // An empty value would leave the records readable by anyone: not taken.
+    QByteArray file = readPrefs();
+    file.replace("Phrase Passe Comptes :@: another phrase", "Phrase Passe Comptes :@: ");
+    writePrefs(file);
+    startRun(today);
+    load();
+    EXPECT_EQ(app.PhrasePasseComptes, QStringLiteral("QuoVanDirek"));
+}
+
+TEST_F(Prefs, SaveSideEffects)
+{
+    fillState();
+    app.UtilTroussAcces = true;
+    app.WinMainC = QRect(30, 40, 0, 0); // minimised
+    // A line end in a value must not make a line of its own.
+    app.MailAppPath = QStringLiteral("/opt/a\nTousLesMdPs :@: x\r\n");
+    save();
+    const QStringList lines = prefsLines();
+    EXPECT_EQ(lines.size(), 45 + 18 * 3);
+    EXPECT_EQ(lines[15], QStringLiteral("Path Mail App :@: /opt/a TousLesMdPs :@: x  "));
+    EXPECT_EQ(lines[42], QStringLiteral("Utiliser Trousseau d'acces :@: True"));
+    EXPECT_TRUE(lines[43].startsWith(QStringLiteral("TousLesCptes :@: anna")));
+    EXPECT_FALSE(app.UtilTroussAcces);
+    EXPECT_EQ(windows->restores, 1);
+    EXPECT_EQ(lines[6], QStringLiteral("Fenetre WinMain :@: 30,40,640,480"));
+    // No account: the file ends with the store lines.
+    win->accounts.clear();
+    save();
+    EXPECT_EQ(prefsLines().size(), 45);
+    EXPECT_EQ(prefsLines().last(), QStringLiteral("TousLesMdPs :@: "));
+    EXPECT_TRUE(errors.texts.isEmpty());
+}
+
+TEST_F(Prefs, FileIsPrivateAndReplacedWhole)
+{
+    fillState();
+    writePrefs(QByteArray(50000, 'x'));
+    ASSERT_TRUE(QFile::setPermissions(prefsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                       | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    for (int i = 0; i < 2; ++i) {
+        save();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(prefsPath()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_TRUE(readPrefs().startsWith("Date Launch :@: "));
+        EXPECT_TRUE(readPrefs().endsWith("@##@\n"));
+        QFile::remove(prefsPath());
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+TEST_F(Prefs, LinkedDataFolderAndGoneFolder)
+{
+    // Through the portable link: the file goes into the folder it leads to.
+    const QString link = QDir(tmp.path()).canonicalPath() + QStringLiteral("/QuillamorantPrefs.lnk");
+    ASSERT_TRUE(QFile::link(folder, link));
+    Fncts::DossierPref = FileItem(link);
+    save();
+    EXPECT_TRUE(QFileInfo(prefsPath()).isFile());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+    // The data folder removed while the program runs: nothing written, nothing shown.
+    Fncts::DossierPref = FileItem(folder + QStringLiteral("-gone"));
+    save();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("-gone")));
+    EXPECT_TRUE(errors.texts.isEmpty());
+    EXPECT_EQ(beeps.count(), 0);
+}
+
+TEST_F(Prefs, UnreadableFileIsKeptBeforeTheFirstSave)
+{
+    // A preferences "file" that cannot be read: a folder of that name.
+    ASSERT_TRUE(QDir().mkpath(prefsPath()));
+    QFile inside(prefsPath() + QStringLiteral("/keep.txt"));
+    ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+    inside.write("user data");
+    inside.close();
+
+    EXPECT_TRUE(load());
+    EXPECT_EQ(beeps.count(), 3);
+    EXPECT_EQ(errors.texts, QStringList{kReadError});
+
+    save();
+    EXPECT_TRUE(QFileInfo(prefsPath()).isFile());
+    EXPECT_TRUE(QFileInfo::exists(backupPath() + QStringLiteral("/keep.txt")));
+    // Only the first save of the run keeps a copy.
+    QFile::remove(backupPath() + QStringLiteral("/keep.txt"));
+    QFile marker(backupPath() + QStringLiteral("/marker"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    save();
+    EXPECT_TRUE(QFileInfo::exists(backupPath() + QStringLiteral("/marker")));
+    EXPECT_EQ(errors.texts, QStringList{kReadError});
+}
+
+TEST_F(Prefs, UnreadableFileThatCannotBeKeptIsNotReplaced)
+{
+    ASSERT_TRUE(QDir().mkpath(prefsPath() + QStringLiteral("/inside")));
+    // A backup place that can be neither replaced nor renamed onto.
+    ASSERT_TRUE(QDir().mkpath(backupPath() + QStringLiteral("/older")));
+    load();
+    save();
+    EXPECT_TRUE(QFileInfo(prefsPath() + QStringLiteral("/inside")).isDir());
+    EXPECT_EQ(errors.texts, (QStringList{kReadError, kWriteError}));
+    EXPECT_EQ(beeps.count(), 6);
+}
+
+TEST_F(Prefs, WriteFailureIsReported)
+{
+    ASSERT_TRUE(QDir().mkpath(prefsPath()));
+    fillState();
+    save();
+    EXPECT_EQ(errors.texts, QStringList{kWriteError});
+    EXPECT_EQ(beeps.count(), 3);
+    EXPECT_EQ(win->accounts.size(), 3); // memory untouched
+}
+
+TEST_F(Prefs, LegacyNotice)
+{
+    for (const int answer : {1, 2}) {
+        testsupport::DialogCapture dialogs({answer});
+        desktop.opened.clear();
+        writePrefs("Code Createur Clef :@: 1234\n");
+        startRun(today);
+        load();
+        ASSERT_EQ(dialogs.requests.size(), 1);
+        const Fncts::DialogBoxRequest &box = dialogs.requests.first();
+        EXPECT_EQ(box.message, QStringLiteral("Sorry, you used beta version of Quillamorant and you should read this Web page."));
+        EXPECT_EQ(box.actionCaption, QStringLiteral("Open Web page"));
+        EXPECT_EQ(box.cancelCaption, QStringLiteral("I don't care"));
+        EXPECT_TRUE(box.alternateCaption.isEmpty());
+        EXPECT_EQ(box.iconKind, 1);
+        EXPECT_EQ(desktop.opened.size(), answer == 1 ? 1 : 0);
+    }
+    // The key is never written back.
+    save();
+    EXPECT_FALSE(readPrefs().contains("Code Createur"));
+}
+
+TEST(AppChecks, PortsTypesAndVolume)
+{
+    const struct {
+        int value;
+        int port;
+        int tls;
+        int mode;
+        int volume;
+    } cases[] = {
+        {-1, 9, 1, 1, 80}, {0, 9, 1, 0, 0}, {1, 1, 1, 1, 1}, {2, 2, 1, 1, 2}, {3, 3, 3, 1, 3},
+        {4, 4, 4, 1, 4},   {5, 5, 5, 1, 5}, {100, 100, 1, 1, 100}, {101, 101, 1, 1, 80},
+        {65535, 65535, 1, 1, 80}, {65536, 9, 1, 1, 80},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(store::VrifPort(c.value, 9), c.port) << c.value;
+        EXPECT_EQ(store::VrifSockType(c.value, true), c.tls) << c.value;
+        EXPECT_EQ(store::VrifSockType(c.value, false), c.mode) << c.value;
+        EXPECT_EQ(store::VrifVolume(c.value), c.volume) << c.value;
+    }
+}
+
+} // namespace
