@@ -20,21 +20,6 @@ namespace {
 const QByteArray kGreeting = "S: +OK POP3 ready <1896.697170952@dbc.mtview.ca.us>";
 const QList<QByteArray> kUserLogin = {kGreeting, "C: USER bob", "S: +OK", "C: PASS secret", "S: +OK logged in"};
 
-// Makes one request named as on the wire ("STAT", "TOP 1 5", "DELE 2",
-// "QUIT").
-void makeRequest(platform::Pop3Client &client, const QString &request)
-{
-    const QStringList w = request.split(u' ');
-    if (w[0] == u"STAT")
-        client.CountMessages();
-    else if (w[0] == u"TOP")
-        client.RetrieveLines(w[1].toLongLong(), w[2].toInt());
-    else if (w[0] == u"DELE")
-        client.RemoveMessageAt(w[1].toLongLong());
-    else if (w[0] == u"QUIT")
-        client.DisconnectFromServer();
-}
-
 struct Settings {
     QString user = QStringLiteral("bob");
     QString password = QStringLiteral("secret");
@@ -43,9 +28,7 @@ struct Settings {
     int silenceMs = 0;
 };
 
-// One session as the mailbox session runs it: the requests go out all at
-// once when the login is in, and a server error is answered with QUIT while
-// the connection holds.
+// One session against the fake, played as the mailbox session plays it.
 struct Session {
     explicit Session(QList<QByteArray> script, const Settings &s = {}) : server(std::move(script))
     {
@@ -60,14 +43,7 @@ struct Session {
     void start(const QStringList &requests)
     {
         client.Port = server.port();
-        log.onEvent = [this, requests](const QString &e) {
-            if (e == QStringLiteral("LoginSuccessful")) {
-                for (const QString &r : requests)
-                    makeRequest(client, r);
-            } else if (e.startsWith(QStringLiteral("ServerError")) && client.IsConnected()) {
-                client.DisconnectFromServer();
-            }
-        };
+        log.playSession(requests);
         log.call([&] { client.Connect(); });
     }
 

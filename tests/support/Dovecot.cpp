@@ -175,17 +175,20 @@ bool Dovecot::writeConfig()
     conf += "service pop3-login {\n"
             "  inet_listener pop3 {\n    port = " + QByteArray::number(port_) + "\n  }\n"
             "  inet_listener pop3s {\n    port = " + QByteArray::number(tlsPort_) + "\n    ssl = yes\n  }\n";
+    // Failed logins must not slow down the next ones from the same address.
+    QByteArray anvil = "  unix_listener anvil-auth-penalty {\n    mode = 0\n  }\n";
     if (geteuid() != 0) {
         // Without root every service runs as the current user, and nothing
         // can be chrooted.
         conf += "  chroot =\n}\n";
-        conf += "service anvil {\n  chroot =\n}\n";
+        anvil += "  chroot =\n";
         conf += "default_login_user = " + userName(geteuid()) + "\n";
         conf += "default_internal_user = " + userName(geteuid()) + "\n";
         conf += "default_internal_group = " + groupName(getegid()) + "\n";
     } else {
         conf += "}\n";
     }
+    conf += "service anvil {\n" + anvil + "}\n";
     return QDir().mkpath(dir_.filePath(QStringLiteral("run"))) && QDir().mkpath(dir_.filePath(QStringLiteral("state")))
            && writeFile(dir_.filePath(QStringLiteral("users")), users)
            && writeFile(dir_.filePath(QStringLiteral("dovecot.conf")), conf);

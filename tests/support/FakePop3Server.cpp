@@ -31,6 +31,27 @@ Pop3EventLog::Pop3EventLog(platform::Pop3Client *client) : client_(client)
     connect(client, &Pop3Client::Disconnected, this, [this] { record(QStringLiteral("Disconnected")); });
 }
 
+void Pop3EventLog::playSession(const QStringList &requests)
+{
+    onEvent = [this, requests](const QString &e) {
+        if (e == QStringLiteral("LoginSuccessful")) {
+            for (const QString &r : requests) {
+                const QStringList w = r.split(u' ');
+                if (w[0] == QStringLiteral("STAT"))
+                    client_->CountMessages();
+                else if (w[0] == QStringLiteral("TOP"))
+                    client_->RetrieveLines(w.value(1).toLongLong(), w.value(2).toInt());
+                else if (w[0] == QStringLiteral("DELE"))
+                    client_->RemoveMessageAt(w.value(1).toLongLong());
+                else if (w[0] == QStringLiteral("QUIT"))
+                    client_->DisconnectFromServer();
+            }
+        } else if (e.startsWith(QStringLiteral("ServerError")) && client_->IsConnected()) {
+            client_->DisconnectFromServer();
+        }
+    };
+}
+
 void Pop3EventLog::record(const QString &event)
 {
     if (inCall_ > 0)

@@ -67,6 +67,11 @@ public:
     // Called after each event is recorded (through call()).
     std::function<void(const QString &event)> onEvent;
 
+    // Sets onEvent to act as the mailbox session does: once the login is in,
+    // every request goes out at once ("STAT", "TOP 1 5", "DELE 2", "QUIT");
+    // a ServerError is answered with QUIT while the client is connected.
+    void playSession(const QStringList &requests);
+
 private:
     void record(const QString &event);
 
