@@ -91,8 +91,33 @@ private:
     static qsizetype findText(QStringView text, QStringView needle, qsizetype from, Qt::CaseSensitivity cs);
     // Replaces every occurrence of needle found at or after from, left to
     // right without overlaps (as QString::replace does over the whole text
-    // when from is 0). When where is given, it receives the positions of
-    // the replacements in the result.
+    // when from is 0).
     static QString replaceText(const QString &text, QStringView needle, QStringView replacement,
-                               Qt::CaseSensitivity cs, qsizetype from = 0, QList<qsizetype> *where = nullptr);
+                               Qt::CaseSensitivity cs, qsizetype from = 0);
+
+    // Tag removal works on a text and, optionally, its marks: the sorted
+    // positions of every character that can begin a head or a literal
+    // ("<" and "{" for the HTML clean-up). Heads and literals are then only
+    // looked for at the marks, and the edits keep the marks up to date. A
+    // replacement must hold no marked character: no edit makes a new one.
+    using Marks = QList<qsizetype>;
+    // Where the value EntreTetT returns begins and ends; begin is -1 when
+    // there is none.
+    struct Span {
+        qsizetype begin = -1;
+        qsizetype end = -1;
+    };
+    // The first occurrence of needle at or after from, ignoring case; with
+    // marks, only occurrences that begin at a mark count (needle must then
+    // begin with a marked character, an ASCII character other than a letter).
+    static qsizetype findAt(QStringView text, const Marks *marks, QStringView needle, qsizetype from);
+    static Span findSpan(QStringView text, QStringView head, QStringView tail, bool lineEndStop, qsizetype start,
+                         bool lineStart, const Marks *marks);
+    // RemplTaT's passes, in place.
+    static void removeSpans(QString &text, Marks *marks, const QString &head, const QString &tail, bool oneLineOnly,
+                            qsizetype start, const QString &replacement);
+    // Replaces, ignoring case, every occurrence of needle at or after from,
+    // left to right without overlaps, in place.
+    static void replaceMarked(QString &text, Marks *marks, QStringView needle, QStringView replacement,
+                              qsizetype from = 0);
 };

@@ -49,7 +49,18 @@ QString AppText::NettoieIso(const QString &text)
     // changes again, so the result is built in one forward pass.
     const QStringView t(text);
     const qsizetype n = t.size();
-    qsizetype p = t.indexOf(u"=?");
+    // The first "=?" at or after from, found through its "?", the rarer sign.
+    auto opening = [&](qsizetype from) {
+        for (qsizetype q = from + 1; q < n; ++q) {
+            q = t.indexOf(u'?', q);
+            if (q < 0)
+                return qsizetype(-1);
+            if (t[q - 1] == u'=')
+                return q - 1;
+        }
+        return qsizetype(-1);
+    };
+    qsizetype p = opening(0);
     if (p < 0)
         return text;
     QString out;
@@ -60,31 +71,61 @@ QString AppText::NettoieIso(const QString &text)
         if (q >= 0 && q + 2 < n && t[q + 2] == u'?') {
             out.append(t.mid(kept, p - kept));
             kept = q + 3;
-            p = t.indexOf(u"=?", kept);
+            p = opening(kept);
         } else {
-            p = t.indexOf(u"=?", p + 2);
+            p = opening(p + 2);
         }
     }
     out.append(t.mid(kept));
     return out;
 }
 
+namespace {
+
+// Whether marks can stand for the places where head may begin: its first
+// character must have no other case (an ASCII character other than a letter;
+// nothing else folds to one), and the replacement must not bring new ones.
+bool markable(const QString &head, const QString &replacement)
+{
+    if (head.isEmpty())
+        return false;
+    const QChar c = head.at(0);
+    return c.unicode() < 128 && !c.isLetter() && !replacement.contains(c);
+}
+
+} // namespace
+
 QString AppText::RemplTaT(const QString &text, const QString &head, const QString &tail, bool oneLineOnly, int start,
                           const QString &replacement)
 {
+    QString t = text;
+    Marks marks;
+    const bool marked = markable(head, replacement);
+    if (marked) {
+        const QChar c = head.at(0);
+        for (qsizetype i = t.indexOf(c); i >= 0; i = t.indexOf(c, i + 1))
+            marks.append(i);
+    }
+    removeSpans(t, marked ? &marks : nullptr, head, tail, oneLineOnly, start, replacement);
+    return t;
+}
+
+void AppText::removeSpans(QString &t, Marks *marks, const QString &head, const QString &tail, bool oneLineOnly,
+                          qsizetype start, const QString &replacement)
+{
     if (head.isEmpty())
-        return text;
+        return;
     // Every occurrence of a span begins with the head, so nothing before the
     // first head changes, and after a pass the first head cannot stand more
     // than (head length - 1) before the previous one: each pass searches and
     // replaces from there instead of from the start of the text.
     const qsizetype h = head.size();
-    QString t = text;
-    qsizetype first = findText(t, head, 0, Qt::CaseInsensitive);
+    qsizetype first = findAt(t, marks, head, 0);
     auto spanText = [&](qsizetype firstHead) {
         if (firstHead < 0)
             return QString();
-        return EntreTetT(t, head, tail, oneLineOnly, int(std::max<qsizetype>(start, firstHead)), false);
+        const Span span = findSpan(t, head, tail, oneLineOnly, std::max(start, firstHead), false, marks);
+        return span.begin < 0 ? QString() : t.mid(span.begin, span.end - span.begin);
     };
     QString found = spanText(first);
     // A replacement that brings back a span could go on for ever; the
@@ -93,13 +134,68 @@ QString AppText::RemplTaT(const QString &text, const QString &head, const QStrin
     qsizetype passesLeft = t.size() + 2;
     for (;;) {
         if (first >= 0)
-            t = replaceText(t, QString(head + found + tail), replacement, Qt::CaseInsensitive, first);
-        const qsizetype nextFirst = first < 0 ? -1 : findText(t, head, std::max<qsizetype>(0, first - h + 1), Qt::CaseInsensitive);
+            replaceMarked(t, marks, QString(head + found + tail), replacement, first);
+        const qsizetype nextFirst = first < 0 ? -1 : findAt(t, marks, head, std::max<qsizetype>(0, first - h + 1));
         QString nextFound = spanText(nextFirst);
         if (nextFound == found || --passesLeft <= 0)
-            return t;
+            return;
         found = std::move(nextFound);
         first = nextFirst;
+    }
+}
+
+void AppText::replaceMarked(QString &text, Marks *marks, QStringView needle, QStringView replacement, qsizetype from)
+{
+    if (needle.isEmpty())
+        return;
+    if (!marks) {
+        text = replaceText(text, needle, replacement, Qt::CaseInsensitive, from);
+        return;
+    }
+    const qsizetype l = needle.size();
+    const qsizetype r = replacement.size();
+    QList<qsizetype> at;
+    for (qsizetype p = findAt(text, marks, needle, from); p >= 0; p = findAt(text, marks, needle, p + l))
+        at.append(p);
+    if (at.isEmpty())
+        return;
+
+    // The marks: none inside a replaced occurrence survives, the others
+    // move with the text.
+    qsizetype kept = 0;
+    qsizetype k = 0;
+    for (qsizetype m : std::as_const(*marks)) {
+        while (k < at.size() && at[k] + l <= m)
+            ++k;
+        if (k < at.size() && at[k] <= m)
+            continue;
+        (*marks)[kept++] = m + k * (r - l);
+    }
+    marks->resize(kept);
+
+    if (r <= l) {
+        // Shrinking or same length: in place, from the first occurrence.
+        QChar *d = text.data();
+        qsizetype w = at[0];
+        for (qsizetype i = 0; i < at.size(); ++i) {
+            std::copy(replacement.begin(), replacement.end(), d + w);
+            w += r;
+            const qsizetype segment = (i + 1 < at.size() ? at[i + 1] : text.size()) - (at[i] + l);
+            std::copy(d + at[i] + l, d + at[i] + l + segment, d + w);
+            w += segment;
+        }
+        text.truncate(w);
+    } else {
+        QString out;
+        out.reserve(text.size() + at.size() * (r - l));
+        qsizetype done = 0;
+        for (qsizetype p : std::as_const(at)) {
+            out.append(QStringView(text).mid(done, p - done));
+            out.append(replacement);
+            done = p + l;
+        }
+        out.append(QStringView(text).mid(done));
+        text = std::move(out);
     }
 }
 

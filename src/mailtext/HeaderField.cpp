@@ -16,6 +16,13 @@ inline bool isLineEnd(QChar c)
 QString AppText::EntreTetT(const QString &text, const QString &head, const QString &tail, bool lineEndStop, int start,
                            bool lineStart)
 {
+    const Span span = findSpan(text, head, tail, lineEndStop, start, lineStart, nullptr);
+    return span.begin < 0 ? QString() : text.mid(span.begin, span.end - span.begin);
+}
+
+AppText::Span AppText::findSpan(QStringView text, QStringView head, QStringView tail, bool lineEndStop,
+                                qsizetype start, bool lineStart, const Marks *marks)
+{
     const qsizetype n = text.size();
     const qsizetype h = head.size();
     if (h == 0)
@@ -25,7 +32,7 @@ QString AppText::EntreTetT(const QString &text, const QString &head, const QStri
     // one that begins the text or follows a line end counts.
     auto nextHead = [&](qsizetype from) {
         for (;;) {
-            const qsizetype p = findText(text, head, from, Qt::CaseInsensitive);
+            const qsizetype p = findAt(text, marks, head, from);
             if (p < 0 || !lineStart || p == 0 || isLineEnd(text.at(p - 1)))
                 return p;
             from = p + 1;
@@ -45,13 +52,13 @@ QString AppText::EntreTetT(const QString &text, const QString &head, const QStri
         const qsizetype v = p + h;
         const qsizetype e = lineEndStop ? lineEndFrom(v) : n;
         if (tail.isEmpty())
-            return text.mid(v, e - v);
+            return {v, e};
         if (tailAt < v)
             tailAt = findText(text, tail, v, Qt::CaseInsensitive);
         if (tailAt < 0)
             return {}; // no tail after this head, so none after a later one
         if (tailAt <= e)
-            return text.mid(v, tailAt - v);
+            return {v, tailAt};
         if (e >= n)
             return {};
         // With the line-end stop, a head whose line lacks the tail is passed

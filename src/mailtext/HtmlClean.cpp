@@ -15,12 +15,16 @@ QString AppText::NettoieHtml(const QString &text, bool lineBoundSpans, bool ligh
     static const QString twoLineEnds = lineEnd + lineEnd;
     static const QString rule = QString(30, QChar(0x2014)) + lineEnd;
 
+    // The positions of "<" and "{": every literal and head begins at one of
+    // them, and the edits only ever remove some.
     QString t = text;
-    auto replace = [&](const QString &literal, const QString &by) {
-        t = replaceText(t, literal, by, Qt::CaseInsensitive);
-    };
+    Marks marks;
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (t.at(i) == u'<' || t.at(i) == u'{')
+            marks.append(i);
+    auto replace = [&](const QString &literal, const QString &by) { replaceMarked(t, &marks, literal, by); };
     auto span = [&](const QString &head, const QString &tail, const QString &by) {
-        t = RemplTaT(t, head, tail, lineBoundSpans, 0, by);
+        removeSpans(t, &marks, head, tail, lineBoundSpans, 0, by);
     };
 
     replace(QStringLiteral("</br>"), none);

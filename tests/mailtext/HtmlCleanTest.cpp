@@ -68,10 +68,11 @@ TEST(RemplTaT, EqualsTheLoopOnRandomTexts)
 {
     std::mt19937 rng(11);
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
-    const QStringList bits = {"<p", "<P", "<", "p", ">", "a", "b", "\n", "\r\n", " ", "<p>", "{f", "}"};
+    const QStringList bits = {"<p", "<P", "<", "p", ">", "a", "b", "\n", "\r\n", " ", "<p>", "{f", "}", "é", "É",
+                              "\u212A", "k", "😀"};
     const struct {
         QString head, tail;
-    } spans[] = {{"<p", ">"}, {"<", ">"}, {"<p", "p>"}, {"{f", "}"}, {"p", "a"}, {"<P>", "<p>"}};
+    } spans[] = {{"<p", ">"}, {"<", ">"}, {"<p", "p>"}, {"{f", "}"}, {"p", "a"}, {"<P>", "<p>"}, {"<k", "é>"}};
     const QStringList replacements = {"", "\n", "\n\n", "x", kRule, "<"};
     for (int i = 0; i < 20000; ++i) {
         QString text;
@@ -258,7 +259,8 @@ TEST(NettoieHtml, EqualsTheStepListOnRandomTags)
     const QStringList bits = {"<p", "<P", "<div", "<td", "<tr", "<span", "<br", "<BR>", "<br/>", "</p>", "</div>",
                               "<!--", "<!DOC", "<head>", "</head>", "<title", "</title>", "<style", "</style>",
                               "<meta", "</meta>", "<b>", "</B>", "<blockquote", "</BLOCKQUOTE>", "{font", "}",
-                              ">", ">", ">", " x=1", "a", "\n", "<o:p", "<html", "</html>", "<"};
+                              ">", ">", ">", " x=1", "a", "\n", "<o:p", "<html", "</html>", "<", " alt=\"Été\"",
+                              "\u212A", "😀"};
     for (int i = 0; i < 5000; ++i) {
         QString text;
         for (int j = pick(40); j > 0; --j)
