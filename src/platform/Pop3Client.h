@@ -58,8 +58,9 @@ constexpr qint64 InvalidSettings = -23001;
 // The user name or the password holds CR, LF or NUL: nothing is sent, no
 // connection is made.
 constexpr qint64 UnsafeCredentials = -23002;
-// A request the connection cannot take now: not connected, not logged in
-// yet, QUIT already asked for, or Connect() while a connection exists.
+// A request the connection cannot take now (not connected, not logged in
+// yet, QUIT already asked for, Connect() while a connection exists), or a
+// message number below 1 or a negative line count.
 constexpr qint64 NotReady = -23003;
 // TLS was asked for and the connection is not encrypted: no login is sent.
 constexpr qint64 NotEncrypted = -23004;
@@ -97,6 +98,7 @@ public:
     // Account settings, read by Connect().
     QString Address;
     int Port = 110;
+    // Both are sent as UTF-8.
     QString Username;
     QString Password;
     // APOP login instead of USER and PASS.

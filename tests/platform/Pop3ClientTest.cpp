@@ -81,7 +81,7 @@ void check(const Dialogue &c, bool split)
     ASSERT_TRUE(run.server.listen());
     run.start(c.requests);
     run.log.waitForCount(c.want.size(), 5000, 20);
-    EXPECT_EQ(run.log.events.join(u'\n'), c.want.join(u'\n'));
+    EXPECT_EQ(Pop3EventLog::lines(run.log.events), Pop3EventLog::lines(c.want));
     EXPECT_THAT(run.server.problems(), IsEmpty());
     EXPECT_EQ(run.log.eventsInsideCalls, 0);
     EXPECT_FALSE(run.client.IsConnected());
@@ -162,7 +162,9 @@ TEST(Pop3Client, Dialogues)
          {"ConnectionEstablished plain", "LoginSuccessful", "Disconnected"},
          {}},
         {"answer over the size limit",
-         kUserLogin + QList<QByteArray>{"C: TOP 1 9", "S: +OK", "S: Subject: a subject long enough to pass the limit set", "S: ."},
+         kUserLogin
+             + QList<QByteArray>{"C: TOP 1 9", "S: +OK", "S: Subject: a subject long enough to pass the limit set",
+                                 "S: ."},
          {"TOP 1 9"},
          {"ConnectionEstablished plain", "LoginSuccessful", "ServerError -23006 Answer too long 1", "Disconnected"},
          {.sizeLimit = 60}},
@@ -216,7 +218,8 @@ TEST(Pop3Client, RefusedBeforeConnecting)
          QStringLiteral("ServerError -23002 User name or password holds a line break or NUL 0")},
         {"no server", [](auto &c) { c.Address.clear(); },
          QStringLiteral("ServerError -23001 Invalid server, port or TLS type 0")},
-        {"port 0", [](auto &c) { c.Port = 0; }, QStringLiteral("ServerError -23001 Invalid server, port or TLS type 0")},
+        {"port 0", [](auto &c) { c.Port = 0; },
+         QStringLiteral("ServerError -23001 Invalid server, port or TLS type 0")},
         {"port 65536", [](auto &c) { c.Port = 65536; },
          QStringLiteral("ServerError -23001 Invalid server, port or TLS type 0")},
         {"TLS type 2", [](auto &c) { c.SSLConnectionType = 2; },
@@ -231,7 +234,7 @@ TEST(Pop3Client, RefusedBeforeConnecting)
         run.log.call([&] { run.client.Connect(); });
         EXPECT_THAT(run.log.events, IsEmpty());
         run.log.waitForCount(1, 2000, 20);
-        EXPECT_EQ(run.log.events, QStringList{c.want});
+        EXPECT_EQ(Pop3EventLog::lines(run.log.events), c.want.toStdString());
         EXPECT_EQ(run.server.connections(), 0);
         EXPECT_FALSE(run.client.IsConnected());
     }
@@ -250,9 +253,10 @@ TEST(Pop3Client, RequestsWithoutALoginAreRefused)
         client.Close();
     });
     log.waitForCount(3, 2000, 50);
-    EXPECT_EQ(log.events, (QStringList{QStringLiteral("ServerError -23003 Not connected 0"),
-                                       QStringLiteral("ServerError -23003 Not connected 1"),
-                                       QStringLiteral("ServerError -23003 Not connected 2")}));
+    EXPECT_EQ(Pop3EventLog::lines(log.events),
+              Pop3EventLog::lines({QStringLiteral("ServerError -23003 Not connected 0"),
+                                   QStringLiteral("ServerError -23003 Not connected 1"),
+                                   QStringLiteral("ServerError -23003 Not connected 2")}));
     EXPECT_EQ(log.eventsInsideCalls, 0);
 }
 
@@ -271,7 +275,7 @@ TEST(Pop3Client, DisconnectedOncePerConnection)
         first.client.Disconnect();
     });
     first.log.waitForCount(3, 2000, 50);
-    EXPECT_EQ(first.log.events, (QStringList{QStringLiteral("ConnectionEstablished plain"),
+    EXPECT_EQ(Pop3EventLog::lines(first.log.events), Pop3EventLog::lines({QStringLiteral("ConnectionEstablished plain"),
                                              QStringLiteral("LoginSuccessful"), QStringLiteral("Disconnected")}));
     EXPECT_FALSE(first.client.quitAnswered());
     EXPECT_FALSE(first.client.IsConnected());
@@ -286,7 +290,7 @@ TEST(Pop3Client, DisconnectedOncePerConnection)
     };
     first.log.call([&] { first.client.Connect(); });
     first.log.waitForCount(3, 5000, 50);
-    EXPECT_EQ(first.log.events, (QStringList{QStringLiteral("ConnectionEstablished plain"),
+    EXPECT_EQ(Pop3EventLog::lines(first.log.events), Pop3EventLog::lines({QStringLiteral("ConnectionEstablished plain"),
                                              QStringLiteral("LoginSuccessful"), QStringLiteral("Disconnected")}));
     EXPECT_TRUE(first.client.quitAnswered());
     EXPECT_THAT(second.problems(), IsEmpty());
@@ -344,7 +348,7 @@ TEST(Pop3Client, Tls)
                 << run.log.events[0].toStdString();
         } else {
             run.log.waitForCount(c.want.size(), 5000, 50);
-            EXPECT_EQ(run.log.events.join(u'\n'), c.want.join(u'\n'));
+            EXPECT_EQ(Pop3EventLog::lines(run.log.events), Pop3EventLog::lines(c.want));
         }
         if (c.want == fullEvents)
             EXPECT_THAT(run.server.problems(), IsEmpty());

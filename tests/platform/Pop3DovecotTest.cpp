@@ -17,11 +17,6 @@ using testsupport::Pop3EventLog;
 
 namespace {
 
-std::string lines(const QStringList &l)
-{
-    return l.join(u'\n').toStdString();
-}
-
 QByteArray crlf(const char *text)
 {
     QByteArray b(text);
@@ -119,9 +114,10 @@ TEST_F(Pop3Dovecot, Logins)
         setUp(client, QStringLiteral("reader"), QString::fromLatin1(c.password), c.tls);
         client.IsEncryptPassword = c.apop;
         QStringList want = c.want;
-        want.prepend(c.tls ? QStringLiteral("ConnectionEstablished TLS") : QStringLiteral("ConnectionEstablished plain"));
-        EXPECT_EQ(lines(play(client, log, {QStringLiteral("STAT"), QStringLiteral("QUIT")}, want.size())),
-                  lines(want));
+        want.prepend(c.tls ? QStringLiteral("ConnectionEstablished TLS")
+                           : QStringLiteral("ConnectionEstablished plain"));
+        const QStringList got = play(client, log, {QStringLiteral("STAT"), QStringLiteral("QUIT")}, want.size());
+        EXPECT_EQ(Pop3EventLog::lines(got), Pop3EventLog::lines(want));
         EXPECT_EQ(log.eventsInsideCalls, 0);
     }
     EXPECT_EQ(server_->messageCount(QStringLiteral("reader")), 2);
@@ -138,10 +134,11 @@ TEST_F(Pop3Dovecot, FetchThenDeleteCommittedByQuit)
                                     {QStringLiteral("STAT"), QStringLiteral("TOP 1 2"), QStringLiteral("TOP 2 0"),
                                      QStringLiteral("DELE 1"), QStringLiteral("QUIT")},
                                     7);
-    EXPECT_EQ(lines(events), lines({QStringLiteral("ConnectionEstablished plain"), QStringLiteral("LoginSuccessful"),
-                                    QStringLiteral("MessageCount 2"), QStringLiteral("TopLinesRetrieved 1"),
-                                    QStringLiteral("TopLinesRetrieved 2"), QStringLiteral("MessageDeleted 1"),
-                                    QStringLiteral("Disconnected")}));
+    EXPECT_EQ(Pop3EventLog::lines(events),
+              Pop3EventLog::lines({QStringLiteral("ConnectionEstablished plain"), QStringLiteral("LoginSuccessful"),
+                                   QStringLiteral("MessageCount 2"), QStringLiteral("TopLinesRetrieved 1"),
+                                   QStringLiteral("TopLinesRetrieved 2"), QStringLiteral("MessageDeleted 1"),
+                                   QStringLiteral("Disconnected")}));
     ASSERT_EQ(log.messages.size(), 2);
     EXPECT_EQ(log.messages[0].rawSource(),
               crlf("From: Ann <ann@example.org>\nSubject: First\nMessage-ID: <1@example.org>\n\n"
@@ -167,9 +164,10 @@ TEST_F(Pop3Dovecot, DropBeforeQuitDeletesNothing)
     };
     log.call([&] { client.Connect(); });
     log.waitForCount(5, 5000, 20);
-    EXPECT_EQ(lines(log.events), lines({QStringLiteral("ConnectionEstablished plain"), QStringLiteral("LoginSuccessful"),
-                                        QStringLiteral("MessageDeleted 1"), QStringLiteral("MessageDeleted 2"),
-                                        QStringLiteral("Disconnected")}));
+    EXPECT_EQ(Pop3EventLog::lines(log.events),
+              Pop3EventLog::lines({QStringLiteral("ConnectionEstablished plain"), QStringLiteral("LoginSuccessful"),
+                                   QStringLiteral("MessageDeleted 1"), QStringLiteral("MessageDeleted 2"),
+                                   QStringLiteral("Disconnected")}));
     EXPECT_FALSE(client.quitAnswered());
     // A new session still finds both.
     Pop3SocketClient again;

@@ -151,7 +151,8 @@ TEST(Pop3Protocol, StatCountAndCommandText)
 
     EXPECT_TRUE(platform::isSafeCommandText(QStringLiteral("bob@example.org")));
     EXPECT_TRUE(platform::isSafeCommandText(QString::fromUtf8("pässwörd\t")));
-    for (const QString &bad : {QStringLiteral("a\rb"), QStringLiteral("a\nb"), QString(QStringLiteral("a")) + QChar(0)}) {
+    const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    for (const QString &bad : {QStringLiteral("a\rb"), QStringLiteral("a\nb"), withNul}) {
         SCOPED_TRACE(bad.toStdString());
         EXPECT_FALSE(platform::isSafeCommandText(bad));
     }

@@ -116,7 +116,10 @@ bool Dovecot::makeMaildir(const QString &user)
 bool Dovecot::addMessage(const QString &user, const QByteArray &bytes)
 {
     // Maildir names only need to be unique within the folder.
-    const QString name = QStringLiteral("%1.M%2P%3.quilltest").arg(QDateTime::currentSecsSinceEpoch()).arg(++seq_).arg(getpid());
+    const QString name = QStringLiteral("%1.M%2P%3.quilltest")
+                             .arg(QDateTime::currentSecsSinceEpoch())
+                             .arg(++seq_)
+                             .arg(getpid());
     const QString tmp = maildir(user) + QStringLiteral("/tmp/") + name;
     const QString dest = maildir(user) + QStringLiteral("/new/") + name;
     if (!writeFile(tmp, bytes))
@@ -211,7 +214,8 @@ bool Dovecot::start()
         if (!writeConfig())
             return false;
         process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(programPath(), {QStringLiteral("-F"), QStringLiteral("-c"), dir_.filePath(QStringLiteral("dovecot.conf"))});
+        process_.start(programPath(),
+                       {QStringLiteral("-F"), QStringLiteral("-c"), dir_.filePath(QStringLiteral("dovecot.conf"))});
         if (!process_.waitForStarted(5000)) {
             error_ = QStringLiteral("cannot run ") + programPath() + QStringLiteral(": ") + process_.errorString();
             return false;

@@ -207,7 +207,8 @@ void FakePop3Server::onReadyRead()
         // A client that waits for each answer never speaks while one is
         // still on its way (seen when replies go out byte by byte).
         if (!outBuffer_.isEmpty() && !silent_ && !closing_)
-            problems_ << QStringLiteral("the client sent \"") + show(line) + QStringLiteral("\" before the reply was out");
+            problems_ << QStringLiteral("the client sent \"") + show(line)
+                             + QStringLiteral("\" before the reply was out");
         received_ << line;
         inbox_ << line;
     }

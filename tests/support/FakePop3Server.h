@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class QSslSocket;
 class QTcpServer;
@@ -59,6 +60,8 @@ public:
     bool waitFor(const QString &prefix, int ms = 5000);
     // Runs the event loop for ms.
     static void spin(int ms);
+    // Events one per line, for readable comparisons in tests.
+    static std::string lines(const QStringList &events) { return events.join(u'\n').toStdString(); }
 
     QStringList events;
     // The messages of TopLinesRetrieved, in order.
