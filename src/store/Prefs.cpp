@@ -499,6 +499,18 @@ std::vector<PrefsStore::GlobalKey> PrefsStore::globalKeys(LoadState &st, QString
                          },
                          [&target]() -> V { return QString::number(target); }};
     };
+    // A window's left and top, set at once; the writer copies the rectangle
+    // its caller put in saved.
+    auto placeKey = [&windows](QStringView key, void (PrefsWindows::*setPlace)(int, int), bool &read,
+                               QString &saved) {
+        return GlobalKey{key,
+                         [&windows, setPlace, &read](const QString &v) {
+                             const QStringList f = v.split(u',');
+                             (windows.*setPlace)(fieldOf(f, 0), fieldOf(f, 1));
+                             read = true;
+                         },
+                         [&saved]() -> V { return oneLine(saved); }};
+    };
     // A secret written only when it is not the built-in one; an empty value
     // would leave the records unscrambled and is not taken.
     auto secretKey = [](QStringView key, QString &target, const char16_t *builtIn) {
@@ -586,21 +598,9 @@ std::vector<PrefsStore::GlobalKey> PrefsStore::globalKeys(LoadState &st, QString
          [&app]() -> V { return oneLine(app.MemParamSauv[0]); }},
         rectKey(u"Fenetre CpteMess", app.WinCpteMessC),
         boolKey(u"Aff Details", win.SegButtDetails),
-        {u"Fenetre Details",
-         [&st, &windows](const QString &v) {
-             const QStringList f = v.split(u',');
-             windows.setDetailsPlace(fieldOf(f, 0), fieldOf(f, 1));
-             st.detailsRead = true;
-         },
-         [&app]() -> V { return oneLine(app.MemParamSauv[1]); }},
+        placeKey(u"Fenetre Details", &PrefsWindows::setDetailsPlace, st.detailsRead, app.MemParamSauv[1]),
         boolKey(u"Aff Socket", win.SegButtConnect),
-        {u"Fenetre Socket",
-         [&st, &windows](const QString &v) {
-             const QStringList f = v.split(u',');
-             windows.setSocketPlace(fieldOf(f, 0), fieldOf(f, 1));
-             st.socketRead = true;
-         },
-         [&app]() -> V { return oneLine(app.MemParamSauv[2]); }},
+        placeKey(u"Fenetre Socket", &PrefsWindows::setSocketPlace, st.socketRead, app.MemParamSauv[2]),
         boolKey(u"Mots Filtres en Gras", app.MotsGras),
         boolKey(u"Pas Quit quand Close", app.PasQuitQdClose),
         boolKey(u"Auto Activ WinMain", app.AutoActivWin),

@@ -298,6 +298,10 @@ TEST_F(Prefs, NoFileOrNothingUsableIsFirstUse)
 TEST_F(Prefs, RoundTripWithSeveralAccounts)
 {
     fillState();
+    // The last export: a path with the separator in it is read back whole.
+    const QString exported = QDir(tmp.path()).canonicalPath() + QStringLiteral("/export :@: x.txt");
+    ASSERT_TRUE(QFile(exported).open(QIODevice::WriteOnly));
+    app.FichLog = FileItem(exported);
     const AppSettings saved = app;
     const AccountTable accounts = win->accounts;
     const QString launchPw = app.AppPassW;
@@ -336,6 +340,7 @@ TEST_F(Prefs, RoundTripWithSeveralAccounts)
     EXPECT_EQ(app.WinLogC, saved.WinLogC);
     EXPECT_EQ(app.WinMessC, saved.WinMessC);
     EXPECT_EQ(app.EmCcMoi, true);
+    EXPECT_EQ(app.FichLog, FileItem(exported));
     EXPECT_EQ(app.HistMaxTaille, 1500);
     EXPECT_EQ(app.HistEncIndex, 7);
     EXPECT_EQ(app.MailAppPath, saved.MailAppPath);
@@ -649,6 +654,10 @@ TEST_F(Prefs, SaveSideEffects)
     EXPECT_FALSE(app.UtilTroussAcces);
     EXPECT_EQ(windows->restores, 1);
     EXPECT_EQ(lines[6], QStringLiteral("Fenetre WinMain :@: 30,40,640,480"));
+    // An export file deleted since: the line is there, empty.
+    app.FichLog = FileItem(folder + QStringLiteral("/gone.txt"));
+    save();
+    EXPECT_EQ(prefsLines()[12], QStringLiteral("Fichier Log :@: "));
     // No account: the file ends with the store lines.
     win->accounts.clear();
     save();
