@@ -3,7 +3,7 @@
 // program ends. It carries the text routines and their lists (AppText) and
 // the few settings that belong to the whole program.
 #include "mailtext/AppText.h"
-#include "platform/FileItem.h"
+#include "model/AppSettings.h"
 #include "platform/TextEncoding.h"
 
 class App : public AppText {
@@ -14,8 +14,8 @@ public:
     platform::TextEncoding DefMailEncod;
     // A click of the message list is being handled (its re-entrancy guard).
     bool DrapEventEnCours = false;
-    // The last file the deleted-mail history was exported to; none until then.
-    platform::FileItem FichLog;
+    // The settings saved in the preferences file (FichLog among them).
+    AppSettings settings;
 
     // Runs once before any window exists. Catches nothing: an exception from
     // one step ends the opening and the later steps are not run.

@@ -56,7 +56,7 @@ public:
     bool LBmessSortDirAsc = true;
     int TabPanelMessFiltr = 0;        // 0 "Messages", 1 "Filtres"
     int StaticTextSep = 249;          // splitter position
-    QString LargColonnes;             // column widths as the list reports them
+    QString LargColonnes = QStringLiteral("20,30,30,*,2*,2*,120,70,40,0,0,0,0"); // column widths as the list reports them
     bool SegButtDetails = false;      // details window shown
     bool SegButtConnect = false;      // session window shown
     bool SegButtCpteMess = false;     // counter window shown
