@@ -28,7 +28,7 @@ TEST(AppOpening, SetsTheDefaultsAndBuildsTheListsWithoutReporting)
     EXPECT_FALSE(Fncts::AlocaleProg.has_value());
     EXPECT_FALSE(app.DrapEventEnCours);
     EXPECT_EQ(app.DefMailEncod.internetName, "UTF-16");
-    EXPECT_TRUE(app.FichLog.isNull());
+    EXPECT_TRUE(app.settings.FichLog.isNull());
 
     // Cleaned: fewer than the 89 built, parallel to the labels, 25 = Latin-1.
     EXPECT_LT(app.EncodFich.size(), 89);
