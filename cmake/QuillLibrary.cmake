@@ -33,6 +33,8 @@ function(quill_test name)
   add_executable(test_${name} ${_src})
   target_link_libraries(test_${name} PRIVATE ${QT_DEPS} test_support GTest::gmock GTest::gtest)
   add_dependencies(test_${name} quill_resources)
+  # Every test prints Qt strings readably when a check fails.
+  target_compile_options(test_${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h)
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

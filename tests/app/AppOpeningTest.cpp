@@ -5,12 +5,6 @@
 #include <QLocale>
 #include <gmock/gmock.h>
 
-// Readable failure messages for texts.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 // The opening with the real resources beside the test binary.

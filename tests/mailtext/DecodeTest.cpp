@@ -8,12 +8,6 @@
 #include <random>
 #include <vector>
 
-// Readable failure messages for texts.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using testsupport::ErrorCapture;

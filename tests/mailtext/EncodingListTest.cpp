@@ -4,12 +4,6 @@
 #include <gmock/gmock.h>
 #include <functional>
 
-// Readable failure messages for texts.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 using platform::TextEncoding;
 using testing::ElementsAre;
 using testing::ElementsAreArray;

@@ -8,12 +8,6 @@
 
 #include <random>
 
-// Readable failure messages for texts.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QString kRule = QString(30, QChar(0x2014)) + u'\n';

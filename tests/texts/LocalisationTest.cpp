@@ -4,12 +4,6 @@
 
 #include <gtest/gtest.h>
 
-// Readable failure messages for texts.
-void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QString kMarker = QStringLiteral("¿%");
