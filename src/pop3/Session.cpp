@@ -1,0 +1,593 @@
+#include "pop3/Session.h"
+
+#include "classify/Classifier.h"
+#include "classify/Verdict.h"
+#include "mailtext/AppText.h"
+#include "mailtext/MessageRecord.h"
+#include "model/AppSettings.h"
+#include "model/WinMainModel.h"
+#include "platform/InternalError.h"
+#include "platform/Scheduler.h"
+#include "platform/TickClock.h"
+#include "pop3/HeaderDecode.h"
+#include "texts/Localisation.h"
+#include "toolkit/DialogPort.h"
+#include "toolkit/Fncts.h"
+#include "toolkit/TextHelpers.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+const QString kAuthorsHead = QStringLiteral("Error ! Please contact the authors.");
+
+QString boolText(bool b)
+{
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+qint64 now()
+{
+    return platform::tickClock().ticks();
+}
+
+// The program's text equality (no locale, any letter case) of two header
+// values read byte for byte.
+bool sameHeader(const QByteArray &a, const QByteArray &b)
+{
+    return QString::fromLatin1(a).compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void AffIDs(DetailsPort &details, const QString &sent, const QString &received)
+{
+    details.setIDs(sent, received);
+    if (sent.isEmpty() || received.isEmpty())
+        return;
+    if (sent.trimmed().toLongLong() == received.trimmed().toLongLong())
+        details.setTestSign(QStringLiteral("="), kSignEqual);
+    else
+        details.setTestSign(QStringLiteral("≠"), kSignDiffer);
+}
+
+Pop3Session::Pop3Session(SessionContext ctx, ClientFactory factory)
+    : wm_(ctx.wm), st_(ctx.st), settings_(ctx.settings), app_(ctx.app), DefMailEncod_(ctx.DefMailEncod),
+      classifier_(ctx.classifier), main_(ctx.main), details_(ctx.details), sessionWindow_(ctx.sessionWindow),
+      pacing_(ctx.pacing), factory_(std::move(factory))
+{
+    socket_ = factory_();
+    attachSocket();
+}
+
+Pop3Session::~Pop3Session()
+{
+    timerConnect_.cancel();
+    timerError_.cancel();
+}
+
+template <class F>
+void Pop3Session::guarded(const char *what, F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        platform::internalError(kAuthorsHead + QLatin1Char('\n') + QLatin1String(what) + QLatin1Char('\n')
+                                + QString::fromUtf8(e.what()));
+    } catch (...) {
+        platform::internalError(kAuthorsHead + QLatin1Char('\n') + QLatin1String(what));
+    }
+}
+
+void Pop3Session::attachSocket()
+{
+    using platform::Pop3Client;
+    Pop3Client *s = socket_.get();
+    QObject::connect(s, &Pop3Client::ConnectionEstablished, s, [this] {
+        guarded("ConnectionEstablished", [this] { TCPSocketPop3_ConnectionEstablished(); });
+    });
+    QObject::connect(s, &Pop3Client::LoginSuccessful, s, [this] {
+        guarded("LoginSuccessful", [this] { TCPSocketPop3_LoginSuccessful(); });
+    });
+    QObject::connect(s, &Pop3Client::MessageCount, s, [this](qint64 count) {
+        guarded("MessageCount", [&] { TCPSocketPop3_MessageCount(count); });
+    });
+    QObject::connect(s, &Pop3Client::TopLinesRetrieved, s,
+                     [this](qint64 number, const platform::MailMessage &message) {
+                         guarded("TopLinesRetrieved", [&] { TCPSocketPop3_TopLinesRetrieved(number, message); });
+                     });
+    QObject::connect(s, &Pop3Client::MessageDeleted, s, [this](qint64 number) {
+        guarded("MessageDeleted", [&] { TCPSocketPop3_MessageDeleted(number); });
+    });
+    QObject::connect(s, &Pop3Client::ServerError, s, [this](qint64 code, const QString &text, qint64 number) {
+        guarded("ServerError", [&] { TCPSocketPop3_ServerError(code, text, number); });
+    });
+    QObject::connect(s, &Pop3Client::Disconnected, s, [this] {
+        guarded("Disconnected", [this] { TCPSocketPop3_Disconnected(); });
+    });
+}
+
+bool Pop3Session::accountSet() const
+{
+    return st_.CpteActuel >= 0 && wm_.validAccount(st_.CpteActuel);
+}
+
+QString Pop3Session::accountName() const
+{
+    return accountSet() ? wm_.accounts.at(st_.CpteActuel).UserCpte : QString();
+}
+
+void Pop3Session::stamp()
+{
+    st_.DerServeurTicks = now();
+}
+
+void Pop3Session::resumeWhenPaused(platform::Worker *w)
+{
+    if (w && w->state() == platform::Worker::State::Paused) {
+        st_.DrapAttThread = false;
+        w->resumeIfPaused();
+    }
+}
+
+platform::Task<> Pop3Session::request(int code, QString text, QString textB)
+{
+    platform::Worker *w = st_.runningWorker();
+    if (!w) {
+        platform::internalError(kAuthorsHead + QStringLiteral("\nrequest ") + QString::number(code)
+                                + QStringLiteral(", no worker"));
+        co_return;
+    }
+    co_await st_.TimerThr.request(*w, code, std::move(text), std::move(textB));
+}
+
+bool Pop3Session::askTopLines(qint64 number, int lines)
+{
+    if (!st_.Connecte || !socket_->IsConnected())
+        return false;
+    socket_->RetrieveLines(number, lines);
+    return true;
+}
+
+bool Pop3Session::askDelete(qint64 number)
+{
+    if (!st_.Connecte || !socket_->IsConnected())
+        return false;
+    socket_->RemoveMessageAt(number);
+    return true;
+}
+
+// ---- Opening and closing ------------------------------------------------------------
+
+platform::Task<> Pop3Session::ConnectServeur(bool open)
+{
+    platform::Worker *wp = st_.runningWorker();
+    if (!wp) {
+        platform::internalError(kAuthorsHead + QStringLiteral("\nConnectServeur, no worker"));
+        co_return;
+    }
+    platform::Worker &w = *wp;
+    const Pacing &p = pacing_;
+    const QString name = accountName();
+
+    if (open) {
+        st_.ConnectEnCours = true;
+        st_.DeleConfirmed.clear();
+        st_.QuitAnswered = false;
+        co_await request(Request::Status, Localisation::Txt_Connexion_a() + name);
+        co_await request(Request::DetailsAccount, name);
+        co_await request(Request::SessionWindow, kOpen);
+        co_await w.sleep(p.slowed(p.sessionBaseMs, st_.ValSlidPause));
+
+        if (!accountSet()) {
+            platform::internalError(kAuthorsHead + QStringLiteral("\nConnectServeur(True)\nCpteActuel = ")
+                                    + QString::number(st_.CpteActuel));
+            st_.ConnectEnCours = false;
+            co_return;
+        }
+        const ParamCpte &a = wm_.accounts.at(st_.CpteActuel);
+        platform::Pop3Client &s = *socket_;
+        s.Address = a.ServerPOP;
+        s.Port = a.PortIn;
+        s.Username = a.UserNameIn;
+        s.Password = a.UserPassIn;
+        s.IsEncryptPassword = a.PassCrypt;
+        s.SSLEnabled = a.SecureSLin;
+        if (a.SSLTypeIn == 1 || a.SSLTypeIn == 3 || a.SSLTypeIn == 4 || a.SSLTypeIn == 5) {
+            s.SSLConnectionType = a.SSLTypeIn;
+        } else {
+            platform::internalError(QStringLiteral("Error ! Please contact the authors, SendMessage :\n"
+                                                   "SSLTypeIn(CpteActuel)) = ")
+                                    + QString::number(a.SSLTypeIn));
+        }
+        s.silenceTimeoutMs = p.silenceTimeoutMs;
+
+        int attempt = 1;
+        stamp();
+        timerConnect_.cancel();
+        timerConnect_ = platform::scheduler().after(p.connectTimerMs, [this] {
+            guarded("TimerConnect", [this] { TimerConnect_Action(); });
+        });
+        co_await w.pause();
+
+        while (st_.ConnectEnCours && !Fncts::ArretUrg) {
+            if (st_.DerServeurTicks + p.watchdogTicks < now()) {
+                // The attempt expired: no server activity for too long.
+                if (socket_->IsConnected()) {
+                    socket_->Disconnect();
+                    co_await request(Request::Status, Localisation::Txt_Deconnecte_de() + name);
+                } else {
+                    socket_->Disconnect();
+                    st_.Connecte = false;
+                    co_await request(Request::Status, Localisation::Txt_PasDeReponse() + name);
+                }
+                co_await w.sleep(p.afterExpiredAttemptMs);
+                if (attempt < p.connectAttempts) {
+                    co_await request(Request::Status, Localisation::Txt_Connexion_a() + name);
+                    ++attempt;
+                    stamp();
+                    timerConnect_.cancel();
+                    timerConnect_ = platform::scheduler().after(p.connectTimerMs, [this] {
+                        guarded("TimerConnect", [this] { TimerConnect_Action(); });
+                    });
+                } else {
+                    // The last attempt stayed silent: reported as a time-out.
+                    socket_->Disconnect();
+                    st_.CodeErrNo = qint32(platform::pop3error::Timeout);
+                    st_.TexteErrMess = QString::fromLatin1(platform::pop3error::timeoutText);
+                    st_.DrapRelanceThread = true;
+                    st_.ConnectEnCours = false;
+                    st_.DrapAttThread = true;
+                    timerError_.cancel();
+                    timerError_ = platform::scheduler().after(p.errorTimerMs, [this] {
+                        guarded("TimerError", [this] { TimerError_Action(); });
+                    });
+                    co_await w.pause();
+                    while (st_.DrapAttThread) {
+                        co_await w.sleep(p.timeoutReportPollMs);
+                        co_await w.yield();
+                    }
+                    if (st_.Connecte) {
+                        Fncts::BeepNbT(1);
+                        co_await request(Request::Report,
+                                         kAuthorsHead + QStringLiteral("\nConnectServeur(True) , above should be "
+                                                                       "False\nConnecte : ")
+                                             + boolText(st_.Connecte));
+                        st_.Connecte = false;
+                    }
+                }
+            }
+            co_await w.sleep(p.connectPollMs);
+            co_await w.yield();
+        }
+        co_return;
+    }
+
+    // Closing.
+    while (st_.TLRetrievEnCours) {
+        if (st_.SupprOn) {
+            Fncts::BeepNbT(1);
+            co_await request(Request::Report, kAuthorsHead + QStringLiteral("\nConnectServeur(False)\nThreadSuppMess, "
+                                                                            "TLRetrievEnCours should be False !"));
+            st_.TLRetrievEnCours = false;
+        }
+        co_await w.sleep(p.guardPollMs);
+        co_await w.yield();
+    }
+    if (!st_.DeconnectEnCours) {
+        stamp();
+        if (st_.Connecte) {
+            st_.DeconnectEnCours = true;
+            co_await request(Request::Status, Localisation::Txt_Deconnexion_de() + name);
+            // Only a QUIT that went to a live connection is waited for: its
+            // end always comes as Disconnected (or the silence time-out).
+            if (st_.Connecte && socket_->IsConnected()) {
+                socket_->DisconnectFromServer();
+                co_await w.pause();
+            }
+        }
+    }
+    co_await w.sleep(p.closeStepMs);
+    while (st_.Connecte) {
+        if (st_.ArretUrg2 || st_.DerServeurTicks + p.watchdogTicks < now()) {
+            if (socket_->IsConnected()) {
+                socket_->Disconnect();
+                co_await request(Request::Status, Localisation::Txt_Deconnecte_de() + name);
+            }
+            st_.Connecte = false;
+        }
+        co_await w.sleep(p.connectPollMs);
+        co_await w.yield();
+    }
+    co_await w.sleep(p.slowed(p.sessionBaseMs, st_.ValSlidPause));
+    st_.DeconnectEnCours = false;
+    if (st_.Connecte) {
+        Fncts::BeepNbT(1);
+        co_await request(Request::Report, kAuthorsHead + QStringLiteral("\nConnectServeur(False) should be False\n"
+                                                                        "Connecte : ")
+                                              + boolText(st_.Connecte));
+        st_.Connecte = false;
+    }
+    st_.QuitAnswered = socket_->quitAnswered();
+    socket_->Close();
+    co_await w.sleep(p.closeStepMs);
+    co_await request(Request::SessionWindow, kClose);
+    co_await w.sleep(p.closeStepMs);
+    co_await request(Request::DetailsAccount, QString());
+    co_await request(Request::DetailsIds, QStringLiteral("\t"));
+}
+
+void Pop3Session::renewSessionWindow()
+{
+    st_.ResetSocket = true;
+    auto end = qScopeGuard([this] { st_.ResetSocket = false; });
+    timerConnect_.cancel();
+    timerError_.cancel();
+    sessionWindow_.recreateSessionWindow();
+    // The old socket goes with its window; whatever it still had to say is
+    // dropped with it.
+    socket_ = factory_();
+    attachSocket();
+    st_.resetSessionWindow();
+}
+
+// ---- Events ------------------------------------------------------------------------------
+
+void Pop3Session::TimerConnect_Action()
+{
+    socket_->Connect();
+}
+
+void Pop3Session::TimerError_Action()
+{
+    ServeurErr();
+}
+
+void Pop3Session::TCPSocketPop3_ConnectionEstablished()
+{
+    auto tail = qScopeGuard([this] { stamp(); });
+    st_.Connecte = true;
+    if (!accountSet())
+        return;
+    main_.setInfos(Localisation::Txt_ConnexAuthentif() + accountName());
+    const bool tls = socket_->SSLConnected();
+    const bool wanted = wm_.accounts.at(st_.CpteActuel).SecureSLin;
+    if (tls != wanted) {
+        platform::internalError(kAuthorsHead + QStringLiteral("\nConnectionEstablished, should be the same value :\n"
+                                                              "Me.SSLConnected : ")
+                                + boolText(tls) + QStringLiteral("\nSecureSL(CpteActuel)) : ") + boolText(wanted));
+    }
+}
+
+void Pop3Session::TCPSocketPop3_LoginSuccessful()
+{
+    auto tail = qScopeGuard([this] { stamp(); });
+    if (!st_.ConnectEnCours || !accountSet())
+        return;
+    Fncts::Pause(st_.ValSlidPause);
+    main_.setInfos(Localisation::Txt_Connexion_etablie_avec() + accountName());
+    Fncts::Pause(st_.ValSlidPause);
+    if (!st_.SupprOn) {
+        socket_->CountMessages();
+    } else {
+        st_.ConnectEnCours = false;
+        resumeWhenPaused(st_.ThreadSuppMess);
+    }
+}
+
+void Pop3Session::TCPSocketPop3_MessageCount(qint64 count)
+{
+    auto tail = qScopeGuard([this] { stamp(); });
+    if (!st_.ConnectEnCours || !accountSet())
+        return;
+    const int n = int(std::clamp<qint64>(count, 0, std::numeric_limits<int>::max()));
+    wm_.accounts[st_.CpteActuel].NbMessage = n;
+    main_.setInfos(QString::number(n) + Localisation::Txt_message_sur_le_cpte() + accountName());
+    st_.ConnectEnCours = false;
+    resumeWhenPaused(st_.ThreadRelMess);
+}
+
+void Pop3Session::TCPSocketPop3_MessageDeleted(qint64 number)
+{
+    st_.DeleConfirmed.append(number);
+    auto tail = qScopeGuard([this] {
+        st_.ReceptEnCours = false;
+        resumeWhenPaused(st_.ThreadSuppMess);
+        stamp();
+    });
+}
+
+void Pop3Session::TCPSocketPop3_Disconnected()
+{
+    st_.DeconnectEnCours = true;
+    auto tail = qScopeGuard([this] {
+        st_.Connecte = false;
+        st_.DrapAttThread = false;
+        resumeWhenPaused(st_.runningWorker());
+        st_.DeconnectEnCours = false;
+        stamp();
+    });
+    if (accountSet()) {
+        Fncts::Pause(pacing_.disconnectedPauseTicks);
+        Fncts::Pause(st_.ValSlidPause);
+        if (st_.ConnectEnCours && !Fncts::ArretUrg)
+            main_.setInfos(Localisation::Txt_PasDeReponse() + accountName());
+    }
+}
+
+void Pop3Session::TCPSocketPop3_ServerError(qint64 code, const QString &text, qint64 /*number*/)
+{
+    st_.CodeErrNo = qint32(code);
+    st_.TexteErrMess = text;
+    st_.DrapRelanceThread = true;
+    ServeurErr();
+}
+
+void Pop3Session::TCPSocketPop3_TopLinesRetrieved(qint64 number, const platform::MailMessage &message)
+{
+    AffIDs(details_, QString::number(st_.IdMessage), QString::number(number));
+    if (number != st_.IdMessage)
+        st_.ErreurID = true;
+    const bool handled = st_.ReceptEnCours && !Fncts::ArretUrg && !st_.DeconnectEnCours;
+    const bool purge = st_.SupprOn;
+    // The tail runs whatever happens in the branch, so that the worker is
+    // never left waiting for an answer that was already handled.
+    auto tail = qScopeGuard([this, handled, purge] {
+        if (handled)
+            resumeWhenPaused(purge ? st_.ThreadSuppMess : st_.ThreadRelMess);
+        st_.ReceptEnCours = false;
+        stamp();
+    });
+    if (!handled)
+        return;
+    if (purge)
+        checkBeforeDelete(number, message);
+    else
+        buildRow(message);
+}
+
+void Pop3Session::buildRow(const platform::MailMessage &message)
+{
+    st_.TLRetrievEnCours = true;
+    MessageList &list = wm_.ListBoxMessages;
+    const int r = list.addRow();
+    list.setCell(r, MsgCol::No, QString::number(st_.NoMessage));
+    list.setCell(r, MsgCol::ID, QString::number(st_.IdMessage));
+    list.setCell(r, MsgCol::Cpte, accountName());
+    list.setCell(r, MsgCol::De, CreerExped(message.header("From"), app_));
+    list.setCell(r, MsgCol::Objet, CreerSujet(message.header("Subject"), app_));
+    list.setCell(r, MsgCol::IndexCpte, QString::number(st_.CpteActuel));
+    appendRecordFor(list, st_.NoMessage, message, PlainTextIsBase64(message), wm_.NbLignChargees, app_, DefMailEncod_,
+                    wm_.dates);
+    if (const EmailRecord *record = list.recordOfRow(r)) {
+        list.setCell(r, MsgCol::Date, wm_.dates.Date_ft(record->EmailDate, false, true));
+        list.setCell(r, MsgCol::Taille, record->EmailTaille);
+        list.setCell(r, MsgCol::PJ, record->EmailPJ.isEmpty()
+                                        ? QString()
+                                        : QStringLiteral("Ԏ ")
+                                              + QString::number(record->EmailPJ.split(QStringLiteral(", ")).size()));
+    }
+
+    wm_.PtitRond = classifier_.isSpam(r, true, main_.altKeyDown(), main_.ctrlKeyDown());
+    const QString mark = classify::codeText(wm_.PtitRond);
+    if (!mark.isEmpty()) {
+        list.setRowPicture(r, wm_.PtitRond);
+        list.setCell(r, MsgCol::MarqueMess, mark);
+        list.setCell(r, MsgCol::VerdictMess, mark);
+    } else {
+        Fncts::BeepNbT(1);
+        platform::internalError(kAuthorsHead + QStringLiteral("\nTopLinesRetrieved\nWhich case ? spam or connu or "
+                                                              "inconnu ? = ")
+                                + QString::number(wm_.PtitRond));
+    }
+    main_.RefreshPtitRond();
+    // Raises the verdict's counter and shows the counts.
+    classifier_.countArrival(wm_.PtitRond);
+    main_.setListScrollPosition(r + 1);
+}
+
+void Pop3Session::checkBeforeDelete(qint64 number, const platform::MailMessage &message)
+{
+    const QList<EmailRecord> &records = wm_.ListBoxMessages.records();
+    bool same = false;
+    if (st_.NoMessage >= 0 && st_.NoMessage < records.size()) {
+        const platform::MailMessage &kept = records.at(st_.NoMessage).EmailNo;
+        same = sameHeader(message.rawHeader("From"), kept.rawHeader("From"))
+            && sameHeader(message.rawHeader("Subject"), kept.rawHeader("Subject"));
+        // Another message can move into the number of one deleted meanwhile
+        // by another client, with the same sender and subject in a burst of
+        // spam: when both carry a Message-ID, it must be the same.
+        const QByteArray freshId = message.header("Message-ID");
+        const QByteArray keptId = kept.header("Message-ID");
+        if (same && !freshId.isEmpty() && !keptId.isEmpty() && freshId != keptId)
+            same = false;
+    }
+    st_.CtrlMail = same;
+    if (number != st_.IdMessage && settings_.PasSuppSiIdDiff)
+        st_.CtrlMail = false;
+}
+
+// ---- Server-error report and emergency stop ------------------------------------------------------
+
+void Pop3Session::ServeurErr()
+{
+    const QString serverText = st_.TexteErrMess;
+    auto reporting = [this] { return !Fncts::ArretUrg && accountSet(); };
+    const QString name = accountName();
+
+    int answer = 2;
+    if (reporting()) {
+        main_.setInfos(Localisation::Txt_Erreur() + QString::number(st_.CodeErrNo) + Localisation::Txt_sur() + name);
+        Fncts::BeepNbT(1);
+        if (st_.DrapRelAuto) {
+            answer = 1;
+        } else {
+            const QString t = Localisation::Txt_Message_erreur_serveur_sur_cpte();
+            Fncts::DialogBoxRequest box;
+            box.message = Fncts::FracTexte(t, 1) + name + Fncts::FracTexte(t, 2);
+            box.explanation = Localisation::Txt_Code_erreur() + QString::number(st_.CodeErrNo) + QStringLiteral(" : ")
+                + serverText;
+            box.actionCaption = Localisation::Btn_Continuer();
+            box.cancelCaption = Localisation::Btn_Arreter();
+            box.iconKind = 0;
+            answer = Fncts::AskDialogBox(box);
+        }
+    }
+
+    // The end of the report runs whatever happened above.
+    auto tail = qScopeGuard([this, &answer] {
+        if (st_.DrapRelanceThread) {
+            st_.DrapAttThread = false;
+            resumeWhenPaused(st_.runningWorker());
+        }
+        stamp();
+        Fncts::ArretUrg = Fncts::ArretUrg || answer == 2;
+    });
+
+    st_.ConnectEnCours = false;
+    st_.ReceptEnCours = false;
+    if (socket_->IsConnected()) {
+        if (st_.Connecte && !st_.DeconnectEnCours) {
+            st_.DrapRelanceThread = false;
+            st_.DeconnectEnCours = true;
+            if (reporting())
+                main_.setInfos(Localisation::Txt_Deconnexion_de() + name);
+            socket_->DisconnectFromServer();
+        }
+    } else {
+        if (reporting())
+            main_.setInfos(Localisation::Txt_Deconnecte_de() + name);
+        st_.Connecte = false;
+    }
+}
+
+void Pop3Session::TraitArretUrg()
+{
+    if (!st_.BtnReleverMessOn && !st_.BtnSupprMessOn) {
+        Fncts::BeepNbT(1);
+        platform::internalError(kAuthorsHead + QStringLiteral("\nTraitArretUrg, nothing to stop!\nDrapMenu = ")
+                                + boolText(Fncts::DrapMenu));
+        return;
+    }
+    if (Fncts::ArretUrg && st_.ArretUrg2)
+        return;
+    if (!Fncts::ArretUrg) {
+        st_.ArretUrg2 = false;
+        Fncts::ArretUrg = true;
+    } else {
+        st_.ArretUrg2 = true;
+    }
+    main_.JouerSon(QStringLiteral("Zoum"), true);
+    Fncts::Pause(pacing_.stopPauseTicks);
+    platform::Worker *w = st_.runningWorker();
+    if (w)
+        w->resumeIfPaused();
+}
+
+} // namespace engine

@@ -1,0 +1,121 @@
+#pragma once
+// The POP3 mailbox session of one account at a time, for the fetch and the
+// purge workers: opening and closing it (in the running worker), the events
+// of the POP3 client (on the main thread), the list row of every fetched
+// message, the check of a message fetched again before its deletion, the
+// server-error report and the emergency stop.
+//
+// The session window's socket is a Pop3Client made by the factory; it is
+// replaced by a fresh one after every session (the session window's
+// renewal), so that nothing of a session reaches the next.
+#include "platform/Pop3Client.h"
+#include "platform/TextEncoding.h"
+#include "platform/Worker.h"
+#include "pop3/EnginePorts.h"
+#include "pop3/EngineState.h"
+#include "pop3/Pacing.h"
+
+#include <functional>
+#include <memory>
+
+class AppText;
+class WinMainModel;
+struct AppSettings;
+
+namespace classify {
+class Classifier;
+}
+
+namespace engine {
+
+using ClientFactory = std::function<std::unique_ptr<platform::Pop3Client>()>;
+
+// What the session works with. Every reference must outlive the session.
+struct SessionContext {
+    WinMainModel &wm;
+    EngineState &st;
+    const AppSettings &settings;
+    const AppText &app;
+    platform::TextEncoding DefMailEncod; // the mail encoding (UTF-16)
+    classify::Classifier &classifier;
+    MainWindowPort &main;
+    DetailsPort &details;
+    SessionWindowPort &sessionWindow;
+    const Pacing &pacing;
+};
+
+class Pop3Session {
+public:
+    Pop3Session(SessionContext ctx, ClientFactory factory);
+    ~Pop3Session();
+    Pop3Session(const Pop3Session &) = delete;
+    Pop3Session &operator=(const Pop3Session &) = delete;
+
+    // ---- In the running worker ------------------------------------------------
+    // open: opens the session of account CpteActuel (returns when it is
+    // logged in, and counted in a fetch; when it failed and was reported; or
+    // when the stop ended the wait). Otherwise closes it and renews the
+    // session window.
+    platform::Task<> ConnectServeur(bool open);
+    // TOP and DELE for the running worker. Nothing is sent on a session that
+    // is no longer connected: the result is false and the caller must not
+    // wait for an answer.
+    bool askTopLines(qint64 number, int lines);
+    bool askDelete(qint64 number);
+    // Posts a request through the mailbox and waits until it is performed.
+    platform::Task<> request(int code, QString text, QString textB = {});
+
+    // ---- Main thread -----------------------------------------------------------------
+    // The events of the POP3 client.
+    void TCPSocketPop3_ConnectionEstablished();
+    void TCPSocketPop3_LoginSuccessful();
+    void TCPSocketPop3_MessageCount(qint64 count);
+    void TCPSocketPop3_TopLinesRetrieved(qint64 number, const platform::MailMessage &message);
+    void TCPSocketPop3_MessageDeleted(qint64 number);
+    void TCPSocketPop3_ServerError(qint64 code, const QString &text, qint64 number);
+    void TCPSocketPop3_Disconnected();
+    // The session window's timers.
+    void TimerConnect_Action();
+    void TimerError_Action();
+    // The server-error report.
+    void ServeurErr();
+    // The emergency stop.
+    void TraitArretUrg();
+    // Request 13 "Close": the session window and its socket are renewed.
+    void renewSessionWindow();
+
+    // The current socket.
+    platform::Pop3Client &socket() { return *socket_; }
+
+private:
+    void attachSocket();
+    // Resumes w when it is paused, after clearing DrapAttThread.
+    void resumeWhenPaused(platform::Worker *w);
+    // Runs an event handler; an exception it lets escape is reported.
+    template <class F>
+    void guarded(const char *what, F &&f);
+    bool accountSet() const;
+    QString accountName() const;
+    void stamp();
+
+    // The two branches of the first-lines answer.
+    void buildRow(const platform::MailMessage &message);
+    void checkBeforeDelete(qint64 number, const platform::MailMessage &message);
+
+    WinMainModel &wm_;
+    EngineState &st_;
+    const AppSettings &settings_;
+    const AppText &app_;
+    platform::TextEncoding DefMailEncod_;
+    classify::Classifier &classifier_;
+    MainWindowPort &main_;
+    DetailsPort &details_;
+    SessionWindowPort &sessionWindow_;
+    const Pacing &pacing_;
+    ClientFactory factory_;
+    std::unique_ptr<platform::Pop3Client> socket_;
+    platform::ScheduledCall timerConnect_;
+    platform::ScheduledCall timerError_;
+};
+
+} // namespace engine

@@ -1,0 +1,290 @@
+#pragma once
+// A POP3 client without a network: it answers from an in-memory mailbox
+// (FakeMailbox), shared by every client a session makes, through the same
+// events as the real client and always from the event loop. A test tells
+// the mailbox where to misbehave: an error answer, silence, a dropped
+// connection, an answer for another number.
+#include "platform/MailMessage.h"
+#include "platform/Pop3Client.h"
+#include "platform/Scheduler.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace enginetest {
+
+enum class Step { None, Connect, Login, Stat, Top, Dele, Quit };
+
+struct FakeMailbox {
+    // The messages on the server, in server order.
+    QList<QByteArray> messages;
+    // Every call made on any client, as short texts: "Connect", "STAT",
+    // "TOP 1 20", "DELE 2", "QUIT", "Disconnect", "Close".
+    QStringList calls;
+    int clientsMade = 0;
+    int connections = 0;
+
+    // Misbehaviour, each at one step (at its nth time when given; 0: every
+    // time).
+    Step errorAt = Step::None;
+    int errorTimes = 0;
+    Step silentAt = Step::None;
+    Step dropAt = Step::None;
+    int dropTimes = 0;
+    bool refuseConnection = false;
+    // The first-lines answer is reported for the number asked plus this.
+    qint64 topNumberDelta = 0;
+    // The connection's TLS state is the opposite of the one asked for.
+    bool tlsMismatch = false;
+    // Runs when a TOP is asked, before the answer (e.g. to delete messages
+    // as another client would).
+    std::function<void(qint64)> beforeTop;
+
+    int count(Step s) const { return counts_.value(int(s)); }
+    int bump(Step s) { return ++counts_[int(s)]; }
+    QHash<int, int> counts_;
+};
+
+class FakeClient final : public platform::Pop3Client {
+public:
+    explicit FakeClient(FakeMailbox &box) : box_(box) { ++box_.clientsMade; }
+
+    void Connect() override
+    {
+        box_.calls << QStringLiteral("Connect");
+        if (box_.refuseConnection) {
+            later([this] {
+                Q_EMIT ServerError(platform::pop3error::socketErrorCode(QAbstractSocket::ConnectionRefusedError),
+                                   QStringLiteral("Connection refused"), 0);
+            });
+            return;
+        }
+        if (connected_) {
+            later([this] { Q_EMIT ServerError(platform::pop3error::NotReady, QStringLiteral("Not ready"), 0); });
+            return;
+        }
+        const int gen = ++generation_;
+        if (silent(Step::Connect)) {
+            armSilence(gen);
+            return;
+        }
+        later([this, gen] {
+            if (gen != generation_)
+                return;
+            connected_ = true;
+            quitAnswered_ = false;
+            marked_.clear();
+            ++box_.connections;
+            box_.bump(Step::Login);
+            Q_EMIT ConnectionEstablished();
+            if (drop(Step::Login)) {
+                endConnection();
+                return;
+            }
+            if (error(Step::Login)) {
+                Q_EMIT ServerError(platform::pop3error::PassRejected, QStringLiteral("Authentication failed"), 0);
+                return;
+            }
+            if (silent(Step::Login)) {
+                armSilence(gen);
+                return;
+            }
+            loggedIn_ = true;
+            Q_EMIT LoginSuccessful();
+        });
+    }
+
+    void CountMessages() override
+    {
+        box_.calls << QStringLiteral("STAT");
+        answer(Step::Stat, 0, [this] { Q_EMIT MessageCount(visible().size()); }, platform::pop3error::StatRejected);
+    }
+
+    void RetrieveLines(qint64 number, int lines) override
+    {
+        box_.calls << QStringLiteral("TOP %1 %2").arg(number).arg(lines);
+        if (box_.beforeTop)
+            box_.beforeTop(number);
+        answer(
+            Step::Top, number,
+            [this, number] {
+                const QList<int> v = visible();
+                if (number < 1 || number > v.size() || marked_.contains(v.at(number - 1))) {
+                    Q_EMIT ServerError(platform::pop3error::TopRejected, QStringLiteral("no such message"), number);
+                    return;
+                }
+                Q_EMIT TopLinesRetrieved(number + box_.topNumberDelta,
+                                         platform::MailMessage::parse(box_.messages.at(v.at(number - 1))));
+            },
+            platform::pop3error::TopRejected);
+    }
+
+    void RemoveMessageAt(qint64 number) override
+    {
+        box_.calls << QStringLiteral("DELE %1").arg(number);
+        answer(
+            Step::Dele, number,
+            [this, number] {
+                const QList<int> v = visible();
+                if (number < 1 || number > v.size() || marked_.contains(v.at(number - 1))) {
+                    Q_EMIT ServerError(platform::pop3error::DeleRejected, QStringLiteral("no such message"), number);
+                    return;
+                }
+                marked_.insert(v.at(number - 1));
+                Q_EMIT MessageDeleted(number);
+            },
+            platform::pop3error::DeleRejected);
+    }
+
+    void DisconnectFromServer() override
+    {
+        box_.calls << QStringLiteral("QUIT");
+        if (!connected_ || quitAsked_)
+            return;
+        quitAsked_ = true;
+        answer(
+            Step::Quit, 0,
+            [this] {
+                // The deletions of the session become real.
+                QList<int> gone(marked_.begin(), marked_.end());
+                std::sort(gone.begin(), gone.end(), std::greater<int>());
+                for (int i : gone)
+                    box_.messages.removeAt(i);
+                marked_.clear();
+                quitAnswered_ = true;
+                endConnection();
+            },
+            platform::pop3error::QuitRejected);
+    }
+
+    void Disconnect() override
+    {
+        box_.calls << QStringLiteral("Disconnect");
+        drop();
+    }
+    void Close() override
+    {
+        box_.calls << QStringLiteral("Close");
+        drop();
+    }
+    bool IsConnected() const override { return connected_; }
+    bool SSLConnected() const override { return connected_ && (SSLEnabled != box_.tlsMismatch); }
+    bool quitAnswered() const override { return quitAnswered_; }
+
+private:
+    // Message indexes in server order: the session sees every message of the
+    // mailbox as it stood; marks only hide them from TOP and DELE.
+    QList<int> visible() const
+    {
+        QList<int> v;
+        for (int i = 0; i < box_.messages.size(); ++i)
+            v.append(i);
+        return v;
+    }
+
+    bool error(Step s)
+    {
+        if (box_.errorAt != s)
+            return false;
+        return box_.errorTimes == 0 || box_.count(s) == box_.errorTimes;
+    }
+    bool silent(Step s) const { return box_.silentAt == s; }
+    bool drop(Step s)
+    {
+        if (box_.dropAt != s)
+            return false;
+        return box_.dropTimes == 0 || box_.count(s) <= box_.dropTimes;
+    }
+
+    template <class F>
+    void answer(Step s, qint64 number, F reply, qint64 errorCode)
+    {
+        box_.bump(s);
+        if (!connected_) {
+            later([this, number] { Q_EMIT ServerError(platform::pop3error::NotReady, QStringLiteral("Not ready"),
+                                                      number); });
+            return;
+        }
+        const int gen = generation_;
+        if (drop(s)) {
+            later([this, gen] {
+                if (gen == generation_ && connected_)
+                    endConnection();
+            });
+            return;
+        }
+        if (error(s)) {
+            later([this, gen, number, errorCode] {
+                if (gen == generation_)
+                    Q_EMIT ServerError(errorCode, QStringLiteral("Refused"), number);
+            });
+            return;
+        }
+        if (silent(s)) {
+            armSilence(gen);
+            return;
+        }
+        later([this, gen, reply] {
+            if (gen == generation_ && connected_)
+                reply();
+        });
+    }
+
+    // The real client gives up an answer after silenceTimeoutMs without a
+    // byte, and drops the connection.
+    void armSilence(int gen)
+    {
+        if (silenceTimeoutMs <= 0)
+            return;
+        silenceGen_ = gen;
+        silence_ = platform::scheduler().after(silenceTimeoutMs, [this, gen] {
+            if (gen != generation_ || silenceGen_ != gen)
+                return;
+            // As the real client: the connection is dropped, then the
+            // failure and the disconnection are reported in that order.
+            drop();
+            Q_EMIT ServerError(platform::pop3error::Timeout, QString::fromLatin1(platform::pop3error::timeoutText), 0);
+        });
+    }
+
+    void endConnection()
+    {
+        connected_ = false;
+        loggedIn_ = false;
+        quitAsked_ = false;
+        ++generation_;
+        Q_EMIT Disconnected();
+    }
+    void drop()
+    {
+        silence_.cancel();
+        const bool was = connected_;
+        connected_ = false;
+        loggedIn_ = false;
+        quitAsked_ = false;
+        ++generation_;
+        marked_.clear();
+        if (was)
+            later([this] { Q_EMIT Disconnected(); });
+    }
+
+    FakeMailbox &box_;
+    bool connected_ = false;
+    bool loggedIn_ = false;
+    bool quitAsked_ = false;
+    bool quitAnswered_ = false;
+    int generation_ = 0;
+    int silenceGen_ = -1;
+    QSet<int> marked_;
+    platform::ScheduledCall silence_;
+};
+
+} // namespace enginetest

@@ -1,0 +1,64 @@
+// Decoding of the sender and the subject for the list.
+#include "pop3/EngineFixture.h"
+#include "pop3/HeaderDecode.h"
+
+#include <gtest/gtest.h>
+
+using enginetest::env;
+
+TEST(HeaderDecode, Subjects)
+{
+    enginetest::FlagsGuard flags;
+    struct Case {
+        QByteArray subject;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"", "Aucun objet"},
+        {"=?UTF-8?B?" "?=", "Aucun objet"},
+        {"=?UTF-8?B?w6l0w6k=?=", "été"},
+        {"=?utf-8?b?w6l0w6k=?=", "été"},
+        {"=?utf-8?q?caf=C3=A9_cr=C3=A8me?=", "café crème"},
+        // Each word with its own encoding, whatever the others are.
+        {"=?ISO-8859-1?Q?caf=E9?= =?UTF-8?B?w6k=?=", "caféé"},
+        // The blank between two encoded words is not text; other text is.
+        {"=?UTF-8?B?SGVs?= =?UTF-8?B?bG8=?=", "Hello"},
+        {"=?UTF-8?Q?a?=\t =?UTF-8?Q?b?=", "ab"},
+        {"=?UTF-8?Q?a?= - =?UTF-8?Q?b?=", "a - b"},
+        // A character split across two words survives.
+        {"=?UTF-8?B?w6nD?= =?UTF-8?B?qQ==?=", "éé"},
+        {"Re: =?ISO-8859-1?Q?r=E9sum=E9?=", "Re: résumé"},
+        {"=?UTF-8?Q?Hello?= world", "Hello world"},
+        {"=?UTF-8?Q?a_b=5Fc?=", "a b_c"},
+        {"=?UTF-8*fr?Q?caf=C3=A9?=", "café"},
+        {"=?x-no-such-charset?Q?abc?=", "abc"},
+        {"Is it ok? Yes, 100%", "Is it ok? Yes, 100%"},
+        // Raw bytes in the charset named in the value.
+        {"caf\xe9 iso-8859-1", "café iso-8859-1"},
+        {"Tom &amp; Jerry", "Tom & Jerry"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.subject.toStdString());
+        EXPECT_EQ(engine::CreerSujet(c.subject, env().app), c.expected);
+    }
+}
+
+TEST(HeaderDecode, Senders)
+{
+    enginetest::FlagsGuard flags;
+    struct Case {
+        QByteArray from;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"Bob <bob@example.org>", "Bob <bob@example.org>"},
+        {"=?UTF-8?B?SsO8cmdlbg==?= <j@example.org>", "Jürgen <j@example.org>"},
+        {"=?ISO-8859-1?Q?Andr=E9?= =?ISO-8859-1?Q?_Martin?= <a@example.org>", "André Martin <a@example.org>"},
+        {"\"Ann\"\r\n <ann@example.org>", "\"Ann\" <ann@example.org>"},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from.toStdString());
+        EXPECT_EQ(engine::CreerExped(c.from, env().app), c.expected);
+    }
+}
