@@ -14,6 +14,10 @@
 inline constexpr char16_t kDefaultLaunchRecordKey[] = u"tGaRunK";
 inline constexpr char16_t kDefaultStorePassPhrase[] = u"QuoVanDirek";
 
+// The update check's version file, by default.
+inline constexpr char16_t kDefaultUpdateHost[] = u"www.quillamorant.invalid";
+inline constexpr char16_t kDefaultUpdatePath[] = u"/Zelq/NtVers/Quillamorant_V.txt";
+
 struct AppSettings {
     QDateTime DateDuJour;     // the start of this run
     QDateTime DateDerLaunch;  // the start of the previous run (from the file)
@@ -49,4 +53,11 @@ struct AppSettings {
     // password store when there is no launch password. Never logged or shown.
     QString ClefLancement = QString::fromUtf16(kDefaultLaunchRecordKey);
     QString PhrasePasseComptes = QString::fromUtf16(kDefaultStorePassPhrase);
+
+    // Where the update check finds the version file: "https://" + host +
+    // path. The host may carry a port ("host:port"). No update server exists
+    // yet: the default host lies under the reserved ".invalid" domain, so it
+    // never resolves and an automatic check fails quietly.
+    QString HoteVerMaJ = QString::fromUtf16(kDefaultUpdateHost);
+    QString CheminVerMaJ = QString::fromUtf16(kDefaultUpdatePath);
 };
