@@ -32,8 +32,8 @@ struct FakeMailbox {
     int clientsMade = 0;
     int connections = 0;
 
-    // Misbehaviour, each at one step (at its nth time when given; 0: every
-    // time).
+    // Misbehaviour, each at one step: at its nth time when a number is
+    // given, every time for 0.
     Step errorAt = Step::None;
     int errorTimes = 0;
     Step silentAt = Step::None;
@@ -44,6 +44,8 @@ struct FakeMailbox {
     qint64 topNumberDelta = 0;
     // The connection's TLS state is the opposite of the one asked for.
     bool tlsMismatch = false;
+    // Runs when a connection is asked for.
+    std::function<void()> onConnect;
     // Runs when a TOP is asked, before the answer (e.g. to delete messages
     // as another client would).
     std::function<void(qint64)> beforeTop;
@@ -55,12 +57,19 @@ struct FakeMailbox {
 
 class FakeClient final : public platform::Pop3Client {
 public:
-    explicit FakeClient(FakeMailbox &box) : box_(box) { ++box_.clientsMade; }
+    explicit FakeClient(FakeMailbox &box) : resolve_([&box](const QString &) -> FakeMailbox & { return box; })
+    {
+        ++box.clientsMade;
+    }
+    // One mailbox per server name (the Address setting).
+    explicit FakeClient(std::function<FakeMailbox &(const QString &)> resolve) : resolve_(std::move(resolve)) {}
 
     void Connect() override
     {
-        box_.calls << QStringLiteral("Connect");
-        if (box_.refuseConnection) {
+        box().calls << QStringLiteral("Connect");
+        if (box().onConnect)
+            box().onConnect();
+        if (box().refuseConnection) {
             later([this] {
                 Q_EMIT ServerError(platform::pop3error::socketErrorCode(QAbstractSocket::ConnectionRefusedError),
                                    QStringLiteral("Connection refused"), 0);
@@ -82,8 +91,8 @@ public:
             connected_ = true;
             quitAnswered_ = false;
             marked_.clear();
-            ++box_.connections;
-            box_.bump(Step::Login);
+            ++box().connections;
+            box().bump(Step::Login);
             Q_EMIT ConnectionEstablished();
             if (drop(Step::Login)) {
                 endConnection();
@@ -104,15 +113,15 @@ public:
 
     void CountMessages() override
     {
-        box_.calls << QStringLiteral("STAT");
+        box().calls << QStringLiteral("STAT");
         answer(Step::Stat, 0, [this] { Q_EMIT MessageCount(visible().size()); }, platform::pop3error::StatRejected);
     }
 
     void RetrieveLines(qint64 number, int lines) override
     {
-        box_.calls << QStringLiteral("TOP %1 %2").arg(number).arg(lines);
-        if (box_.beforeTop)
-            box_.beforeTop(number);
+        box().calls << QStringLiteral("TOP %1 %2").arg(number).arg(lines);
+        if (box().beforeTop)
+            box().beforeTop(number);
         answer(
             Step::Top, number,
             [this, number] {
@@ -121,15 +130,15 @@ public:
                     Q_EMIT ServerError(platform::pop3error::TopRejected, QStringLiteral("no such message"), number);
                     return;
                 }
-                Q_EMIT TopLinesRetrieved(number + box_.topNumberDelta,
-                                         platform::MailMessage::parse(box_.messages.at(v.at(number - 1))));
+                Q_EMIT TopLinesRetrieved(number + box().topNumberDelta,
+                                         platform::MailMessage::parse(box().messages.at(v.at(number - 1))));
             },
             platform::pop3error::TopRejected);
     }
 
     void RemoveMessageAt(qint64 number) override
     {
-        box_.calls << QStringLiteral("DELE %1").arg(number);
+        box().calls << QStringLiteral("DELE %1").arg(number);
         answer(
             Step::Dele, number,
             [this, number] {
@@ -146,7 +155,7 @@ public:
 
     void DisconnectFromServer() override
     {
-        box_.calls << QStringLiteral("QUIT");
+        box().calls << QStringLiteral("QUIT");
         if (!connected_ || quitAsked_)
             return;
         quitAsked_ = true;
@@ -157,7 +166,7 @@ public:
                 QList<int> gone(marked_.begin(), marked_.end());
                 std::sort(gone.begin(), gone.end(), std::greater<int>());
                 for (int i : gone)
-                    box_.messages.removeAt(i);
+                    box().messages.removeAt(i);
                 marked_.clear();
                 quitAnswered_ = true;
                 endConnection();
@@ -167,16 +176,16 @@ public:
 
     void Disconnect() override
     {
-        box_.calls << QStringLiteral("Disconnect");
+        box().calls << QStringLiteral("Disconnect");
         drop();
     }
     void Close() override
     {
-        box_.calls << QStringLiteral("Close");
+        box().calls << QStringLiteral("Close");
         drop();
     }
     bool IsConnected() const override { return connected_; }
-    bool SSLConnected() const override { return connected_ && (SSLEnabled != box_.tlsMismatch); }
+    bool SSLConnected() const override { return connected_ && (SSLEnabled != box().tlsMismatch); }
     bool quitAnswered() const override { return quitAnswered_; }
 
 private:
@@ -185,29 +194,29 @@ private:
     QList<int> visible() const
     {
         QList<int> v;
-        for (int i = 0; i < box_.messages.size(); ++i)
+        for (int i = 0; i < box().messages.size(); ++i)
             v.append(i);
         return v;
     }
 
     bool error(Step s)
     {
-        if (box_.errorAt != s)
+        if (box().errorAt != s)
             return false;
-        return box_.errorTimes == 0 || box_.count(s) == box_.errorTimes;
+        return box().errorTimes == 0 || box().count(s) == box().errorTimes;
     }
-    bool silent(Step s) const { return box_.silentAt == s; }
+    bool silent(Step s) const { return box().silentAt == s; }
     bool drop(Step s)
     {
-        if (box_.dropAt != s)
+        if (box().dropAt != s)
             return false;
-        return box_.dropTimes == 0 || box_.count(s) <= box_.dropTimes;
+        return box().dropTimes == 0 || box().count(s) == box().dropTimes;
     }
 
     template <class F>
     void answer(Step s, qint64 number, F reply, qint64 errorCode)
     {
-        box_.bump(s);
+        box().bump(s);
         if (!connected_) {
             later([this, number] { Q_EMIT ServerError(platform::pop3error::NotReady, QStringLiteral("Not ready"),
                                                       number); });
@@ -276,7 +285,9 @@ private:
             later([this] { Q_EMIT Disconnected(); });
     }
 
-    FakeMailbox &box_;
+    FakeMailbox &box() const { return resolve_(Address); }
+
+    std::function<FakeMailbox &(const QString &)> resolve_;
     bool connected_ = false;
     bool loggedIn_ = false;
     bool quitAsked_ = false;

@@ -1,0 +1,366 @@
+// The engine's construction, its request timer, the list reset, the fetch
+// and purge buttons and the automatic fetch timer.
+#include "jobs/Engine.h"
+
+#include "classify/Classifier.h"
+#include "model/AppSettings.h"
+#include "model/WinMainModel.h"
+#include "platform/InternalError.h"
+#include "platform/TickClock.h"
+#include "texts/Localisation.h"
+#include "toolkit/Fncts.h"
+
+#include <QLocale>
+#include <QScopeGuard>
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+const QString kTimerThrHead = QStringLiteral("Error ! Please contact the authors, TimerThr");
+
+} // namespace
+
+bool sameText(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+qint64 wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return 0;
+    if (d >= 1e15)
+        return qint64(1e15);
+    if (d <= -1e15)
+        return qint64(-1e15);
+    return qint64(std::trunc(d));
+}
+
+void FetchWorkerLink::postRequest(int code, const QString &text)
+{
+    if (perform_)
+        perform_(code, text);
+    else
+        platform::internalError(QStringLiteral("Error ! Please contact the authors.\npostRequest ")
+                                + QString::number(code) + QStringLiteral(", no engine"));
+}
+
+Engine::Engine(EngineContext ctx, ClientFactory factory, Pacing pacing)
+    : wm_(ctx.wm), settings_(ctx.settings), classifier_(ctx.classifier), link_(ctx.link), main_(ctx.main),
+      details_(ctx.details), sessionWindow_(ctx.sessionWindow), history_(ctx.history), pacing_(pacing),
+      session_(SessionContext{ctx.wm, st_, ctx.settings, ctx.app, ctx.DefMailEncod, ctx.classifier, ctx.main,
+                              ctx.details, ctx.sessionWindow, pacing_},
+               std::move(factory)),
+      fetchWorker_(
+          QStringLiteral("ThreadRelMess"), [this] { return ThreadRelMess_Run(); },
+          [this] {
+              // However the worker ended, the end of the fetch follows.
+              st_.CpteActuel = -1;
+              st_.DerServeurTicks = platform::tickClock().ticks();
+              armFinRel(pacing_.endTimerMs);
+          }),
+      purgeWorker_(
+          QStringLiteral("ThreadSuppMess"), [this] { return ThreadSuppMess_Run(); },
+          [this] {
+              st_.CpteActuel = -1;
+              st_.DerServeurTicks = platform::tickClock().ticks();
+              armFinSupp(pacing_.endTimerMs);
+          })
+{
+    st_.ThreadRelMess = &fetchWorker_;
+    st_.ThreadSuppMess = &purgeWorker_;
+    st_.armTimerThr = [this] { armTimerThr(pacing_.requestTimerMs); };
+    link_.attach(&fetchWorker_, [this](int code, const QString &text) { performWindowStep(code, text); });
+}
+
+Engine::~Engine()
+{
+    timerThr_.cancel();
+    timerFinRel_.cancel();
+    timerFinSupp_.cancel();
+    timerRelAuto_.cancel();
+    st_.armTimerThr = nullptr;
+    link_.attach(nullptr, {});
+}
+
+// ---- Small helpers ------------------------------------------------------------------------
+
+int Engine::nbMessage(int account) const
+{
+    return wm_.validAccount(account) ? wm_.accounts.at(account).NbMessage : -1;
+}
+
+void Engine::setNbMessage(int account, int n)
+{
+    if (wm_.validAccount(account))
+        wm_.accounts[account].NbMessage = n;
+}
+
+QString Engine::accountName(int account) const
+{
+    return wm_.validAccount(account) ? wm_.accounts.at(account).UserCpte : QString();
+}
+
+platform::Task<> Engine::request(int code, QString text, QString textB)
+{
+    return session_.request(code, std::move(text), std::move(textB));
+}
+
+void Engine::performWindowStep(int code, const QString &text)
+{
+    if (code == Request::Report)
+        platform::internalError(text);
+    else
+        classifier_.performWindowStep(code, text);
+}
+
+void Engine::resumeJobWorker()
+{
+    platform::Worker *w = st_.runningWorker();
+    if (w && w->state() == platform::Worker::State::Paused)
+        w->resumeIfPaused();
+}
+
+void Engine::armTimerThr(int ms)
+{
+    timerThr_.cancel();
+    timerThr_ = platform::scheduler().after(ms, [this] { TimerThr_Action(); });
+}
+
+void Engine::armFinRel(int ms)
+{
+    timerFinRel_.cancel();
+    timerFinRel_ = platform::scheduler().after(ms, [this] { TimerFinRelMess_Action(); });
+}
+
+void Engine::armFinSupp(int ms)
+{
+    timerFinSupp_.cancel();
+    timerFinSupp_ = platform::scheduler().after(ms, [this] { TimerFinSuppMess_Action(); });
+}
+
+void Engine::TraitArretUrg()
+{
+    session_.TraitArretUrg();
+}
+
+// ---- Request timer ---------------------------------------------------------------------------
+
+void Engine::postStartupRequest(const QString &text)
+{
+    st_.TimerThr.store(Request::Startup, text);
+    armTimerThr(pacing_.startupRequestTimerMs);
+}
+
+void Engine::TimerThr_Action()
+{
+    const int code = st_.ThrNo();
+    const QString text = st_.ThrText();
+    const QString textB = st_.ThrTextB();
+    // Whatever the request did, the poster is told and goes on.
+    auto tail = qScopeGuard([this, code] {
+        if (code == Request::Retired)
+            platform::internalError(kTimerThrHead + QStringLiteral("\nThrNo = 15 and I didn't manage it !"));
+        st_.TimerThr.performed();
+        st_.DrapAttThread = false;
+        resumeJobWorker();
+    });
+    const QString unknownBox = kTimerThrHead + QStringLiteral("\nThrNo ") + QString::number(code)
+        + QStringLiteral("\n'") + text + QStringLiteral("'\n");
+
+    switch (code) {
+    case Request::Report:
+        platform::internalError(text);
+        break;
+    case Request::StatusCount:
+        main_.setInfos(text + QString::number(wm_.ListBoxMessages.rowCount()) + textB);
+        break;
+    case Request::Status:
+        main_.setInfos(text);
+        break;
+    case Request::DetailsAccount:
+        details_.setEditFieldCpte(text);
+        break;
+    case Request::DetailsIds:
+        AffIDs(details_, text.section(QLatin1Char('\t'), 0, 0), text.section(QLatin1Char('\t'), 1, 1));
+        break;
+    case Request::NbSpamText:
+    case Request::NbSpamHelpTag:
+        classifier_.performWindowStep(code, text);
+        break;
+    case Request::SessionWindow:
+        if (text == kOpen) {
+            if (wm_.SegButtConnect)
+                sessionWindow_.showSessionWindow();
+        } else {
+            session_.renewSessionWindow();
+        }
+        break;
+    case Request::HistoryWindow:
+        history_.appendToHistoryWindow(text);
+        break;
+    case Request::Retired:
+        platform::internalError(unknownBox + QStringLiteral("This case is no longuer used !"));
+        break;
+    case Request::CopyRow: {
+        const int r = text.toInt();
+        for (int i = 0; i < int(st_.ThrListBoxM.size()); ++i)
+            st_.ThrListBoxM[i] = wm_.ListBoxMessages.cell(r, i);
+        break;
+    }
+    case Request::CounterRow:
+        if (wm_.SegButtCpteMess) {
+            const int a = text.toInt();
+            main_.RefreshCpteMess(a, nbMessage(a), true);
+        }
+        break;
+    case Request::Startup:
+        main_.FinWMopen(text);
+        break;
+    default:
+        platform::internalError(unknownBox + QStringLiteral("Which Case ?"));
+        break;
+    }
+}
+
+// ---- List reset ----------------------------------------------------------------------------------
+
+void Engine::ResetListe(bool all)
+{
+    if (all)
+        wm_.NbTsMessMem = 0;
+    wm_.NbTousMess = 0;
+    wm_.NbSpam = 0;
+    wm_.NbInconnu = 0;
+    wm_.NbConnu = 0;
+    for (int i = 0; i < wm_.accounts.size(); ++i) {
+        wm_.accounts[i].NbMessage = -1;
+        if (wm_.SegButtCpteMess)
+            main_.RefreshCpteMess(i, -1, true);
+    }
+    st_.NoMessage = 0;
+    wm_.ListBoxMessages.removeAllRows();
+    main_.setSortIndicator(MsgCol::No, true);
+    wm_.PtitRond = 1;
+    main_.clearSourcePane();
+    main_.RefreshPtitRond();
+}
+
+// ---- Buttons -----------------------------------------------------------------------------------------
+
+void Engine::InitBevButtRel(bool idle)
+{
+    if (idle) {
+        st_.CpteArelever = -3;
+        main_.setFetchButtonCaption(Localisation::Btn_Relever());
+        main_.setMenuArrowVisible(true);
+    } else {
+        main_.setFetchButtonCaption(Localisation::Btn_Arreter());
+        main_.setMenuArrowVisible(false);
+    }
+}
+
+void Engine::PushButtRelever_Pressed()
+{
+    BevBtnRelAct(-1, false);
+}
+
+QList<FetchMenuItem> Engine::PushButtRelever_ConstructContextualMenu()
+{
+    const QString head = QStringLiteral("Error ! Please contact the authors, ConstrucContextualMenu");
+    const QString caption = main_.fetchButtonCaption();
+    auto checkCaption = [&](const QString &expected) {
+        if (!sameText(caption, expected))
+            platform::internalError(head + QStringLiteral("\nShould be : ") + expected + QStringLiteral("\nMe.Caption = ")
+                                    + caption);
+    };
+    if (st_.BtnReleverMessOn) {
+        checkCaption(Localisation::Btn_Arreter());
+        if (main_.menuArrowVisible())
+            platform::internalError(head + QStringLiteral("\nLabPopArwRelever should be not Visible !"));
+        return {};
+    }
+    checkCaption(Localisation::Btn_Relever());
+    st_.CpteArelever = -3;
+    QList<FetchMenuItem> items{{Localisation::Txt_CpteInclus(), 0, false},
+                               {Localisation::Txt_CpteTous(), 1, false},
+                               {QStringLiteral("-"), 2, false}};
+    for (int i = 0; i < wm_.accounts.size(); ++i)
+        items.append({QStringLiteral("  ") + wm_.accounts.at(i).UserCpte, i + 3, wm_.accounts.at(i).Include});
+    return items;
+}
+
+void Engine::PushButtRelever_ContextualMenuItemSelected(int tag)
+{
+    BevBtnRelAct(tag, false);
+}
+
+void Engine::PushButtPurger_Pressed()
+{
+    BevBtnPurgAct(false);
+}
+
+// ---- Automatic fetch ---------------------------------------------------------------------------------
+
+QString Engine::RetDateRelev() const
+{
+    const QDateTime next = currentDateTime().addSecs(relAutoPeriodMs_ / 1000);
+    return QLocale().toString(next.time(), QLocale::ShortFormat);
+}
+
+QString Engine::nextFetchText() const
+{
+    return Localisation::Txt_Deconnecte() + Localisation::Txt_TiretEsp() + Localisation::Txt_Prochain_releve_a()
+        + RetDateRelev();
+}
+
+void Engine::armRelAuto()
+{
+    timerRelAuto_.cancel();
+    timerRelAuto_ = platform::scheduler().after(relAutoPeriodMs_, [this] {
+        if (relAutoMode_ != 2)
+            return;
+        armRelAuto();
+        TimerRelAuto_Action();
+    });
+}
+
+void Engine::TimerRelAuto_Action()
+{
+    if (Fncts::DrapMenu) {
+        BevBtnRelAct(0, true);
+        return;
+    }
+    if (!st_.BtnReleverMessOn && !fetchWorker_.isAlive() && !st_.BtnSupprMessOn && !purgeWorker_.isAlive())
+        main_.setInfos(nextFetchText());
+}
+
+void Engine::ChgTimerRelAuto()
+{
+    qint64 m = wholeNumber(wm_.EdFieldAutoRelDelai);
+    if (m < 1 || m > 999) {
+        Fncts::BeepNbT(1);
+        m = qRound64(double(relAutoPeriodMs_) / 60000.0);
+        if (m < 1 || m > 999)
+            m = 5;
+        wm_.EdFieldAutoRelDelai = QString::number(m);
+        main_.fieldChanged(MainWindowPort::Field::EdFieldAutoRelDelai);
+    }
+    relAutoPeriodMs_ = int(m) * 60000;
+    if (wm_.CheckBoxAutoRel) {
+        relAutoMode_ = 2;
+        armRelAuto();
+        main_.setInfos(nextFetchText());
+    } else {
+        relAutoMode_ = 0;
+        timerRelAuto_.cancel();
+        main_.setInfos(Localisation::Txt_Deconnecte());
+    }
+}
+
+} // namespace engine

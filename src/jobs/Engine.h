@@ -1,0 +1,188 @@
+#pragma once
+// The fetch and purge jobs of the main window: their commands (buttons,
+// menu, automatic timer), their preparation, the two cooperative workers,
+// the request timer through which the workers reach the windows, and the
+// end-of-job handlers. Everything runs on the main thread; the workers give
+// way at every pause, sleep and yield.
+//
+// A fetch logs into each chosen account in turn, asks for the first lines of
+// every waiting message and lets each answer become a classified row. A
+// purge logs in again to every account whose rows hold spam, fetches the
+// first lines of each such message once more, checks that it is still the
+// message the list shows, and only then deletes the checked messages; the
+// deletions and their history entries stand only once the server has
+// confirmed them and answered QUIT.
+#include "classify/MainPort.h"
+#include "platform/Scheduler.h"
+#include "platform/TextEncoding.h"
+#include "platform/Worker.h"
+#include "pop3/EnginePorts.h"
+#include "pop3/EngineState.h"
+#include "pop3/Pacing.h"
+#include "pop3/Session.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+class AppText;
+class WinMainModel;
+struct AppSettings;
+
+namespace classify {
+class Classifier;
+}
+
+namespace engine {
+
+// The classifier's view of the fetch worker. Made before the classifier
+// (which takes it) and attached to the engine once that exists. The
+// classifier's window steps are performed at once: everything runs on the
+// main thread, so they need no hand-over.
+class FetchWorkerLink : public classify::FetchWorkerPort {
+public:
+    bool fetchWorkerRunning() const override { return worker_ && worker_->isAlive(); }
+    void postRequest(int code, const QString &text) override;
+    void attach(const platform::Worker *worker, std::function<void(int, const QString &)> perform)
+    {
+        worker_ = worker;
+        perform_ = std::move(perform);
+    }
+
+private:
+    const platform::Worker *worker_ = nullptr;
+    std::function<void(int, const QString &)> perform_;
+};
+
+struct EngineContext {
+    WinMainModel &wm;
+    AppSettings &settings;
+    const AppText &app;
+    platform::TextEncoding DefMailEncod;
+    classify::Classifier &classifier;
+    FetchWorkerLink &link;
+    MainWindowPort &main;
+    DetailsPort &details;
+    SessionWindowPort &sessionWindow;
+    HistoryPort &history;
+};
+
+// A number typed into a field, its fraction dropped; 0 when the text is no
+// number.
+qint64 wholeNumber(const QString &text);
+// The program's text equality: no locale, any letter case.
+bool sameText(const QString &a, const QString &b);
+
+// One item of the fetch button's context menu.
+struct FetchMenuItem {
+    QString text;
+    int tag = 0;
+    bool checked = false;
+    friend bool operator==(const FetchMenuItem &, const FetchMenuItem &) = default;
+};
+
+class Engine {
+public:
+    Engine(EngineContext ctx, ClientFactory factory, Pacing pacing = Pacing::product());
+    ~Engine();
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
+
+    EngineState &state() { return st_; }
+    const EngineState &state() const { return st_; }
+    Pop3Session &session() { return session_; }
+    Pacing &pacing() { return pacing_; }
+    platform::Worker &ThreadRelMess() { return fetchWorker_; }
+    platform::Worker &ThreadSuppMess() { return purgeWorker_; }
+
+    // ---- Fetch --------------------------------------------------------------------
+    // The fetch command: tag -1 the default scope, 0 the included accounts,
+    // 1 all accounts, 3 + i account i. While a fetch runs it is a stop.
+    void BevBtnRelAct(int tag, bool automatic);
+    void TimerFinRelMess_Action();
+
+    // ---- Purge --------------------------------------------------------------------
+    // The purge command; while a purge runs it is a stop.
+    void BevBtnPurgAct(bool automatic);
+    void TimerFinSuppMess_Action();
+
+    // ---- Request timer -------------------------------------------------------------
+    void TimerThr_Action();
+    // The start-up request (18), run from the event loop after 50 ms.
+    void postStartupRequest(const QString &text);
+
+    // ---- List ----------------------------------------------------------------------
+    // Empties the list and its counters; with all, the new-mail reference too.
+    void ResetListe(bool all);
+
+    // ---- Buttons -------------------------------------------------------------------
+    void PushButtRelever_Pressed();
+    QList<FetchMenuItem> PushButtRelever_ConstructContextualMenu();
+    void PushButtRelever_ContextualMenuItemSelected(int tag);
+    void PushButtPurger_Pressed();
+    // The fetch button's idle (true) or running state.
+    void InitBevButtRel(bool idle);
+    // The emergency stop.
+    void TraitArretUrg();
+
+    // ---- Automatic fetch -----------------------------------------------------------
+    void TimerRelAuto_Action();
+    void ChgTimerRelAuto();
+    QString RetDateRelev() const;
+    // The timer repeats (automatic fetching is on).
+    bool autoFetchArmed() const { return relAutoMode_ == 2; }
+    int autoFetchPeriodMs() const { return relAutoPeriodMs_; }
+    // The time the next-fetch text counts from (the clock, unless a test sets it).
+    std::function<QDateTime()> currentDateTime = [] { return QDateTime::currentDateTime(); };
+
+private:
+    struct AccountPurge;
+
+    void L_ThreadRelMess();
+    void L_ThreadSuppMess();
+    platform::Task<> ThreadRelMess_Run();
+    platform::Task<> RelMessTsCptes();
+    platform::Task<> ReleverMessages();
+    platform::Task<> ThreadSuppMess_Run();
+    platform::Task<> SuppMessTsCptes();
+    platform::Task<> SupprimerMessages(int firstRow, AccountPurge &purge);
+    platform::Task<> commitPurge(AccountPurge &purge);
+    platform::Task<> request(int code, QString text, QString textB = {});
+
+    void performWindowStep(int code, const QString &text);
+    void resumeJobWorker();
+    int nbMessage(int account) const;
+    void setNbMessage(int account, int n);
+    QString accountName(int account) const;
+    QString nextFetchText() const;
+    void openMailApplication();
+    void armTimerThr(int ms);
+    void armFinRel(int ms);
+    void armFinSupp(int ms);
+    void armRelAuto();
+
+    WinMainModel &wm_;
+    AppSettings &settings_;
+    classify::Classifier &classifier_;
+    FetchWorkerLink &link_;
+    MainWindowPort &main_;
+    DetailsPort &details_;
+    SessionWindowPort &sessionWindow_;
+    HistoryPort &history_;
+    EngineState st_;
+    Pacing pacing_;
+    Pop3Session session_;
+    platform::ScheduledCall timerThr_;
+    platform::ScheduledCall timerFinRel_;
+    platform::ScheduledCall timerFinSupp_;
+    platform::ScheduledCall timerRelAuto_;
+    int relAutoMode_ = 0;
+    int relAutoPeriodMs_ = 300000;
+    platform::Worker fetchWorker_;
+    platform::Worker purgeWorker_;
+};
+
+} // namespace engine

@@ -1,0 +1,249 @@
+// The fetch: its command, its preparation, the worker that asks for every
+// message's first lines, and the end of the fetch.
+#include "jobs/Engine.h"
+
+#include "classify/Classifier.h"
+#include "model/AppSettings.h"
+#include "model/WinMainModel.h"
+#include "platform/InternalError.h"
+#include "platform/TickClock.h"
+#include "texts/Localisation.h"
+#include "toolkit/Fncts.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+qint64 now()
+{
+    return platform::tickClock().ticks();
+}
+
+constexpr int kMinLines = 20;
+constexpr int kMaxLines = 999999;
+
+} // namespace
+
+void Engine::BevBtnRelAct(int tag, bool automatic)
+{
+    if (st_.BtnReleverMessOn) {
+        // A stop request, unless it comes too soon.
+        if (now() > st_.BevButTicksRel + pacing_.stopDebounceTicks) {
+            TraitArretUrg();
+            st_.BevButTicksRel = now() + pacing_.stopRepeatTicks;
+        }
+        return;
+    }
+    if (tag == -1) {
+        const bool anyIncluded = std::any_of(wm_.accounts.cbegin(), wm_.accounts.cend(),
+                                             [](const ParamCpte &a) { return a.Include; });
+        st_.CpteArelever = anyIncluded ? -3 : -2;
+    } else {
+        st_.CpteArelever = tag - 3;
+    }
+    st_.DrapRelAuto = automatic;
+    L_ThreadRelMess();
+    st_.BevButTicksRel = now();
+}
+
+void Engine::L_ThreadRelMess()
+{
+    InitBevButtRel(false);
+    st_.BtnReleverMessOn = true;
+    Fncts::ArretUrg = false;
+    Fncts::DrapMenu = false;
+    main_.EnableMenuBoutons();
+    ResetListe(st_.CpteArelever != -3);
+    st_.ErreurID = false;
+    main_.setInfos(Localisation::Txt_Pause());
+    details_.setStaticTextFin(Localisation::Txt_Recept_en_cours());
+    classifier_.AfficherCompteurs();
+
+    const qint64 typed = wholeNumber(wm_.EditFieldNbLignCharg);
+    if (typed > kMaxLines) {
+        wm_.NbLignChargees = kMaxLines;
+        wm_.EditFieldNbLignCharg = QString::number(kMaxLines);
+        main_.fieldChanged(MainWindowPort::Field::EditFieldNbLignCharg);
+    } else if (typed < kMinLines) {
+        wm_.NbLignChargees = kMinLines;
+        wm_.EditFieldNbLignCharg = QString::number(kMinLines);
+        main_.fieldChanged(MainWindowPort::Field::EditFieldNbLignCharg);
+    } else {
+        wm_.NbLignChargees = int(typed);
+    }
+    main_.setProgressWheelVisible(true);
+    // The worker ends before its end-of-fetch handler runs, and only that
+    // handler lets another fetch start: it cannot be running here.
+    if (!fetchWorker_.start()) {
+        platform::internalError(QStringLiteral("Error ! Please contact the authors.\nL_ThreadRelMess\n"
+                                               "ThreadRelMess should not be running."));
+        armFinRel(pacing_.endTimerMs);
+    }
+}
+
+platform::Task<> Engine::ThreadRelMess_Run()
+{
+    co_await fetchWorker_.sleep(pacing_.runStartMs);
+    co_await RelMessTsCptes();
+}
+
+platform::Task<> Engine::RelMessTsCptes()
+{
+    platform::Worker &w = fetchWorker_;
+    const Pacing &p = pacing_;
+    wm_.ListBoxMessages.clearRecords();
+    // The first session comes about a second after the last server activity.
+    co_await w.sleep(int(std::max<qint64>(p.spacingMinMs,
+                                          p.spacingUnitMs * (st_.DerServeurTicks + p.spacingTicks - now()))));
+    const int last = int(wm_.accounts.size()) - 1;
+    for (int k = 0; k <= last; ++k) {
+        st_.CpteActuel = k;
+        if (st_.DeconnectEnCours) {
+            co_await request(Request::Report, QStringLiteral("Error ! Please contact the authors.\nRelMessTsCptes\n"
+                                                             "DeconnectEnCours should be False."));
+            co_await w.sleep(p.reportSleepMs);
+        }
+        if (!wm_.validAccount(k))
+            break;
+        const bool included = wm_.accounts.at(k).Include;
+        const bool chosen = !Fncts::ArretUrg
+            && (st_.CpteArelever == -2 || (st_.CpteArelever == -3 && included) || st_.CpteArelever == k);
+        if (chosen) {
+            st_.IdMessage = 0;
+            co_await session_.ConnectServeur(true);
+            co_await request(Request::CounterRow, QString::number(k));
+            co_await w.sleep(p.slowed(p.fetchAfterConnectMs, st_.ValSlidPause));
+            if (st_.Connecte && !Fncts::ArretUrg) {
+                co_await ReleverMessages();
+            } else {
+                if (st_.ConnectEnCours)
+                    st_.ConnectEnCours = false;
+                setNbMessage(k, -1);
+            }
+            if (Fncts::ArretUrg)
+                co_await request(Request::CounterRow, QString::number(k));
+            co_await session_.ConnectServeur(false);
+        }
+        co_await w.yield();
+    }
+}
+
+platform::Task<> Engine::ReleverMessages()
+{
+    platform::Worker &w = fetchWorker_;
+    const Pacing &p = pacing_;
+    const int k = st_.CpteActuel;
+    const QString name = accountName(k);
+    st_.ReceptEnCours = false;
+    co_await w.sleep(p.afterAnswerMs);
+    st_.TLRetrievEnCours = false;
+    for (int i = 1; i <= nbMessage(k); ++i) {
+        ++st_.NoMessage;
+        ++st_.IdMessage;
+        co_await request(Request::Status, Localisation::Txt_Recept_message() + QString::number(st_.NoMessage)
+                                              + Localisation::Txt_TiretEsp() + QString::number(st_.IdMessage)
+                                              + Localisation::Txt_Slash() + QString::number(nbMessage(k))
+                                              + Localisation::Txt_de_exped() + name);
+        co_await request(Request::DetailsIds, QString::number(st_.IdMessage) + QLatin1Char('\t'));
+        st_.ReceptEnCours = true;
+        // A session that dropped meanwhile gets no request: the wait below
+        // sees it at once.
+        if (session_.askTopLines(st_.IdMessage, wm_.NbLignChargees))
+            co_await w.pause();
+        co_await w.sleep(p.slowed(p.afterAnswerMs, st_.ValSlidPause));
+        while (st_.ReceptEnCours && st_.Connecte && !Fncts::ArretUrg) {
+            co_await w.sleep(p.answerPollMs);
+            co_await w.yield();
+        }
+        const bool interrupted = Fncts::ArretUrg || !st_.Connecte || st_.DeconnectEnCours;
+        if (interrupted) {
+            if (st_.TLRetrievEnCours) {
+                // The answer is being turned into a row: it counts.
+                while (st_.ReceptEnCours) {
+                    co_await w.sleep(p.interruptPollMs);
+                    co_await w.yield();
+                }
+                co_await w.sleep(p.interruptPollMs);
+                setNbMessage(k, i);
+            } else {
+                st_.ReceptEnCours = false;
+                setNbMessage(k, i - 1);
+                --st_.NoMessage;
+                --st_.IdMessage;
+            }
+        }
+        st_.TLRetrievEnCours = false;
+        if (st_.ReceptEnCours) {
+            co_await request(Request::Report, QStringLiteral("Error ! Please contact the authors.\nReleverMessages\n"
+                                                             "ReceptEnCours should be False."));
+            co_await w.sleep(p.reportSleepMs);
+        }
+        if (interrupted)
+            break;
+        co_await w.yield();
+    }
+}
+
+void Engine::TimerFinRelMess_Action()
+{
+    if (Fncts::DrapDiagBox) {
+        armFinRel(pacing_.endTimerDialogMs);
+        return;
+    }
+    main_.setProgressWheelVisible(false);
+    if (st_.ErreurID)
+        details_.setTestSign(QStringLiteral("≠"), kSignDiffer);
+    else
+        details_.setTestSign(QStringLiteral("="), kSignEqual);
+    if (Fncts::ArretUrg) {
+        Fncts::BeepNbT(1);
+        main_.setInfos(Localisation::Txt_Releve_a_ete_annule());
+        Fncts::Pause(st_.ValSlidPause + 1);
+    }
+    main_.setInfos(autoFetchArmed() ? nextFetchText() : Localisation::Txt_Deconnecte());
+    classifier_.CompterMessages(true);
+    details_.setStaticTextFin(QString::number(wm_.NbTousMess) + Localisation::Txt_message());
+
+    const bool newMail = (wm_.NbTousMess > 0 && !settings_.QueSiNouvMess) || wm_.NbTsMessMem < wm_.NbTousMess;
+    if (newMail) {
+        if (settings_.BounceDock && !main_.appIsFront()) {
+            if (wm_.SegButtCpteMess)
+                main_.RefreshCpteMess(2, -1, false);
+            main_.showMainWindow();
+        }
+        if (!Fncts::ArretUrg)
+            main_.JouerSon(QStringLiteral("Glass_t"), true);
+        else
+            Fncts::Pause(pacing_.endPauseTicks);
+    } else if (st_.DrapRelAuto || Fncts::ArretUrg) {
+        Fncts::Pause(pacing_.endPauseTicks);
+    } else {
+        main_.JouerSon(QStringLiteral("Bop"), true);
+    }
+    if (st_.CpteArelever == -3)
+        wm_.NbTsMessMem = wm_.NbTousMess;
+    if (wm_.NbTousMess > 0) {
+        MessageList &list = wm_.ListBoxMessages;
+        for (int r = 0; r < wm_.NbTousMess && r < list.rowCount(); ++r)
+            list.setSelected(r, false);
+        list.setSelected(wm_.NbTousMess - 1, true);
+        main_.focusMessageList();
+    }
+    InitBevButtRel(true);
+    st_.BtnReleverMessOn = false;
+
+    if (wm_.CheckBoxAutoPurg && wm_.NbSpam > 0 && st_.DrapRelAuto && !Fncts::ArretUrg && wm_.CheckBoxAutoRel) {
+        BevBtnPurgAct(true);
+    } else {
+        st_.DrapRelAuto = false;
+        Fncts::ArretUrg = false;
+        Fncts::DrapMenu = true;
+        main_.EnableMenuBoutons();
+        main_.sortMessageList(wm_.LBmessSortCol, wm_.LBmessSortDirAsc);
+    }
+    main_.RefreshPtitRond();
+}
+
+} // namespace engine

@@ -1,0 +1,320 @@
+// The purge: its command, its preparation, the worker that checks every
+// message marked spam against the server before it deletes it, and the end
+// of the purge.
+#include "jobs/Engine.h"
+
+#include "classify/Classifier.h"
+#include "model/AppSettings.h"
+#include "model/WinMainModel.h"
+#include "platform/InternalError.h"
+#include "platform/TickClock.h"
+#include "texts/Localisation.h"
+#include "toolkit/DialogPort.h"
+#include "toolkit/FileHelpers.h"
+#include "toolkit/Fncts.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+qint64 now()
+{
+    return platform::tickClock().ticks();
+}
+
+const QString kSpam = QStringLiteral("spam");
+
+} // namespace
+
+// What one account's purge leaves for after its session: the history
+// entries of the deletions asked for, and whether the new-mail reference
+// count may be lowered. Only deletions the server confirmed, on a session
+// whose QUIT it answered, are real.
+struct Engine::AccountPurge {
+    bool deleting = false; // every check passed: the deletion phase ran
+    bool lowerCount = false;
+    QList<std::pair<qint64, QString>> entries; // message number, history entry
+};
+
+void Engine::BevBtnPurgAct(bool automatic)
+{
+    if (st_.BtnSupprMessOn) {
+        if (now() > st_.BevButTicksPurg + pacing_.stopDebounceTicks) {
+            TraitArretUrg();
+            st_.BevButTicksPurg = now() + pacing_.stopRepeatTicks;
+        }
+        return;
+    }
+    st_.DrapRelAuto = automatic;
+    L_ThreadSuppMess();
+    st_.BevButTicksPurg = now();
+}
+
+void Engine::L_ThreadSuppMess()
+{
+    if (wm_.NbSpam <= 0) {
+        Fncts::BeepNbT(1);
+        Fncts::DialogBoxRequest box;
+        box.message = Localisation::Txt_PasDeMessASupp();
+        box.actionCaption = Localisation::Btn_Ok();
+        box.iconKind = 0;
+        Fncts::AskDialogBox(box);
+        return;
+    }
+    st_.ErreurID = false;
+    main_.setPurgeButtonCaption(Localisation::Btn_Arreter());
+    st_.BtnSupprMessOn = true;
+    Fncts::ArretUrg = false;
+    Fncts::DrapMenu = false;
+    main_.EnableMenuBoutons();
+    st_.TampAlerte.clear();
+    // The worker relies on this order: row index = running number - 1, the
+    // rows of an account together, in the order the fetch added them.
+    wm_.ListBoxMessages.sortRows([](const MessageRow &a, const MessageRow &b) {
+        return a.cells[MsgCol::No].toInt() < b.cells[MsgCol::No].toInt();
+    });
+    main_.setSortIndicator(MsgCol::No, true);
+    main_.setInfos(Localisation::Txt_Pause());
+    details_.setStaticTextFin(Localisation::Txt_Supp_en_cours());
+    st_.SupprOn = true;
+    main_.setProgressWheelVisible(true);
+    if (!purgeWorker_.start()) {
+        platform::internalError(QStringLiteral("Error ! Please contact the authors.\nL_ThreadSuppMess\n"
+                                               "ThreadSuppMess should not be running."));
+        armFinSupp(pacing_.endTimerMs);
+    }
+}
+
+platform::Task<> Engine::ThreadSuppMess_Run()
+{
+    co_await purgeWorker_.sleep(pacing_.runStartMs);
+    co_await SuppMessTsCptes();
+}
+
+platform::Task<> Engine::SuppMessTsCptes()
+{
+    platform::Worker &w = purgeWorker_;
+    const Pacing &p = pacing_;
+    co_await w.sleep(int(std::max<qint64>(p.spacingMinMs,
+                                          p.spacingUnitMs * (st_.DerServeurTicks + p.spacingTicks - now()))));
+    const int last = int(wm_.accounts.size()) - 1;
+    for (int k = 0; k <= last && wm_.validAccount(k); ++k) {
+        st_.CpteActuel = k;
+        if (st_.DeconnectEnCours) {
+            co_await request(Request::Report, QStringLiteral("Error ! Please contact the authors.\nSuppMessTsCptes\n"
+                                                             "DeconnectEnCours should be False."));
+            co_await w.sleep(p.reportSleepMs);
+        }
+        // The account's block of rows, as the last fetch added them.
+        int first = 0;
+        for (int j = 0; j < k; ++j)
+            first += std::max(0, nbMessage(j));
+        const int length = std::max(0, nbMessage(k));
+        const QString name = accountName(k);
+        bool work = false;
+        for (int r = first; r < first + length && !work; ++r) {
+            co_await request(Request::CopyRow, QString::number(r));
+            work = !sameText(st_.ThrListBoxM[MsgCol::Cpte], name) || sameText(st_.ThrListBoxM[MsgCol::MarqueMess], kSpam);
+            if (!work)
+                co_await w.yield();
+        }
+        if (!Fncts::ArretUrg && work) {
+            co_await session_.ConnectServeur(true);
+            co_await w.sleep(p.slowed(p.purgeAfterConnectMs, st_.ValSlidPause));
+            AccountPurge purge;
+            if (st_.Connecte && !Fncts::ArretUrg)
+                co_await SupprimerMessages(first, purge);
+            else if (st_.ConnectEnCours)
+                st_.ConnectEnCours = false;
+            co_await session_.ConnectServeur(false);
+            co_await commitPurge(purge);
+        }
+        co_await w.yield();
+    }
+}
+
+platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
+{
+    platform::Worker &w = purgeWorker_;
+    const Pacing &p = pacing_;
+    const int k = st_.CpteActuel;
+    const QString name = accountName(k);
+    QList<qint64> toDelete;
+    bool failed = false;
+    auto failCheck = [&] {
+        failed = true;
+        if (!Fncts::ArretUrg) {
+            Fncts::ArretUrg = true;
+            st_.TampAlerte = {Localisation::Txt_Pas_bon_email_a_eff(), Localisation::Txt_CpteActuel() + name};
+        }
+    };
+
+    st_.ReceptEnCours = false;
+    co_await request(Request::Status, Localisation::Txt_Supp_mess_du_cpte() + name);
+    co_await w.sleep(p.slowed(p.afterAnswerMs, st_.ValSlidPause));
+
+    // Checks: every row of the block must be the account's; every row marked
+    // spam is asked for again and must still be the message the list shows.
+    const int lastRow = firstRow + nbMessage(k) - 1;
+    for (int i = firstRow; i <= lastRow; ++i) {
+        if (Fncts::ArretUrg || !st_.Connecte) {
+            st_.ReceptEnCours = false;
+            break;
+        }
+        co_await request(Request::CopyRow, QString::number(i));
+        const RowCopy row = st_.ThrListBoxM;
+        if (!sameText(row[MsgCol::Cpte], name)) {
+            failCheck();
+        } else if (sameText(row[MsgCol::MarqueMess], kSpam)) {
+            st_.NoMessage = i;
+            st_.IdMessage = int(wholeNumber(row[MsgCol::ID]));
+            co_await request(Request::StatusCount,
+                             Localisation::Txt_Supp_Message() + QString::number(i + 1) + Localisation::Txt_Slash(),
+                             Localisation::Txt_TiretEsp() + QString::number(st_.IdMessage) + Localisation::Txt_Slash()
+                                 + QString::number(nbMessage(k)) + Localisation::Txt_de_exped() + name);
+            co_await request(Request::DetailsIds, QString::number(st_.IdMessage) + QLatin1Char('\t'));
+            st_.ReceptEnCours = true;
+            st_.CtrlMail = false;
+            if (session_.askTopLines(st_.IdMessage, p.purgeTopLines))
+                co_await w.pause();
+            co_await w.sleep(p.slowed(p.afterAnswerMs, st_.ValSlidPause));
+            while (st_.ReceptEnCours && st_.Connecte && !Fncts::ArretUrg) {
+                co_await w.sleep(p.answerPollMs);
+                co_await w.yield();
+            }
+            // The k-th row the fetch added for the account must still be the
+            // server's message k, and the row must stand at its place.
+            if (st_.IdMessage != i + 1 - firstRow || wholeNumber(row[MsgCol::No]) != i + 1)
+                st_.CtrlMail = false;
+            if (st_.CtrlMail)
+                toDelete.append(st_.IdMessage);
+            else
+                failCheck();
+        }
+        co_await w.sleep(p.betweenRowsMs);
+        co_await w.yield();
+    }
+    if (failed)
+        co_return;
+
+    // Deletions, from the last to the first. A session that is no longer
+    // connected gets no more requests.
+    purge.deleting = true;
+    for (qsizetype e = toDelete.size() - 1; e >= 0; --e) {
+        const qint64 number = toDelete.at(e);
+        const int row = int(number) + firstRow - 1;
+        co_await request(Request::CopyRow, QString::number(row));
+        const QString entry = history_.FaireHist(row, st_.ThrListBoxM);
+        st_.ReceptEnCours = true;
+        if (!session_.askDelete(number)) {
+            st_.ReceptEnCours = false;
+            break;
+        }
+        purge.entries.append({number, entry});
+        co_await w.pause();
+        co_await w.sleep(p.afterDeleMs);
+        while (st_.ReceptEnCours && st_.Connecte && !Fncts::ArretUrg) {
+            co_await w.sleep(p.answerPollMs);
+            co_await w.yield();
+        }
+        co_await w.yield();
+    }
+    purge.lowerCount = st_.Connecte && !Fncts::ArretUrg && wm_.NbTsMessMem > 0;
+}
+
+platform::Task<> Engine::commitPurge(AccountPurge &purge)
+{
+    if (!purge.deleting)
+        co_return;
+    // Deleted: confirmed by the server, on a session closed by an answered QUIT.
+    int deleted = 0;
+    if (st_.QuitAnswered) {
+        std::sort(purge.entries.begin(), purge.entries.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
+        QString text;
+        for (const auto &[number, entry] : std::as_const(purge.entries)) {
+            if (st_.DeleConfirmed.contains(number)) {
+                text += entry;
+                ++deleted;
+            }
+        }
+        history_.appendHistMessSupp(text);
+        co_await request(Request::HistoryWindow, text);
+    }
+    wm_.NbTsMessMem = purge.lowerCount ? std::max(0, wm_.NbTsMessMem - deleted) : 0;
+}
+
+void Engine::TimerFinSuppMess_Action()
+{
+    if (Fncts::DrapDiagBox) {
+        armFinSupp(pacing_.endTimerDialogMs);
+        return;
+    }
+    main_.setProgressWheelVisible(false);
+    if (st_.ErreurID)
+        details_.setTestSign(QStringLiteral("≠"), kSignDiffer);
+    else
+        details_.setTestSign(QStringLiteral("="), kSignEqual);
+
+    auto noFetchFollows = [this] { return Fncts::ArretUrg || !wm_.CheckBoxRelApPurge; };
+    if (noFetchFollows()) {
+        ResetListe(false);
+        details_.setStaticTextFin(Localisation::Txt_Attente_Releve());
+        classifier_.AfficherCompteurs();
+        if (Fncts::ArretUrg) {
+            Fncts::BeepNbT(1);
+            main_.setInfos(Localisation::Txt_SuppMess_a_ete_annulee());
+            Fncts::Pause(st_.ValSlidPause + 1);
+        } else {
+            main_.JouerSon(QStringLiteral("Msg"), true);
+        }
+    }
+    if (!st_.TampAlerte.isEmpty()) {
+        Fncts::BeepNbT(3);
+        if (!st_.DrapRelAuto) {
+            Fncts::DialogBoxRequest box;
+            box.message = st_.TampAlerte.value(0);
+            box.explanation = st_.TampAlerte.value(1);
+            box.actionCaption = Localisation::Btn_Arreter();
+            box.iconKind = 1;
+            Fncts::AskDialogBox(box);
+        }
+    }
+    st_.SupprOn = false;
+    main_.setPurgeButtonCaption(Localisation::Btn_Purger());
+    if (noFetchFollows()) {
+        main_.setInfos(autoFetchArmed() ? nextFetchText() : Localisation::Txt_Deconnecte());
+        st_.BtnSupprMessOn = false;
+        Fncts::ArretUrg = false;
+        Fncts::DrapMenu = true;
+        main_.EnableMenuBoutons();
+    } else {
+        st_.BtnSupprMessOn = false;
+        BevBtnRelAct(st_.CpteArelever + 3, st_.DrapRelAuto);
+    }
+    if (wm_.CheckBoxLappApPurge)
+        openMailApplication();
+    main_.RefreshPtitRond();
+}
+
+void Engine::openMailApplication()
+{
+    const platform::FileItem item = Fncts::GetFitemAbsPath(main_.mailAppAbsolutePath(), false);
+    if (Fncts::PasNil_Existe_Alias(item, true)) {
+        main_.openWithSystem(item);
+        return;
+    }
+    Fncts::BeepNbT(1);
+    Fncts::DialogBoxRequest box;
+    box.message = Localisation::Txt_ImpoTrouvAppli();
+    box.explanation = settings_.MailAppPath;
+    box.actionCaption = Localisation::Btn_Ok();
+    box.iconKind = 0;
+    Fncts::AskDialogBox(box);
+    wm_.CheckBoxLappApPurge = false;
+    main_.fieldChanged(MainWindowPort::Field::CheckBoxLappApPurge);
+}
+
+} // namespace engine

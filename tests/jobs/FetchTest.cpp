@@ -1,0 +1,348 @@
+// The fetch over fake servers, in virtual time: scope, worker, rows, stops,
+// lost sessions and the end of the fetch.
+#include "jobs/JobsHarness.h"
+#include "support/BeepCounter.h"
+#include "support/DialogCapture.h"
+#include "support/ErrorCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace enginetest;
+
+TEST(Fetch, TwoAccountsGiveOneRowPerMessageInOrder)
+{
+    JobsHarness h;
+    FakeMailbox &a = h.addAccount("Alpha", true, 3);
+    FakeMailbox &b = h.addAccount("Beta", true, 2);
+    b.messages[1] = mail("x@example.org", "Cheap viagra");
+    ASSERT_TRUE(h.fetch());
+
+    EXPECT_EQ(a.calls, QStringList({"Connect", "STAT", "TOP 1 200", "TOP 2 200", "TOP 3 200", "QUIT", "Close"}));
+    EXPECT_EQ(b.calls, QStringList({"Connect", "STAT", "TOP 1 200", "TOP 2 200", "QUIT", "Close"}));
+    EXPECT_EQ(h.column(MsgCol::No), QStringList({"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(h.column(MsgCol::ID), QStringList({"1", "2", "3", "1", "2"}));
+    EXPECT_EQ(h.column(MsgCol::Cpte), QStringList({"Alpha", "Alpha", "Alpha", "Beta", "Beta"}));
+    EXPECT_EQ(h.column(MsgCol::MarqueMess), QStringList({"inco", "inco", "inco", "inco", "spam"}));
+    EXPECT_EQ(h.wm.ListBoxMessages.records().size(), 5);
+    EXPECT_EQ(h.engine.state().NoMessage, 5);
+    EXPECT_EQ(h.wm.accounts.at(0).NbMessage, 3);
+    EXPECT_EQ(h.wm.accounts.at(1).NbMessage, 2);
+    EXPECT_TRUE(h.win.infos.contains("Récept. Message(s) 1 - 1/3 de Alpha"));
+    EXPECT_TRUE(h.win.infos.contains("Récept. Message(s) 5 - 2/2 de Beta"));
+
+    // The end of the fetch.
+    EXPECT_EQ(h.wm.NbTousMess, 5);
+    EXPECT_EQ(h.wm.NbSpam, 1);
+    EXPECT_EQ(h.win.fin, "5 message(s)");
+    EXPECT_EQ(h.win.infos.last(), "Déconnecté");
+    EXPECT_EQ(h.win.sounds, QStringList({"Glass_t"}));
+    EXPECT_EQ(h.wm.NbTsMessMem, 5);
+    EXPECT_TRUE(h.wm.ListBoxMessages.selected(4));
+    EXPECT_EQ(h.wm.ListBoxMessages.selCount(), 1);
+    EXPECT_EQ(h.win.sign, "=");
+    EXPECT_EQ(h.win.fetchCaption, "Relever");
+    EXPECT_TRUE(h.win.arrowVisible);
+    EXPECT_FALSE(h.win.wheel);
+    EXPECT_TRUE(Fncts::DrapMenu);
+    EXPECT_FALSE(h.engine.state().DrapRelAuto);
+    ASSERT_FALSE(h.win.sorts.isEmpty());
+    EXPECT_EQ(h.win.sorts.last(), std::make_pair(h.wm.LBmessSortCol, h.wm.LBmessSortDirAsc));
+    EXPECT_EQ(h.engine.state().CpteActuel, -1);
+    EXPECT_EQ(h.engine.state().CpteArelever, -3);
+}
+
+TEST(Fetch, ScopeChoosesTheAccounts)
+{
+    struct Case {
+        int tag;
+        QList<bool> include;
+        QStringList connected;
+    };
+    const Case cases[] = {
+        {-1, {false, true, false}, {"b"}},
+        {-1, {false, false, false}, {"a", "b", "c"}},
+        {0, {false, false, false}, {}},
+        {0, {true, false, true}, {"a", "c"}},
+        {1, {false, true, false}, {"a", "b", "c"}},
+        {2, {true, true, true}, {}},
+        {5, {false, false, false}, {"c"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "tag " << c.tag);
+        JobsHarness h;
+        const QStringList names{"A", "B", "C"};
+        for (int i = 0; i < 3; ++i)
+            h.addAccount(names.at(i), c.include.at(i), 1);
+        ASSERT_TRUE(h.fetch(c.tag));
+        QStringList connected;
+        for (const QString &n : names) {
+            if (h.server(n).connections > 0)
+                connected << n.toLower();
+        }
+        EXPECT_EQ(connected, c.connected);
+    }
+}
+
+TEST(Fetch, LinesFieldIsBoundedAndRewritten)
+{
+    struct Case {
+        QString typed;
+        int lines;
+        bool rewritten;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"", 20, true, "20"},       {"5", 20, true, "20"},         {"abc", 20, true, "20"},
+        {"20", 20, false, "20"},    {"40000", 40000, false, "40000"}, {"999999", 999999, false, "999999"},
+        {"1234567", 999999, true, "999999"}, {"25.9", 25, false, "25.9"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        JobsHarness h;
+        FakeMailbox &a = h.addAccount("A", true, 1);
+        h.wm.EditFieldNbLignCharg = c.typed;
+        ASSERT_TRUE(h.fetch());
+        EXPECT_EQ(h.wm.NbLignChargees, c.lines);
+        EXPECT_EQ(h.wm.EditFieldNbLignCharg, c.shown);
+        EXPECT_EQ(h.win.fields.contains(engine::MainWindowPort::Field::EditFieldNbLignCharg), c.rewritten);
+        EXPECT_TRUE(a.calls.contains(QStringLiteral("TOP 1 %1").arg(c.lines)));
+    }
+}
+
+TEST(Fetch, AccountWithoutMessagesOpensAndClosesOnly)
+{
+    JobsHarness h;
+    FakeMailbox &a = h.addAccount("A", true, 0);
+    testsupport::BeepCounter beeps;
+    ASSERT_TRUE(h.fetch());
+    EXPECT_EQ(a.calls, QStringList({"Connect", "STAT", "QUIT", "Close"}));
+    EXPECT_EQ(h.wm.accounts.at(0).NbMessage, 0);
+    EXPECT_EQ(h.win.fin, "0 message(s)");
+    EXPECT_EQ(h.win.sounds, QStringList({"Bop"}));
+    EXPECT_EQ(beeps.count(), 0);
+}
+
+// A stop while the answer to message 4 is awaited: message 4 is taken back,
+// no later account is opened, and the end reports the cancellation.
+TEST(Fetch, StopWhileAnAnswerIsAwaited)
+{
+    JobsHarness h;
+    FakeMailbox &a = h.addAccount("A", true, 5);
+    FakeMailbox &b = h.addAccount("B", true, 2);
+    a.beforeTop = [&h](qint64 n) {
+        if (n == 4)
+            platform::scheduler().post([&h] { h.engine.TraitArretUrg(); });
+    };
+    testsupport::BeepCounter beeps;
+    ASSERT_TRUE(h.fetch());
+    EXPECT_EQ(h.wm.ListBoxMessages.rowCount(), 3);
+    EXPECT_EQ(h.wm.accounts.at(0).NbMessage, 3);
+    EXPECT_EQ(h.engine.state().NoMessage, 3);
+    EXPECT_TRUE(a.calls.contains("QUIT"));
+    EXPECT_EQ(b.connections, 0);
+    EXPECT_TRUE(h.win.infos.contains("Le relever des messages a été annulé"));
+    EXPECT_EQ(h.win.infos.last(), "Déconnecté");
+    EXPECT_EQ(h.win.sounds, QStringList({"Zoum"}));
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_FALSE(Fncts::ArretUrg);
+    EXPECT_TRUE(Fncts::DrapMenu);
+}
+
+// The server drops the connection at the third TOP: two messages count, the
+// session is closed, and the next account is fetched.
+TEST(Fetch, LostSessionCountsWhatCameAndGoesOn)
+{
+    JobsHarness h;
+    FakeMailbox &a = h.addAccount("A", true, 5);
+    h.addAccount("B", true, 2);
+    a.dropAt = Step::Top;
+    a.dropTimes = 3;
+    ASSERT_TRUE(h.fetch());
+    EXPECT_EQ(h.wm.accounts.at(0).NbMessage, 2);
+    EXPECT_EQ(h.wm.accounts.at(1).NbMessage, 2);
+    EXPECT_EQ(h.column(MsgCol::ID), QStringList({"1", "2", "1", "2"}));
+    EXPECT_EQ(h.column(MsgCol::No), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(a.calls.count("QUIT"), 0);
+}
+
+// A server error on TOP in a fetch started by hand: "Continuer" goes on with
+// the next account, "Arrêter" stops the fetch.
+TEST(Fetch, ServerErrorOnTopAsksWhetherToGoOn)
+{
+    for (int answer : {1, 2}) {
+        SCOPED_TRACE(answer);
+        JobsHarness h;
+        FakeMailbox &a = h.addAccount("A", true, 3);
+        FakeMailbox &b = h.addAccount("B", true, 1);
+        a.errorAt = Step::Top;
+        a.errorTimes = 2;
+        testsupport::DialogCapture dialogs({answer});
+        ASSERT_TRUE(h.fetch());
+        EXPECT_EQ(dialogs.requests.size(), 1);
+        EXPECT_EQ(h.wm.accounts.at(0).NbMessage, 1);
+        EXPECT_EQ(a.calls.count("QUIT"), 1);
+        EXPECT_EQ(b.connections, answer == 1 ? 1 : 0);
+        EXPECT_EQ(h.win.infos.contains("Le relever des messages a été annulé"), answer == 2);
+    }
+}
+
+TEST(Fetch, FirstSessionWaitsForTheSpacingAfterTheLastServerActivity)
+{
+    struct Case {
+        qint64 ticksSinceActivity;
+        int spacingMs;
+    };
+    for (const Case &c : {Case{20, 600}, Case{100, 60}, Case{0, 900}}) {
+        SCOPED_TRACE(c.ticksSinceActivity);
+        JobsHarness h;
+        FakeMailbox &a = h.addAccount("A", true, 0);
+        qint64 connectAt = -1;
+        a.onConnect = [&] { connectAt = h.time.scheduler.now(); };
+        h.engine.state().DerServeurTicks = h.time.clock.ticks() - c.ticksSinceActivity;
+        const qint64 start = h.time.scheduler.now();
+        ASSERT_TRUE(h.fetch());
+        // Worker start, the spacing, three requests of 1 ms, the opening's
+        // sleep and the connect timer.
+        EXPECT_EQ(connectAt - start, 10 + c.spacingMs + 3 + 150 + 10);
+    }
+}
+
+TEST(Fetch, AnswerForAnotherNumberMarksTheEnd)
+{
+    JobsHarness h;
+    FakeMailbox &a = h.addAccount("A", true, 2);
+    a.topNumberDelta = 1;
+    ASSERT_TRUE(h.fetch());
+    EXPECT_TRUE(h.engine.state().ErreurID);
+    EXPECT_EQ(h.win.sign, "≠");
+    EXPECT_EQ(h.win.signColor, engine::kSignDiffer);
+    EXPECT_EQ(h.column(MsgCol::ID), QStringList({"1", "2"}));
+}
+
+// The sound and the new-mail reference at the end of a fetch.
+TEST(Fetch, EndOfFetchSignalsNewMail)
+{
+    struct Case {
+        int rows;
+        int memory;
+        bool onlyNew;
+        bool automatic;
+        bool stopped;
+        QStringList sounds;
+    };
+    const Case cases[] = {
+        {2, 0, true, false, false, {"Glass_t"}},
+        {2, 2, true, false, false, {"Bop"}},
+        {2, 2, false, false, false, {"Glass_t"}},
+        {2, 2, true, true, false, {}},
+        {2, 0, true, false, true, {}},
+        {0, 0, true, false, false, {"Bop"}},
+        {0, 0, true, true, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " " << c.memory << " " << c.onlyNew << " " << c.automatic << " "
+                                        << c.stopped);
+        JobsHarness h;
+        h.addAccount("A", true, c.rows);
+        h.settings.QueSiNouvMess = c.onlyNew;
+        h.wm.NbTsMessMem = c.memory;
+        // A stop while the last message is awaited: the others count.
+        if (c.stopped)
+            h.server("A").beforeTop = [&h, &c](qint64 n) {
+                if (n == c.rows)
+                    platform::scheduler().post([&h] { h.engine.TraitArretUrg(); });
+            };
+        ASSERT_TRUE(h.fetch(0, c.automatic));
+        QStringList sounds = h.win.sounds;
+        sounds.removeAll("Zoum");
+        EXPECT_EQ(sounds, c.sounds);
+    }
+}
+
+TEST(Fetch, NewMailInTheBackgroundShowsTheWindow)
+{
+    JobsHarness h;
+    h.addAccount("A", true, 1);
+    h.settings.BounceDock = true;
+    h.win.front = false;
+    h.wm.SegButtCpteMess = true;
+    ASSERT_TRUE(h.fetch());
+    EXPECT_EQ(h.win.mainShows, 1);
+    EXPECT_TRUE(h.win.counterCalls.contains(QList<int>({2, -1, 0})));
+}
+
+// A fetch of all accounts, or of one, leaves the new-mail reference alone;
+// one of the included accounts sets it.
+TEST(Fetch, NewMailReferenceFollowsTheIncludedAccountsOnly)
+{
+    struct Case {
+        int tag;
+        int after;
+    };
+    for (const Case &c : {Case{0, 2}, Case{1, 0}, Case{3, 0}}) {
+        JobsHarness h;
+        h.addAccount("A", true, 2);
+        h.wm.NbTsMessMem = 7;
+        ASSERT_TRUE(h.fetch(c.tag));
+        EXPECT_EQ(h.wm.NbTsMessMem, c.tag == 0 ? 2 : 0) << c.tag;
+    }
+}
+
+TEST(Fetch, EndWaitsWhileADialogIsOpen)
+{
+    JobsHarness h;
+    h.addAccount("A", true, 1);
+    h.engine.BevBtnRelAct(-1, false);
+    Fncts::DrapDiagBox = true;
+    h.time.scheduler.advance(20000);
+    EXPECT_FALSE(h.engine.ThreadRelMess().isAlive());
+    EXPECT_TRUE(h.engine.state().BtnReleverMessOn);
+    EXPECT_EQ(h.win.fetchCaption, "Arrêter");
+    Fncts::DrapDiagBox = false;
+    h.time.scheduler.advance(1000);
+    EXPECT_FALSE(h.engine.state().BtnReleverMessOn);
+    EXPECT_EQ(h.win.fetchCaption, "Relever");
+}
+
+// An automatic fetch that found spam chains an automatic purge when both
+// options are on; a fetch by hand never does.
+TEST(Fetch, AutomaticFetchChainsTheAutomaticPurge)
+{
+    for (bool automatic : {true, false}) {
+        JobsHarness h;
+        FakeMailbox &a = h.addAccount("A", true, 2);
+        a.messages[0] = mail("x@example.org", "viagra", "Hello.", "<v@example.org>");
+        h.wm.CheckBoxAutoRel = true;
+        h.wm.CheckBoxAutoPurg = true;
+        h.engine.BevBtnRelAct(0, automatic);
+        for (int i = 0; i < 400 && h.engine.state().BtnReleverMessOn; ++i)
+            h.time.scheduler.advance(50);
+        EXPECT_EQ(h.engine.state().BtnSupprMessOn, automatic);
+        EXPECT_EQ(h.engine.state().DrapRelAuto, automatic);
+        ASSERT_TRUE(h.untilIdle());
+        EXPECT_EQ(a.calls.contains("DELE 1"), automatic);
+    }
+}
+
+// A press of the running fetch's button is a stop only after 10 ticks, and
+// then not again for 60 ticks.
+TEST(Fetch, StopPressesAreDebounced)
+{
+    JobsHarness h;
+    FakeMailbox &a = h.addAccount("A", true, 3);
+    a.silentAt = Step::Top;
+    h.engine.pacing().silenceTimeoutMs = 0;
+    h.engine.BevBtnRelAct(-1, false);
+    struct Press {
+        qint64 afterTicks;
+        int zoums;
+    };
+    const Press presses[] = {{5, 0}, {6, 1}, {30, 1}, {31, 2}};
+    for (const Press &p : presses) {
+        h.time.clock.advance(p.afterTicks);
+        h.engine.PushButtRelever_Pressed();
+        EXPECT_EQ(h.win.sounds.count("Zoum"), p.zoums) << p.afterTicks;
+    }
+    EXPECT_TRUE(h.engine.state().ArretUrg2);
+    ASSERT_TRUE(h.untilIdle());
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The engine over fake servers (one mailbox per server name), in virtual
+// time, with fakes of every window.
+#include "classify/Classifier.h"
+#include "jobs/Engine.h"
+#include "model/AppSettings.h"
+#include "model/WinMainModel.h"
+#include "pop3/EngineFixture.h"
+#include "pop3/FakeClient.h"
+#include "support/VirtualScheduler.h"
+
+#include <map>
+#include <memory>
+
+namespace enginetest {
+
+class JobsHarness {
+public:
+    JobsHarness()
+    {
+        win.resetListe = [this](bool all) { engine.ResetListe(all); };
+        Fncts::DrapMenu = true;
+        Fncts::AinitProg = true;
+        wm.DicoBloquer = {QStringLiteral("viagra")};
+        wm.EditFieldNbLignCharg = QStringLiteral("200");
+    }
+
+    // An account whose server is its name in lower case.
+    FakeMailbox &addAccount(const QString &name, bool include = true, int messages = 0)
+    {
+        ParamCpte a;
+        a.UserCpte = name;
+        a.UserEmail = QStringLiteral("me@example.com");
+        a.ServerPOP = name.toLower();
+        a.Include = include;
+        wm.accounts.append(a);
+        FakeMailbox &box = servers[a.ServerPOP];
+        for (int i = 1; i <= messages; ++i)
+            box.messages.append(mail("sender@example.org", "Message " + QByteArray::number(i), "Hello.",
+                                     "<" + name.toLatin1() + QByteArray::number(i) + "@example.org>"));
+        return box;
+    }
+    FakeMailbox &server(const QString &name) { return servers[name.toLower()]; }
+
+    // Presses the fetch command and runs until its end has run.
+    bool fetch(int tag = -1, bool automatic = false, qint64 limitMs = 600000)
+    {
+        engine.BevBtnRelAct(tag, automatic);
+        return untilIdle(limitMs);
+    }
+    bool purge(bool automatic = false, qint64 limitMs = 600000)
+    {
+        engine.BevBtnPurgAct(automatic);
+        return untilIdle(limitMs);
+    }
+    // Runs until no job runs and both ends have run.
+    bool untilIdle(qint64 limitMs = 600000)
+    {
+        engine::EngineState &st = engine.state();
+        for (qint64 t = 0; t < limitMs; t += 50) {
+            if (!st.BtnReleverMessOn && !st.BtnSupprMessOn && !engine.ThreadRelMess().isAlive()
+                && !engine.ThreadSuppMess().isAlive())
+                return true;
+            time.scheduler.advance(50);
+        }
+        return false;
+    }
+    // The cells of one column, row by row.
+    QStringList column(int col) const
+    {
+        QStringList out;
+        for (int r = 0; r < wm.ListBoxMessages.rowCount(); ++r)
+            out << wm.ListBoxMessages.cell(r, col);
+        return out;
+    }
+
+    testsupport::ScopedVirtualScheduler time;
+    FlagsGuard flags;
+    WinMainModel wm;
+    AppSettings settings;
+    FakeWindows win;
+    engine::FetchWorkerLink link;
+    classify::Classifier classifier{wm, settings, win, link};
+    std::map<QString, FakeMailbox> servers;
+    engine::Engine engine{
+        engine::EngineContext{wm, settings, env().app, platform::encodingUtf16(), classifier, link, win, win, win, win},
+        [this] {
+            return std::make_unique<FakeClient>([this](const QString &address) -> FakeMailbox & {
+                return servers[address];
+            });
+        }};
+};
+
+} // namespace enginetest
