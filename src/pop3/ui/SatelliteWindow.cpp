@@ -1,0 +1,58 @@
+#include "pop3/ui/SatelliteWindow.h"
+
+#include "pop3/ui/SatelliteHost.h"
+#include "toolkit/Fncts.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScopeGuard>
+
+namespace pop3ui {
+
+SatelliteWindow::SatelliteWindow(PlaceMemo &memo, SatelliteHost &host, DefaultEdge edge)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host), memo_(memo),
+      edge_(edge)
+{
+}
+
+void SatelliteWindow::RePosFenetr(bool follow, bool defaultPlace)
+{
+    placing_ = true;
+    auto end = qScopeGuard([this] { placing_ = false; });
+    pop3ui::RePosFenetr(this, memo_, host_.mainWindowGeometry(), edge_, follow, defaultPlace);
+    placed_ = geometry().topLeft();
+}
+
+void SatelliteWindow::closeEvent(QCloseEvent *event)
+{
+    if (Event_CancelClosing())
+        event->ignore();
+    else
+        event->accept();
+}
+
+void SatelliteWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (Event_KeyDown(keyText(event)))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void SatelliteWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // Moves during start-up and during the quit change nothing.
+    if (!Fncts::AinitProg || placing_ || geometry().topLeft() == placed_)
+        return;
+    RePosFenetr(false, host_.altKeyDown());
+}
+
+void SatelliteWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        SatelliteActivated(this, host_);
+}
+
+} // namespace pop3ui

@@ -1,0 +1,241 @@
+#include "pop3/ui/WinDetails.h"
+
+#include "model/AppSettings.h"
+#include "platform/InternalError.h"
+#include "pop3/EngineState.h"
+#include "pop3/ui/SatelliteHost.h"
+#include "texts/Localisation.h"
+#include "toolkit/DialogPort.h"
+#include "toolkit/Fncts.h"
+#include "toolkit/ui/BlockLabels.h"
+#include "toolkit/ui/MessageBox.h"
+#include "toolkit/ui/Placement.h"
+#include "toolkit/ui/Tooltips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+
+namespace pop3ui {
+
+namespace {
+
+constexpr int kWidth = 292;
+constexpr int kHeight = 134;
+constexpr int kSliderMax = 138;
+constexpr int kSliderPage = 20;
+// The slider's own top in the layout; the opening's control placement
+// lowers every slider, and this one is raised back to it.
+constexpr int kSliderLift = 2;
+
+// The system font at the layout's size (sizes are in pixels, as laid out).
+QFont systemFont(int size)
+{
+    QFont f = QApplication::font();
+    f.setPixelSize(size);
+    return f;
+}
+
+void setTextColor(QWidget *w, const QColor &color)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    w->setPalette(p);
+}
+
+QLabel *label(QWidget *window, const char *name, const QRect &rect, int fontSize, Qt::Alignment align,
+              const QString &text)
+{
+    auto *l = new QLabel(window);
+    l->setObjectName(QLatin1String(name));
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(rect);
+    l->setFont(systemFont(fontSize));
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setWordWrap(false);
+    l->setTextInteractionFlags(Qt::NoTextInteraction);
+    setTextColor(l, Qt::black);
+    l->setText(text);
+    return l;
+}
+
+QLineEdit *field(QWidget *window, const char *name, const QRect &rect, Qt::Alignment align)
+{
+    auto *f = new QLineEdit(window);
+    f->setObjectName(QLatin1String(name));
+    f->setGeometry(rect);
+    f->setFont(systemFont(11));
+    f->setAlignment(align | Qt::AlignVCenter);
+    f->setReadOnly(true);
+    f->setFrame(true);
+    QPalette p = f->palette();
+    p.setColor(QPalette::Text, Qt::black);
+    p.setColor(QPalette::Base, Qt::white);
+    f->setPalette(p);
+    return f;
+}
+
+} // namespace
+
+WinDetails::WinDetails(AppSettings &settings, engine::EngineState &st, SatelliteHost &host)
+    : SatelliteWindow(placeMemo_, host, DefaultEdge::Left), settings_(settings), st_(st)
+{
+    setObjectName(QStringLiteral("WinDetails"));
+    setWindowTitle(QStringLiteral("\u2713"));
+    setFixedSize(kWidth, kHeight);
+
+    StaticTextIDenv = label(this, "StaticTextIDenv", {143, 67, 60, 18}, 9, Qt::AlignHCenter,
+                            Localisation::StText_IDenv());
+    EditFieldCpte = field(this, "EditFieldCpte", {59, 16, 221, 22}, Qt::AlignLeft);
+    StaticTextIDrecu = label(this, "StaticTextIDrecu", {225, 67, 60, 18}, 9, Qt::AlignHCenter,
+                             Localisation::StText_IDrecu());
+    EditFieldIDenv = field(this, "EditFieldIDenv", {148, 45, 50, 22}, Qt::AlignRight);
+    EditFieldIDrecu = field(this, "EditFieldIDrecu", {230, 45, 50, 22}, Qt::AlignRight);
+    StaticTextCpte = label(this, "StaticTextCpte", {12, 17, 43, 20}, 11, Qt::AlignLeft, Localisation::StText_Cpte());
+    StaticTextTest = label(this, "StaticTextTest", {198, 46, 32, 17}, 16, Qt::AlignHCenter,
+                           Localisation::Txt_Attente());
+
+    CheckBoxPasSupp = new QCheckBox(this);
+    CheckBoxPasSupp->setObjectName(QStringLiteral("CheckBoxPasSupp"));
+    CheckBoxPasSupp->setGeometry(12, 88, 268, 20);
+    CheckBoxPasSupp->setFont(systemFont(11));
+    // A caption shown as it stands: "&" is no mnemonic.
+    CheckBoxPasSupp->setText(Localisation::ChBoxPasSupp().replace(QLatin1Char('&'), QStringLiteral("&&")));
+    CheckBoxPasSupp->setChecked(settings_.PasSuppSiIdDiff);
+
+    StaticTextFin = label(this, "StaticTextFin", {12, 44, 112, 20}, 11, Qt::AlignLeft, Localisation::StText_Fin());
+    StaticTextNbSpam = label(this, "StaticTextNbSpam", {12, 62, 90, 20}, 11, Qt::AlignLeft,
+                             Localisation::Txt_spam());
+
+    SliderPause = new QSlider(Qt::Horizontal, this);
+    SliderPause->setObjectName(QStringLiteral("SliderPause"));
+    SliderPause->setGeometry(122, 109, 158, 23);
+    SliderPause->setRange(0, kSliderMax);
+    SliderPause->setSingleStep(1);
+    SliderPause->setPageStep(kSliderPage);
+    SliderPause->setTickPosition(QSlider::NoTicks);
+    SliderPause->setTracking(false);
+    SliderPause->setValue(0);
+
+    StaticTextPause = label(this, "StaticTextPause", {12, 109, 108, 16}, 11, Qt::AlignLeft,
+                            Localisation::StText_Pause());
+
+    LabBlockUI = Fncts::AddBlockLabels(this);
+    setTextColor(LabBlockUI, QColor(0xFF, 0x00, 0x00));
+
+    connect(CheckBoxPasSupp, &QCheckBox::toggled, this, [this](bool on) { CheckBoxPasSupp_ValueChanged(on); });
+    connect(SliderPause, &QSlider::valueChanged, this, [this](int v) { SliderPause_ValueChanged(v); });
+
+    // Opening.
+    Fncts::DecPosCtrl(this);
+    SliderPause->move(SliderPause->x(), SliderPause->y() - kSliderLift);
+    AffMasqHelpTag(QString(), QString());
+    SliderPause->setValue(st_.ValSlidPause);
+}
+
+// ---- What the session and the jobs write ------------------------------------------------
+
+void WinDetails::setEditFieldCpte(const QString &text)
+{
+    EditFieldCpte->setText(text);
+}
+
+void WinDetails::setIDs(const QString &sent, const QString &received)
+{
+    EditFieldIDenv->setText(sent);
+    EditFieldIDrecu->setText(received);
+}
+
+void WinDetails::setTestSign(const QString &text, const QColor &color)
+{
+    setTextColor(StaticTextTest, color);
+    StaticTextTest->setText(text);
+}
+
+void WinDetails::setStaticTextFin(const QString &text)
+{
+    StaticTextFin->setText(text);
+}
+
+void WinDetails::AffIDs(const QString &sent, const QString &received)
+{
+    engine::AffIDs(*this, sent, received);
+}
+
+void WinDetails::setTestText(const QString &text)
+{
+    StaticTextTest->setText(text);
+}
+
+void WinDetails::setNbSpamText(const QString &text)
+{
+    StaticTextNbSpam->setText(text);
+}
+
+void WinDetails::setNbSpamHelpTag(const QString &text)
+{
+    AffMasqHelpTag(StaticTextNbSpam->objectName(), text);
+}
+
+void WinDetails::AffMasqHelpTag(const QString &key, const QString &text)
+{
+    MemRctCtrlNomHlpTgTxt = Fncts::CmAffMasqHelpTag(this, MemRctCtrlNomHlpTgTxt, key, text);
+}
+
+void WinDetails::setCheckBoxPasSupp(bool checked)
+{
+    CheckBoxPasSupp->setChecked(checked);
+    settings_.PasSuppSiIdDiff = CheckBoxPasSupp->isChecked();
+}
+
+// ---- The user's controls ---------------------------------------------------------------
+
+void WinDetails::CheckBoxPasSupp_ValueChanged(bool checked)
+{
+    if (!Fncts::AinitProg || checked) {
+        settings_.PasSuppSiIdDiff = checked;
+        return;
+    }
+    // Unchecked by the user: the option stays in force until the user has
+    // confirmed, so that a purge going on meanwhile keeps the safe check.
+    Fncts::BeepNbT(1);
+    Fncts::DialogBoxRequest ask;
+    ask.message = Localisation::Txt_LaissezCochee();
+    ask.actionCaption = Localisation::Btn_Uncheck();
+    ask.cancelCaption = Localisation::Btn_Annuler();
+    ask.iconKind = 1; // caution
+    if (Fncts::AskDialogBox(ask) == Fncts::DialogCancel) {
+        CheckBoxPasSupp->setChecked(true); // its own handler stores the option
+        return;
+    }
+    settings_.PasSuppSiIdDiff = CheckBoxPasSupp->isChecked();
+}
+
+void WinDetails::SliderPause_ValueChanged(int value)
+{
+    st_.ValSlidPause = value;
+}
+
+// ---- Window events ---------------------------------------------------------------------
+
+bool WinDetails::Event_KeyDown(const QString &key)
+{
+    return DetailsKeyDown(key, st_, host_);
+}
+
+bool WinDetails::Event_CancelClosing()
+{
+    const bool refused = satelliteCloseRefused(host_);
+    if (!refused && SliderPause->value() != st_.ValSlidPause) {
+        platform::internalError(QStringLiteral("Error ! Please contact the authors, WinDetails.Close\n"
+                                               "SliderPause.Value and App.ValSlidPause should be equal.\n")
+                                + QString::number(SliderPause->value()) + QStringLiteral(" \u2260 ")
+                                + QString::number(st_.ValSlidPause));
+    }
+    return refused;
+}
+
+} // namespace pop3ui
