@@ -1,0 +1,68 @@
+#pragma once
+// The launch-password window: at start-up, when a launch password is set,
+// the user must type it before the program goes on.
+//
+// Its outcome is left in the launch password itself:
+// - Ok with the right password: a TAB, then the password;
+// - the third wrong password: a TAB alone, and every account's POP3 and SMTP
+//   passwords erased in memory (the next save of the preferences stores
+//   them so): the program goes on without launch password;
+// - Quit: the password unchanged, without TAB: the program must end.
+// The password is compared exactly, letter case included. Nothing is saved
+// here and no secret is ever logged or shown.
+#include "model/ParamCpte.h"
+
+#include <QDialog>
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class WinPassword : public QDialog {
+    Q_OBJECT
+public:
+    // appPassW and accounts must outlive the window. mainWindow: the main
+    // window's place and size, shown or not; screenWidth: the main screen's
+    // width (-1: asks the screen).
+    WinPassword(QString &appPassW, AccountTable &accounts, const QRect &mainWindow, int screenWidth = -1);
+
+    // Creates the window, shows it modally and returns once it has closed.
+    static void ShowModal(QString &appPassW, AccountTable &accounts, const QRect &mainWindow);
+
+    // The window's place for the main window's place and the screen's width:
+    // 30 below the main window's top, centred on it, its left edge at or
+    // right of 0 and, with priority, within the screen's width.
+    static QPoint placeFor(const QRect &mainWindow, int screenWidth);
+
+    // The try in progress: 1, 2 or 3.
+    int EssNo = 1;
+    // The window waits for one of its buttons: every close is refused.
+    bool DrapMovableModal = false;
+    // Fncts::DrapMenu when the window opened; put back when it closes.
+    bool DrapMenuTemp = false;
+
+    void PushButtOk_Pressed();
+    void PushButtQuit_Pressed();
+    void EditFieldAppPassW_TextChanged();
+    // True refuses the close.
+    bool Event_CancelClosing();
+
+    QLabel *LabelPass = nullptr;
+    QLineEdit *EditFieldAppPassW = nullptr;
+    QPushButton *PushButtOk = nullptr;
+    QPushButton *PushButtQuit = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    // Esc: the Quit button.
+    void reject() override;
+
+private:
+    void CreateControls();
+    void Event_Opening(const QRect &mainWindow, int screenWidth);
+
+    QString &appPassW_;
+    AccountTable &accounts_;
+};
