@@ -1,0 +1,333 @@
+// The purge over fake servers, in virtual time: it deletes exactly the
+// messages marked spam, and nothing of an account whose check fails.
+#include "jobs/JobsHarness.h"
+#include "support/BeepCounter.h"
+#include "support/DialogCapture.h"
+
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+using namespace enginetest;
+
+namespace {
+
+// The subjects left on a server.
+QStringList subjects(const FakeMailbox &box)
+{
+    QStringList out;
+    for (const QByteArray &m : box.messages)
+        out << QString::fromLatin1(platform::MailMessage::parse(m).header("Subject"));
+    return out;
+}
+
+// An account of n messages, those numbered in spam marked so by the fetch.
+FakeMailbox &account(JobsHarness &h, const QString &name, int n, QList<int> spam)
+{
+    FakeMailbox &box = h.addAccount(name, true, 0);
+    for (int i = 1; i <= n; ++i) {
+        const QByteArray subject = spam.contains(i) ? "viagra " + QByteArray::number(i) : "Message " + QByteArray::number(i);
+        box.messages.append(mail("sender@example.org", subject, "Hello.",
+                                 "<" + name.toLatin1() + QByteArray::number(i) + "@example.org>"));
+    }
+    return box;
+}
+
+// The calls a purge made, after those of the fetch.
+QStringList purgeCalls(const FakeMailbox &box, int fetchCalls)
+{
+    return box.calls.mid(fetchCalls);
+}
+
+} // namespace
+
+TEST(Purge, DeletesExactlyTheMessagesMarkedSpam)
+{
+    JobsHarness h;
+    FakeMailbox &a = account(h, "A", 5, {2, 4});
+    ASSERT_TRUE(h.fetch());
+    ASSERT_EQ(h.wm.NbSpam, 2);
+    ASSERT_EQ(h.wm.NbTsMessMem, 5);
+    const int before = int(a.calls.size());
+    ASSERT_TRUE(h.purge());
+
+    EXPECT_EQ(purgeCalls(a, before),
+              QStringList({"Connect", "TOP 2 20", "TOP 4 20", "DELE 4", "DELE 2", "QUIT", "Close"}));
+    EXPECT_EQ(subjects(a), QStringList({"Message 1", "Message 3", "Message 5"}));
+    // The history lists the messages in server order, once confirmed.
+    EXPECT_EQ(h.win.histText, QStringList({"[1 #2 viagra 2][3 #4 viagra 4]"}));
+    EXPECT_EQ(h.win.histWindow, h.win.histText);
+    EXPECT_EQ(h.wm.NbTsMessMem, 3);
+    EXPECT_TRUE(h.win.infos.contains("Suppression message(s) du compte A"));
+    EXPECT_TRUE(h.win.infos.contains("Supp. Message 2/5 - 2/5 de A"));
+    // The end: the list emptied, the interface free.
+    EXPECT_EQ(h.wm.ListBoxMessages.rowCount(), 0);
+    EXPECT_EQ(h.win.sounds.last(), "Msg");
+    EXPECT_EQ(h.win.fin, "Attente Relevé");
+    EXPECT_EQ(h.win.nbSpamText, "0 spam(s)");
+    EXPECT_EQ(h.win.infos.last(), "Déconnecté");
+    EXPECT_EQ(h.win.purgeCaption, "Purger");
+    EXPECT_TRUE(Fncts::DrapMenu);
+    EXPECT_FALSE(h.engine.state().SupprOn);
+    EXPECT_TRUE(h.engine.state().TampAlerte.isEmpty());
+}
+
+TEST(Purge, OnlyAccountsWithSpamAreOpened)
+{
+    JobsHarness h;
+    FakeMailbox &a = account(h, "A", 3, {});
+    FakeMailbox &b = account(h, "B", 2, {1});
+    ASSERT_TRUE(h.fetch());
+    const int beforeA = int(a.calls.size());
+    const int beforeB = int(b.calls.size());
+    ASSERT_TRUE(h.purge());
+    EXPECT_TRUE(purgeCalls(a, beforeA).isEmpty());
+    EXPECT_EQ(purgeCalls(b, beforeB), QStringList({"Connect", "TOP 1 20", "DELE 1", "QUIT", "Close"}));
+    EXPECT_EQ(subjects(b), QStringList({"Message 2"}));
+    EXPECT_EQ(subjects(a).size(), 3);
+}
+
+// Whatever order the user sorted the list in, the purge works on the
+// fetch's order.
+TEST(Purge, ListIsSortedByRunningNumberFirst)
+{
+    JobsHarness h;
+    FakeMailbox &a = account(h, "A", 4, {1, 3});
+    ASSERT_TRUE(h.fetch());
+    h.wm.ListBoxMessages.sortRows(
+        [](const MessageRow &x, const MessageRow &y) { return x.cells[MsgCol::No].toInt() > y.cells[MsgCol::No].toInt(); });
+    ASSERT_TRUE(h.purge());
+    EXPECT_EQ(subjects(a), QStringList({"Message 2", "Message 4"}));
+    EXPECT_TRUE(h.engine.state().TampAlerte.isEmpty());
+}
+
+// Anything that says the row is no longer the message on the server stops
+// the purge before any deletion of the account.
+TEST(Purge, FailedCheckDeletesNothing)
+{
+    struct Case {
+        const char *name;
+        std::function<void(JobsHarness &, FakeMailbox &)> change;
+    };
+    const Case cases[] = {
+        {"subject changed on the server",
+         [](JobsHarness &, FakeMailbox &a) { a.messages[1] = mail("sender@example.org", "viagra 2 (new)"); }},
+        {"sender changed on the server",
+         [](JobsHarness &, FakeMailbox &a) {
+             a.messages[1] = mail("other@example.org", "viagra 2", "Hello.", "<A2@example.org>");
+         }},
+        // Another client deleted message 1: message 3 moved into number 2,
+        // with the same sender and subject; only its Message-ID tells.
+        {"message deleted by another client",
+         [](JobsHarness &, FakeMailbox &a) {
+             a.messages[2] = mail("sender@example.org", "viagra 2", "Hello.", "<A3@example.org>");
+             a.messages.removeAt(0);
+         }},
+        {"row of another account in the block",
+         [](JobsHarness &h, FakeMailbox &) { h.wm.ListBoxMessages.setCell(2, MsgCol::Cpte, QStringLiteral("B")); }},
+        // The second row claims server number 3, which is the same message.
+        {"server number not the row's place",
+         [](JobsHarness &h, FakeMailbox &a) {
+             a.messages[2] = a.messages[1];
+             h.wm.ListBoxMessages.setCell(1, MsgCol::ID, QStringLiteral("3"));
+         }},
+        {"answer for another number",
+         [](JobsHarness &, FakeMailbox &a) { a.topNumberDelta = 1; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        JobsHarness h;
+        FakeMailbox &a = account(h, "A", 3, {2});
+        account(h, "B", 1, {1});
+        ASSERT_TRUE(h.fetch());
+        c.change(h, a);
+        const QList<QByteArray> onServer = a.messages;
+        testsupport::DialogCapture dialogs;
+        testsupport::BeepCounter beeps;
+        ASSERT_TRUE(h.purge());
+        EXPECT_FALSE(a.calls.join(' ').contains("DELE"));
+        EXPECT_EQ(a.messages, onServer);
+        EXPECT_TRUE(h.win.histText.isEmpty());
+        // The purge stops: the next account is not opened.
+        EXPECT_EQ(h.server("B").connections, 1);
+        EXPECT_EQ(h.engine.state().TampAlerte,
+                  QStringList({"Il y a un problème, ce n'est pas le bon mail à effacer.", "Compte Actuel : A"}));
+        ASSERT_EQ(dialogs.requests.size(), 1);
+        EXPECT_EQ(dialogs.requests.at(0).message, "Il y a un problème, ce n'est pas le bon mail à effacer.");
+        EXPECT_EQ(dialogs.requests.at(0).explanation, "Compte Actuel : A");
+        EXPECT_EQ(dialogs.requests.at(0).actionCaption, "Arrêter");
+        EXPECT_EQ(dialogs.requests.at(0).iconKind, 1);
+        EXPECT_EQ(beeps.count(), 1 + 3);
+        EXPECT_TRUE(h.win.infos.contains("La suppression des messages a été annulée"));
+        EXPECT_FALSE(Fncts::ArretUrg);
+    }
+}
+
+// A server error on the re-check: the row fails; the alert is recorded
+// unless the user chose to stop.
+TEST(Purge, ServerErrorOnTheCheck)
+{
+    struct Case {
+        bool automatic;
+        QList<int> answers;
+        bool alert;
+    };
+    for (const Case &c : {Case{true, {}, true}, Case{false, {1}, true}, Case{false, {2}, false}}) {
+        SCOPED_TRACE(testing::Message() << c.automatic << " " << c.answers.value(0));
+        JobsHarness h;
+        FakeMailbox &a = account(h, "A", 3, {2, 3});
+        ASSERT_TRUE(h.fetch());
+        a.errorAt = Step::Top;
+        a.errorTimes = 4; // the purge's first re-check
+        testsupport::DialogCapture dialogs(c.answers);
+        ASSERT_TRUE(h.purge(c.automatic));
+        EXPECT_FALSE(a.calls.join(' ').contains("DELE"));
+        EXPECT_EQ(subjects(a).size(), 3);
+        EXPECT_EQ(h.engine.state().TampAlerte.isEmpty(), !c.alert);
+    }
+}
+
+TEST(Purge, UserStopDuringTheCheckDeletesNothingWithoutAlert)
+{
+    JobsHarness h;
+    FakeMailbox &a = account(h, "A", 3, {1, 2});
+    ASSERT_TRUE(h.fetch());
+    a.beforeTop = [&h](qint64 n) {
+        if (n == 2 && h.engine.state().SupprOn)
+            platform::scheduler().post([&h] { h.engine.TraitArretUrg(); });
+    };
+    testsupport::DialogCapture dialogs;
+    ASSERT_TRUE(h.purge());
+    EXPECT_FALSE(a.calls.join(' ').contains("DELE"));
+    EXPECT_TRUE(a.calls.contains("QUIT"));
+    EXPECT_TRUE(h.engine.state().TampAlerte.isEmpty());
+    EXPECT_TRUE(dialogs.requests.isEmpty());
+    EXPECT_TRUE(h.win.infos.contains("La suppression des messages a été annulée"));
+}
+
+// Deletions count only on a session closed by an answered QUIT: a session
+// that breaks before deletes nothing on the server and records nothing.
+TEST(Purge, SessionBrokenBeforeQuitRecordsNothing)
+{
+    struct Case {
+        const char *name;
+        std::function<void(FakeMailbox &)> misbehave;
+        QStringList deletesSent;
+        int memoryAfter;
+    };
+    const Case cases[] = {
+        {"QUIT never answered", [](FakeMailbox &a) { a.silentAt = Step::Quit; }, {"DELE 3", "DELE 2", "DELE 1"}, 3},
+        {"dropped at the second DELE",
+         [](FakeMailbox &a) {
+             a.dropAt = Step::Dele;
+             a.dropTimes = 2;
+         },
+         {"DELE 3", "DELE 2"},
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        JobsHarness h;
+        FakeMailbox &a = account(h, "A", 3, {1, 2, 3});
+        ASSERT_TRUE(h.fetch());
+        c.misbehave(a);
+        ASSERT_TRUE(h.purge(true));
+        QStringList deletes;
+        for (const QString &call : a.calls) {
+            if (call.startsWith("DELE"))
+                deletes << call;
+        }
+        EXPECT_EQ(deletes, c.deletesSent);
+        EXPECT_EQ(subjects(a).size(), 3);
+        EXPECT_EQ(h.win.histText, QStringList());
+        EXPECT_TRUE(h.win.histWindow.isEmpty());
+        EXPECT_EQ(h.wm.NbTsMessMem, c.memoryAfter);
+    }
+}
+
+// The new-mail reference never goes below 0.
+TEST(Purge, NewMailReferenceStopsAtZero)
+{
+    JobsHarness h;
+    account(h, "A", 3, {1, 2, 3});
+    ASSERT_TRUE(h.fetch());
+    h.wm.NbTsMessMem = 1;
+    ASSERT_TRUE(h.purge());
+    EXPECT_EQ(h.wm.NbTsMessMem, 0);
+}
+
+TEST(Purge, NothingMarkedSpamOnlyTellsSo)
+{
+    JobsHarness h;
+    account(h, "A", 2, {});
+    ASSERT_TRUE(h.fetch());
+    testsupport::DialogCapture dialogs;
+    testsupport::BeepCounter beeps;
+    h.engine.BevBtnPurgAct(false);
+    EXPECT_EQ(beeps.count(), 1);
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    EXPECT_EQ(dialogs.requests.at(0).message, "Il n'y a pas de message à effacer.");
+    EXPECT_EQ(dialogs.requests.at(0).actionCaption, "Ok");
+    EXPECT_FALSE(h.engine.state().BtnSupprMessOn);
+    EXPECT_FALSE(h.engine.state().SupprOn);
+    EXPECT_TRUE(Fncts::DrapMenu);
+    EXPECT_EQ(h.win.purgeCaption, "Purger");
+}
+
+// With "fetch again after a purge", the end of the purge starts a fetch of
+// the included accounts instead of emptying the list.
+TEST(Purge, FetchFollowsWhenAsked)
+{
+    JobsHarness h;
+    FakeMailbox &a = account(h, "A", 3, {2});
+    h.wm.CheckBoxRelApPurge = true;
+    ASSERT_TRUE(h.fetch());
+    ASSERT_TRUE(h.purge());
+    EXPECT_EQ(a.calls.count("STAT"), 2);
+    EXPECT_EQ(h.column(MsgCol::Objet), QStringList({"Message 1", "Message 3"}));
+    EXPECT_FALSE(h.win.sounds.contains("Msg"));
+}
+
+TEST(Purge, MailApplicationOpenedOrReported)
+{
+    QTemporaryFile app;
+    ASSERT_TRUE(app.open());
+    for (bool exists : {true, false}) {
+        JobsHarness h;
+        account(h, "A", 1, {1});
+        h.wm.CheckBoxLappApPurge = true;
+        h.win.mailPath = exists ? app.fileName() : QStringLiteral("/nonexistent/Mail.app");
+        ASSERT_TRUE(h.fetch());
+        testsupport::DialogCapture dialogs;
+        ASSERT_TRUE(h.purge());
+        if (exists) {
+            EXPECT_EQ(h.win.opened, QStringList{app.fileName()});
+            EXPECT_TRUE(dialogs.requests.isEmpty());
+            EXPECT_TRUE(h.wm.CheckBoxLappApPurge);
+        } else {
+            EXPECT_TRUE(h.win.opened.isEmpty());
+            ASSERT_EQ(dialogs.requests.size(), 1);
+            EXPECT_EQ(dialogs.requests.at(0).message, "Impossible de trouver l'application.");
+            EXPECT_EQ(dialogs.requests.at(0).explanation, ":Mail.app");
+            EXPECT_FALSE(h.wm.CheckBoxLappApPurge);
+        }
+    }
+}
+
+TEST(Purge, StopPressesAreDebounced)
+{
+    JobsHarness h;
+    FakeMailbox &a = account(h, "A", 2, {1});
+    ASSERT_TRUE(h.fetch());
+    a.silentAt = Step::Top;
+    h.engine.pacing().silenceTimeoutMs = 0;
+    h.engine.BevBtnPurgAct(false);
+    h.time.clock.advance(10);
+    h.engine.PushButtPurger_Pressed();
+    EXPECT_EQ(h.win.sounds.count("Zoum"), 0);
+    h.time.clock.advance(1);
+    h.engine.PushButtPurger_Pressed();
+    EXPECT_EQ(h.win.sounds.count("Zoum"), 1);
+    ASSERT_TRUE(h.untilIdle());
+    EXPECT_FALSE(a.calls.join(' ').contains("DELE"));
+}
