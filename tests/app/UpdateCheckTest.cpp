@@ -324,7 +324,8 @@ TEST_F(UpdateFlags, AnswerWaitsWhileTheInterfaceIsHeld)
         QStringLiteral("Server Error %1 ").arg(QNetworkReply::ProtocolUnknownError)));
 }
 
-// An HTTPS server on 127.0.0.1 that answers every request with one page.
+// An HTTPS server on 127.0.0.1 that answers every request with one page
+// (never, with an empty status line).
 class PageServer {
 public:
     PageServer(const testsupport::TestServerIdentity &identity, QByteArray statusLine, QByteArray body)
@@ -351,6 +352,8 @@ private:
             if (!request_.contains("\r\n\r\n"))
                 return;
             ++requests;
+            if (statusLine_.isEmpty())
+                return; // a server that never answers
             socket->write("HTTP/1.1 " + statusLine_ + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
                           + QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
             socket->disconnectFromHost();
@@ -417,6 +420,34 @@ TEST_F(UpdateFlags, RequestToALocalHttpsServer)
         EXPECT_TRUE(Fncts::AlertVerAjour);
         EXPECT_FALSE(check.isRequestRunning());
     }
+}
+
+TEST_F(UpdateFlags, SilentServerTimesOut)
+{
+    const testsupport::TestCertificates &certs = testsupport::TestCertificates::shared();
+    ASSERT_TRUE(certs.error().isEmpty()) << certs.error().toStdString();
+    PageServer server(certs.server(), QByteArray(), QByteArray());
+    testsupport::ScopedVirtualScheduler time;
+    testsupport::DialogCapture dialogs;
+    updatecheck::UpdateCheck check;
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    conf.addCaCertificate(certs.caCertificate());
+    check.setSslConfiguration(conf);
+
+    check.Send(QUrl(QStringLiteral("https://127.0.0.1:%1/Q_V.txt").arg(server.port())));
+    const QDeadlineTimer deadline(5000);
+    while (server.requests == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(server.requests, 1);
+
+    time.scheduler.advance(updatecheck::kTimeoutMs - 1);
+    EXPECT_TRUE(check.isRequestRunning());
+    time.scheduler.advance(2);
+    EXPECT_FALSE(check.isRequestRunning());
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    EXPECT_TRUE(dialogs.requests.first().explanation.startsWith(
+        QStringLiteral("Server Error %1 ").arg(QNetworkReply::TimeoutError)))
+        << dialogs.requests.first().explanation.toStdString();
 }
 
 } // namespace
