@@ -156,9 +156,12 @@ struct FakeWindows : engine::MainWindowPort,
     QStringList entriesMade; // the "ID" cell of each entry asked for
     QStringList histText;    // what was appended to the history text
     QStringList histWindow;
+    std::function<void()> onFaireHist;
     QString FaireHist(int index, const engine::RowCopy &row) override
     {
         entriesMade << row.at(2);
+        if (onFaireHist)
+            onFaireHist();
         return QStringLiteral("[%1 #%2 %3]").arg(index).arg(row.at(2), row.at(5));
     }
     void appendHistMessSupp(const QString &text) override { histText << text; }

@@ -1,0 +1,315 @@
+// Fetch and purge against a real Dovecot on 127.0.0.1, with the real POP3
+// client, in real time (the pacing shrunk so that the tests stay short).
+#include "classify/Classifier.h"
+#include "jobs/Engine.h"
+#include "model/AppSettings.h"
+#include "model/WinMainModel.h"
+#include "platform/Pop3SocketClient.h"
+#include "pop3/EngineFixture.h"
+#include "support/DialogCapture.h"
+#include "support/Dovecot.h"
+#include "support/TestCertificates.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+
+using namespace enginetest;
+using testsupport::Dovecot;
+
+namespace {
+
+QByteArray spamMail(int n, const QByteArray &messageId)
+{
+    return mail("Promo <promo@example.org>", "Cheap viagra", "Offer " + QByteArray::number(n) + ".", messageId);
+}
+
+QByteArray hamMail(int n)
+{
+    return mail("=?UTF-8?Q?Ren=C3=A9?= <rene@example.org>", "=?UTF-8?B?UsOpdW5pb24=?= " + QByteArray::number(n),
+                "See you.", "<ham" + QByteArray::number(n) + "@example.org>");
+}
+
+engine::Pacing fastPacing()
+{
+    engine::Pacing p;
+    p.afterExpiredAttemptMs = 50;
+    p.connectPollMs = 20;
+    p.timeoutReportPollMs = 10;
+    p.guardPollMs = 5;
+    p.closeStepMs = 5;
+    p.sessionBaseMs = 10;
+    p.silenceTimeoutMs = 10000;
+    p.disconnectedPauseTicks = 0;
+    p.runStartMs = 1;
+    p.spacingTicks = 0;
+    p.spacingMinMs = 1;
+    p.fetchAfterConnectMs = 10;
+    p.purgeAfterConnectMs = 5;
+    p.afterAnswerMs = 2;
+    p.answerPollMs = 2;
+    p.interruptPollMs = 5;
+    p.afterDeleMs = 2;
+    p.betweenRowsMs = 2;
+    p.reportSleepMs = 50;
+    p.endTimerMs = 10;
+    p.endTimerDialogMs = 50;
+    p.stopPauseTicks = 0;
+    p.endPauseTicks = 0;
+    return p;
+}
+
+void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool waitFor(const std::function<bool()> &done, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        spin(5);
+    }
+    return true;
+}
+
+// The engine with the real client, on one Dovecot.
+class RealEngine {
+public:
+    explicit RealEngine(Dovecot &dovecot)
+        : dovecot_(dovecot)
+    {
+        win.resetListe = [this](bool all) { engine.ResetListe(all); };
+        Fncts::DrapMenu = true;
+        Fncts::AinitProg = true;
+        wm.DicoBloquer = {QStringLiteral("viagra")};
+        wm.EditFieldNbLignCharg = QStringLiteral("50");
+    }
+
+    void addAccount(const QString &user, bool tls = false, bool apop = false)
+    {
+        ParamCpte a;
+        a.UserCpte = user;
+        a.UserEmail = QStringLiteral("me@example.com");
+        a.ServerPOP = QStringLiteral("127.0.0.1");
+        a.PortIn = tls ? dovecot_.tlsPort() : dovecot_.port();
+        a.SecureSLin = tls;
+        a.PassCrypt = apop;
+        a.UserNameIn = user;
+        a.UserPassIn = QStringLiteral("pw-") + user;
+        wm.accounts.append(a);
+    }
+
+    bool idle() const
+    {
+        const engine::EngineState &st = engine.state();
+        return !st.BtnReleverMessOn && !st.BtnSupprMessOn;
+    }
+    bool fetch()
+    {
+        engine.BevBtnRelAct(1, false);
+        return waitFor([this] { return idle(); });
+    }
+    bool purge(bool automatic = false)
+    {
+        engine.BevBtnPurgAct(automatic);
+        return waitFor([this] { return idle(); });
+    }
+    QStringList column(int col) const
+    {
+        QStringList out;
+        for (int r = 0; r < wm.ListBoxMessages.rowCount(); ++r)
+            out << wm.ListBoxMessages.cell(r, col);
+        return out;
+    }
+
+    FlagsGuard flags;
+    WinMainModel wm;
+    AppSettings settings;
+    FakeWindows win;
+    engine::FetchWorkerLink link;
+    classify::Classifier classifier{wm, settings, win, link};
+    engine::Engine engine{
+        engine::EngineContext{wm, settings, env().app, platform::encodingUtf16(), classifier, link, win, win, win, win},
+        [] {
+            auto c = std::make_unique<platform::Pop3SocketClient>();
+            c->extraCaCertificates = {testsupport::TestCertificates::shared().caCertificate()};
+            return c;
+        },
+        fastPacing()};
+
+private:
+    Dovecot &dovecot_;
+};
+
+// Deletes message number on the server as another mail program would.
+bool deleteAsAnotherClient(Dovecot &dovecot, const QString &user, qint64 number)
+{
+    platform::Pop3SocketClient c;
+    c.Address = QStringLiteral("127.0.0.1");
+    c.Port = dovecot.port();
+    c.Username = user;
+    c.Password = QStringLiteral("pw-") + user;
+    bool deleted = false;
+    bool ended = false;
+    QObject::connect(&c, &platform::Pop3Client::LoginSuccessful, &c, [&] { c.RemoveMessageAt(number); });
+    QObject::connect(&c, &platform::Pop3Client::MessageDeleted, &c, [&] {
+        deleted = true;
+        c.DisconnectFromServer();
+    });
+    QObject::connect(&c, &platform::Pop3Client::Disconnected, &c, [&] { ended = true; });
+    QObject::connect(&c, &platform::Pop3Client::ServerError, &c, [&] { ended = true; });
+    c.Connect();
+    return waitFor([&] { return ended; }, 10000) && deleted && c.quitAnswered();
+}
+
+class JobsDovecot : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!Dovecot::available())
+            return;
+        server_ = std::make_unique<Dovecot>();
+        for (const char *user : {"alpha", "beta", "purger", "moved", "dropped"})
+            server_->addUser(QString::fromLatin1(user), QStringLiteral("pw-") + QString::fromLatin1(user));
+        server_->addMessage(QStringLiteral("alpha"), hamMail(1));
+        server_->addMessage(QStringLiteral("alpha"), spamMail(2, "<a2@example.org>"));
+        for (int i = 1; i <= 3; ++i)
+            server_->addMessage(QStringLiteral("beta"), hamMail(i));
+        for (int i = 1; i <= 6; ++i) {
+            server_->addMessage(QStringLiteral("purger"),
+                                i % 3 == 1 ? hamMail(i) : spamMail(i, "<p" + QByteArray::number(i) + "@example.org>"));
+        }
+        for (int i = 1; i <= 3; ++i)
+            server_->addMessage(QStringLiteral("dropped"), spamMail(i, "<d" + QByteArray::number(i) + "@example.org>"));
+        // Two messages with one sender and one subject, the second one a
+        // friend's (its body holds a word of the pass list).
+        server_->addMessage(QStringLiteral("moved"), hamMail(1));
+        server_->addMessage(QStringLiteral("moved"), spamMail(2, "<m2@example.org>"));
+        server_->addMessage(QStringLiteral("moved"), mail("Promo <promo@example.org>", "Cheap viagra",
+                                                          "From a friend.", "<m3@example.org>"));
+        started_ = server_->start();
+        if (!started_)
+            startError_ = server_->error();
+    }
+    static void TearDownTestSuite() { server_.reset(); }
+
+    void SetUp() override
+    {
+        if (!Dovecot::available())
+            GTEST_SKIP() << Dovecot::programPath().toStdString() << " is not installed";
+        ASSERT_TRUE(started_) << startError_.toStdString();
+    }
+    void TearDown() override
+    {
+        if (HasFailure() && server_)
+            std::cerr << "Dovecot log:\n" << server_->log().toStdString();
+    }
+
+    static std::unique_ptr<Dovecot> server_;
+    static bool started_;
+    static QString startError_;
+};
+
+std::unique_ptr<Dovecot> JobsDovecot::server_;
+bool JobsDovecot::started_ = false;
+QString JobsDovecot::startError_;
+
+} // namespace
+
+// Two accounts, one plain, one over TLS with APOP: every message becomes a
+// classified row, and nothing changes on the server.
+TEST_F(JobsDovecot, FetchOfTwoAccounts)
+{
+    RealEngine e(*server_);
+    e.addAccount(QStringLiteral("alpha"));
+    e.addAccount(QStringLiteral("beta"), true, true);
+    testsupport::DialogCapture dialogs;
+    ASSERT_TRUE(e.fetch());
+    EXPECT_TRUE(dialogs.requests.isEmpty()) << dialogs.requests.value(0).explanation.toStdString();
+    EXPECT_EQ(e.column(MsgCol::Cpte), QStringList({"alpha", "alpha", "beta", "beta", "beta"}));
+    EXPECT_EQ(e.column(MsgCol::ID), QStringList({"1", "2", "1", "2", "3"}));
+    EXPECT_EQ(e.column(MsgCol::Objet),
+              QStringList({"Réunion 1", "Cheap viagra", "Réunion 1", "Réunion 2", "Réunion 3"}));
+    EXPECT_EQ(e.column(MsgCol::De).value(0), "René <rene@example.org>");
+    EXPECT_EQ(e.column(MsgCol::MarqueMess), QStringList({"inco", "spam", "inco", "inco", "inco"}));
+    EXPECT_EQ(e.wm.NbTousMess, 5);
+    EXPECT_FALSE(e.engine.state().ErreurID);
+    EXPECT_EQ(server_->messageCount(QStringLiteral("alpha")), 2);
+    EXPECT_EQ(server_->messageCount(QStringLiteral("beta")), 3);
+}
+
+// The purge deletes exactly the messages marked spam and keeps every other.
+TEST_F(JobsDovecot, PurgeDeletesExactlyTheSpam)
+{
+    RealEngine e(*server_);
+    e.addAccount(QStringLiteral("purger"));
+    ASSERT_TRUE(e.fetch());
+    ASSERT_EQ(e.wm.NbSpam, 4);
+    testsupport::DialogCapture dialogs;
+    ASSERT_TRUE(e.purge());
+    EXPECT_TRUE(dialogs.requests.isEmpty());
+    EXPECT_TRUE(e.engine.state().TampAlerte.isEmpty());
+    EXPECT_EQ(server_->messageCount(QStringLiteral("purger")), 2);
+    ASSERT_EQ(e.win.histText.size(), 1);
+    for (int id : {2, 3, 5, 6})
+        EXPECT_TRUE(e.win.histText.at(0).contains(QStringLiteral("#%1 ").arg(id))) << id;
+    // What is left is what was not spam.
+    ASSERT_TRUE(e.fetch());
+    EXPECT_EQ(e.column(MsgCol::Objet), QStringList({"Réunion 1", "Réunion 4"}));
+}
+
+// Another program deleted a message between the fetch and the purge: the
+// next message, a friend's with the same sender and subject as the spam,
+// moved into the spam's number. The purge deletes nothing.
+TEST_F(JobsDovecot, MessageDeletedByAnotherClientBetweenFetchAndPurge)
+{
+    RealEngine e(*server_);
+    e.wm.DicoPasser = {QStringLiteral("friend")};
+    e.addAccount(QStringLiteral("moved"));
+    ASSERT_TRUE(e.fetch());
+    ASSERT_EQ(e.column(MsgCol::MarqueMess), QStringList({"inco", "spam", "connu"}));
+    ASSERT_TRUE(deleteAsAnotherClient(*server_, QStringLiteral("moved"), 1));
+    ASSERT_EQ(server_->messageCount(QStringLiteral("moved")), 2);
+    testsupport::DialogCapture dialogs;
+    ASSERT_TRUE(e.purge(true));
+    EXPECT_EQ(server_->messageCount(QStringLiteral("moved")), 2);
+    EXPECT_EQ(e.engine.state().TampAlerte,
+              QStringList({"Il y a un problème, ce n'est pas le bon mail à effacer.", "Compte Actuel : moved"}));
+    EXPECT_TRUE(e.win.histText.isEmpty());
+}
+
+// The connection breaks after a deletion was confirmed and before QUIT:
+// nothing is deleted on the server and nothing enters the history.
+TEST_F(JobsDovecot, SessionDroppedBeforeQuitDeletesNothing)
+{
+    RealEngine e(*server_);
+    e.addAccount(QStringLiteral("dropped"));
+    ASSERT_TRUE(e.fetch());
+    ASSERT_EQ(e.wm.NbSpam, 3);
+    // Just before the second deletion is asked for, the connection is lost.
+    int made = 0;
+    e.win.onFaireHist = [&] {
+        if (++made == 2)
+            e.engine.session().socket().Disconnect();
+    };
+    ASSERT_TRUE(e.purge(true));
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(server_->messageCount(QStringLiteral("dropped")), 3);
+    EXPECT_TRUE(e.win.histText.isEmpty());
+    EXPECT_FALSE(e.engine.state().QuitAnswered);
+    // The server still has every message: a new fetch finds all three.
+    ASSERT_TRUE(e.fetch());
+    EXPECT_EQ(e.wm.NbTousMess, 3);
+}
