@@ -142,6 +142,7 @@ TEST_F(SatelliteWindowPlacementTest, BothWindowsFollowAMoveOfTheMainWindowByTheS
     socket.RePosFenetr(false, true);
     EXPECT_EQ(details.geometry().topLeft(), QPoint(40, 366));
     EXPECT_EQ(socket.geometry().topLeft(), QPoint(40 + 400 - 64, 366));
+    EXPECT_EQ(details.placeText(), QStringLiteral("40,366,292,134"));
 
     host.main.translate(25, -10);
     details.RePosFenetr(true, false);

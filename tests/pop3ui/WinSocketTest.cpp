@@ -1,7 +1,6 @@
 #include "pop3/ui/WinSocket.h"
 
 #include "FakeHost.h"
-#include "model/WinMainModel.h"
 #include "pop3/EngineState.h"
 #include "support/BeepCounter.h"
 #include "support/ErrorCapture.h"
@@ -27,8 +26,7 @@ protected:
 
     testsupport::FakeSatelliteHost host;
     engine::EngineState st;
-    WinMainModel wm;
-    pop3ui::SessionWindows windows{st, wm, host};
+    pop3ui::SessionWindows windows{st, host};
     testsupport::ErrorCapture errors;
 
 private:
@@ -70,7 +68,6 @@ TEST_F(WinSocketTest, RenewalClosesTheWindowAndPutsAFreshHiddenOneAtTheSamePlace
 {
     pop3ui::WinSocket &first = windows.window();
     first.RePosFenetr(false, true);
-    wm.SegButtConnect = true;
     windows.showSessionWindow();
     ASSERT_TRUE(first.isVisible());
     first.setGeometry(QRect(QPoint(300, 150), first.size())); // the user's place
@@ -113,12 +110,8 @@ TEST_F(WinSocketTest, RenewalKeepsTheOffsetOfAHiddenWindowAndPullsItBackOnScreen
     }
 }
 
-TEST_F(WinSocketTest, ShownAtASessionStartOnlyWithTheToggleOnAndToggledOnlyWhileConnected)
+TEST_F(WinSocketTest, ShownAtASessionStartAndToggledOnlyWhileConnected)
 {
-    wm.SegButtConnect = false;
-    windows.showSessionWindow();
-    EXPECT_TRUE(windows.window().isHidden());
-    wm.SegButtConnect = true;
     windows.showSessionWindow();
     EXPECT_TRUE(windows.window().isVisible());
 

@@ -23,6 +23,20 @@ void SatelliteWindow::RePosFenetr(bool follow, bool defaultPlace)
     placed_ = geometry().topLeft();
 }
 
+void SatelliteWindow::setPlace(int left, int top)
+{
+    placing_ = true;
+    auto end = qScopeGuard([this] { placing_ = false; });
+    setGeometry(QRect(QPoint(left, top), size()));
+    placed_ = geometry().topLeft();
+}
+
+QString SatelliteWindow::placeText() const
+{
+    const QRect r = geometry();
+    return QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
+}
+
 void SatelliteWindow::closeEvent(QCloseEvent *event)
 {
     if (Event_CancelClosing())

@@ -23,6 +23,13 @@ public:
     void RePosFenetr(bool follow, bool defaultPlace);
     const PlaceMemo &memo() const { return memo_; }
 
+    // Puts the window's left and top there (a saved place), as it is, before
+    // its placement.
+    void setPlace(int left, int top);
+    // The window's place for the preferences file: left, top, width and
+    // height in decimal, separated by commas.
+    QString placeText() const;
+
     // The key handler: answers whether the key was consumed.
     virtual bool Event_KeyDown(const QString &key) = 0;
     // The close protocol: answers whether the close is refused.

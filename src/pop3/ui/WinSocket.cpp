@@ -1,6 +1,5 @@
 #include "pop3/ui/WinSocket.h"
 
-#include "model/WinMainModel.h"
 #include "pop3/EngineState.h"
 #include "pop3/ui/SatelliteHost.h"
 #include "toolkit/Fncts.h"
@@ -73,8 +72,7 @@ bool WinSocket::Event_CancelClosing()
 
 // ---- The current instance ------------------------------------------------------------
 
-SessionWindows::SessionWindows(engine::EngineState &st, const WinMainModel &wm, SatelliteHost &host)
-    : st_(st), wm_(wm), host_(host)
+SessionWindows::SessionWindows(engine::EngineState &st, SatelliteHost &host) : st_(st), host_(host)
 {
 }
 
@@ -89,8 +87,7 @@ WinSocket &SessionWindows::window()
 
 void SessionWindows::showSessionWindow()
 {
-    if (wm_.SegButtConnect)
-        window().show();
+    window().show();
 }
 
 void SessionWindows::recreateSessionWindow()
@@ -105,7 +102,7 @@ void SessionWindows::recreateSessionWindow()
         win_.reset();
     }
     WinSocket &fresh = window();
-    fresh.setGeometry(QRect(place, fresh.size()));
+    fresh.setPlace(place.x(), place.y());
     fresh.RePosFenetr(false, false);
 }
 

@@ -15,7 +15,6 @@
 #include <memory>
 
 class QLabel;
-class WinMainModel;
 
 namespace engine {
 struct EngineState;
@@ -59,14 +58,14 @@ private:
 // after every session. It owns the session windows' remembered offset.
 class SessionWindows final : public engine::SessionWindowPort {
 public:
-    SessionWindows(engine::EngineState &st, const WinMainModel &wm, SatelliteHost &host);
+    SessionWindows(engine::EngineState &st, SatelliteHost &host);
     ~SessionWindows() override;
 
     // The current instance (created hidden at the first call).
     WinSocket &window();
 
-    // The start of a session: shows the window when the main window's
-    // toggle is on.
+    // The start of a session, with the main window's toggle on: shows the
+    // window.
     void showSessionWindow() override;
     // The end of a session: closes the window and puts a new hidden one at
     // its left and top, placed again from there.
@@ -79,7 +78,6 @@ public:
 
 private:
     engine::EngineState &st_;
-    const WinMainModel &wm_;
     SatelliteHost &host_;
     PlaceMemo memo_;
     std::unique_ptr<WinSocket> win_;
