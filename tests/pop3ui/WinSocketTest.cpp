@@ -42,6 +42,7 @@ TEST_F(WinSocketTest, IsMadeHiddenWithItsPictureCanvas)
     EXPECT_EQ(w.CanvasConnect->geometry(), QRect(7, 9, 50, 50));
     EXPECT_EQ(w.CanvasConnect->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(&windows.window(), &w) << "one instance until it is renewed";
+    EXPECT_FALSE(w.testAttribute(Qt::WA_QuitOnClose)) << "its renewal never ends the program";
 }
 
 TEST_F(WinSocketTest, TheCanvasDrawsTheConnectionPictureAtItsOwnSizeFromTheCorner)

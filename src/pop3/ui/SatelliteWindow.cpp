@@ -2,9 +2,11 @@
 
 #include "pop3/ui/SatelliteHost.h"
 #include "toolkit/Fncts.h"
+#include "toolkit/ui/BlockLabels.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScopeGuard>
 
 namespace pop3ui {
@@ -13,6 +15,9 @@ SatelliteWindow::SatelliteWindow(PlaceMemo &memo, SatelliteHost &host, DefaultEd
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host), memo_(memo),
       edge_(edge)
 {
+    // The session window is closed at the end of every session, maybe while
+    // the main window is hidden: that must never end the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
 }
 
 void SatelliteWindow::RePosFenetr(bool follow, bool defaultPlace)
@@ -21,6 +26,15 @@ void SatelliteWindow::RePosFenetr(bool follow, bool defaultPlace)
     auto end = qScopeGuard([this] { placing_ = false; });
     pop3ui::RePosFenetr(this, memo_, host_.mainWindowGeometry(), edge_, follow, defaultPlace);
     placed_ = geometry().topLeft();
+}
+
+QLabel *SatelliteWindow::addBlockLabels()
+{
+    QLabel *label = Fncts::AddBlockLabels(this);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
+    label->setPalette(p);
+    return label;
 }
 
 void SatelliteWindow::setPlace(int left, int top)

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace pop3ui {
 
 class SatelliteHost;
@@ -36,6 +38,10 @@ public:
     virtual bool Event_CancelClosing() = 0;
 
 protected:
+    // Adds the window's blocking labels (red "UI" at the top-left corner);
+    // made after the other controls.
+    QLabel *addBlockLabels();
+
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void moveEvent(QMoveEvent *event) override;

@@ -7,7 +7,6 @@
 #include "texts/Localisation.h"
 #include "toolkit/DialogPort.h"
 #include "toolkit/Fncts.h"
-#include "toolkit/ui/BlockLabels.h"
 #include "toolkit/ui/MessageBox.h"
 #include "toolkit/ui/Placement.h"
 #include "toolkit/ui/Tooltips.h"
@@ -102,8 +101,7 @@ WinDetails::WinDetails(AppSettings &settings, engine::EngineState &st, Satellite
     CheckBoxPasSupp->setObjectName(QStringLiteral("CheckBoxPasSupp"));
     CheckBoxPasSupp->setGeometry(12, 88, 268, 20);
     CheckBoxPasSupp->setFont(systemFont(11));
-    // A caption shown as it stands: "&" is no mnemonic.
-    CheckBoxPasSupp->setText(Localisation::ChBoxPasSupp().replace(QLatin1Char('&'), QStringLiteral("&&")));
+    CheckBoxPasSupp->setText(dialogs::plainCaption(Localisation::ChBoxPasSupp()));
     CheckBoxPasSupp->setChecked(settings_.PasSuppSiIdDiff);
 
     StaticTextFin = label(this, "StaticTextFin", {12, 44, 112, 20}, 11, Qt::AlignLeft, Localisation::StText_Fin());
@@ -123,8 +121,7 @@ WinDetails::WinDetails(AppSettings &settings, engine::EngineState &st, Satellite
     StaticTextPause = label(this, "StaticTextPause", {12, 109, 108, 16}, 11, Qt::AlignLeft,
                             Localisation::StText_Pause());
 
-    LabBlockUI = Fncts::AddBlockLabels(this);
-    setTextColor(LabBlockUI, QColor(0xFF, 0x00, 0x00));
+    LabBlockUI = addBlockLabels();
 
     connect(CheckBoxPasSupp, &QCheckBox::toggled, this, [this](bool on) { CheckBoxPasSupp_ValueChanged(on); });
     connect(SliderPause, &QSlider::valueChanged, this, [this](int v) { SliderPause_ValueChanged(v); });

@@ -4,7 +4,6 @@
 #include "pop3/ui/SatelliteHost.h"
 #include "toolkit/Fncts.h"
 #include "toolkit/Resources.h"
-#include "toolkit/ui/BlockLabels.h"
 #include "toolkit/ui/Controls.h"
 #include "toolkit/ui/Placement.h"
 
@@ -50,7 +49,7 @@ WinSocket::WinSocket(PlaceMemo &memo, engine::EngineState &st, SatelliteHost &ho
     CanvasConnect->setGeometry(kCanvasRect);
     controls::setLocks(CanvasConnect, true, false, false, true);
 
-    LabBlockUI = Fncts::AddBlockLabels(this);
+    LabBlockUI = addBlockLabels();
 
     // Opening.
     Fncts::DecPosCtrl(this);
