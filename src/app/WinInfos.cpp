@@ -6,12 +6,10 @@
 #include "toolkit/Fncts.h"
 #include "toolkit/Resources.h"
 #include "toolkit/ui/BlockLabels.h"
-#include "toolkit/ui/DialogGuard.h"
 #include "toolkit/ui/Placement.h"
 #include "toolkit/ui/Tooltips.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -93,8 +91,7 @@ WinInfos::Addresses WinInfos::defaultAddresses()
 }
 
 WinInfos::WinInfos(const Addresses &addresses)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , addresses_(addresses)
+    : addresses_(addresses)
 {
     setObjectName(QStringLiteral("WinInfos"));
     setWindowTitle(Localisation::Menu_AppleApropos());
@@ -151,9 +148,7 @@ void WinInfos::CreateControls()
 void WinInfos::Event_Opening()
 {
     Fncts::DecPosCtrl(this);
-    DrapMovableModal = true;
-    DrapMenuTemp = Fncts::DrapMenu;
-    Fncts::DrapMenu = false;
+    holdInterface();
     TexteInfo->setPlainText(Localisation::Infos_Texte() + kRightsNotice);
     StaticTextVersion->setText(QStringLiteral("v.") + AppBuild::ShortVersion());
     StaticTextVersion->setToolTip(buildText());
@@ -169,11 +164,7 @@ void WinInfos::ShowModal(const Addresses &addresses)
     WinInfos window(addresses);
     if (const QWidget *front = QApplication::activeWindow())
         window.move(front->geometry().center() - window.rect().center());
-    window.setWindowModality(Qt::ApplicationModal);
-    if (const dialogs::Runner &runner = dialogs::runnerSlot())
-        runner(window);
-    else
-        window.exec();
+    runModal(window);
 }
 
 QString WinInfos::buildText()
@@ -213,28 +204,7 @@ void WinInfos::AffMasqHelpTag(const QString &key, const QString &text)
 
 void WinInfos::FermeFentr()
 {
-    DrapMovableModal = false;
-    close();
-}
-
-bool WinInfos::Event_CancelClosing(bool /*appQuitting*/)
-{
-    if (DrapMovableModal) {
-        Fncts::BeepNbT(1);
-        return true;
-    }
-    Fncts::DrapMenu = DrapMenuTemp;
-    return false;
-}
-
-void WinInfos::closeEvent(QCloseEvent *event)
-{
-    if (Event_CancelClosing(QCoreApplication::closingDown())) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    QDialog::done(QDialog::Accepted);
+    closeByButton();
 }
 
 bool *WinInfos::pressFlag(const QObject *control)

@@ -7,7 +7,8 @@
 //
 // A link acts on the release of a press that began on it, and only when the
 // release is on the link (its right and bottom edges included).
-#include <QDialog>
+#include "app/MovableModalDialog.h"
+
 #include <QIcon>
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-class WinInfos : public QDialog {
+class WinInfos : public MovableModalDialog {
     Q_OBJECT
 public:
     // The addresses the window shows and opens.
@@ -50,18 +51,12 @@ public:
     bool OnEmail2 = false;
     bool OnWeb2 = false;
     bool OnDevLogo = false;
-    // True from the opening until Ok is pressed: every close is refused.
-    bool DrapMovableModal = false;
-    // Fncts::DrapMenu when the window opened; put back when it closes.
-    bool DrapMenuTemp = false;
 
     // Ends the window (the Ok button).
     void FermeFentr();
     // Sets a control's tooltip (an empty key applies the tooltip switch to
     // every control), through the memo shared by every About window.
     void AffMasqHelpTag(const QString &key, const QString &text);
-    // True refuses the close.
-    bool Event_CancelClosing(bool appQuitting);
 
     QLabel *StaticTextVersion = nullptr;
     QLabel *StTextCopRight = nullptr;
@@ -75,7 +70,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     // Esc does nothing: the window has no cancel button.
     void reject() override {}
 

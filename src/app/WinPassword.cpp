@@ -4,10 +4,8 @@
 #include "toolkit/DialogPort.h"
 #include "toolkit/Fncts.h"
 #include "toolkit/ui/BlockLabels.h"
-#include "toolkit/ui/DialogGuard.h"
 #include "toolkit/ui/Placement.h"
 
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +24,7 @@ const QChar kAcceptedMark = u'\t';
 } // namespace
 
 WinPassword::WinPassword(QString &appPassW, AccountTable &accounts, const QRect &mainWindow, int screenWidth)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , appPassW_(appPassW)
+    : appPassW_(appPassW)
     , accounts_(accounts)
 {
     setObjectName(QStringLiteral("WinPassword"));
@@ -87,19 +84,13 @@ void WinPassword::Event_Opening(const QRect &mainWindow, int screenWidth)
     }
     move(placeFor(mainWindow, screenWidth));
     EssNo = 1;
-    DrapMovableModal = true;
-    DrapMenuTemp = Fncts::DrapMenu;
-    Fncts::DrapMenu = false;
+    holdInterface();
 }
 
 void WinPassword::ShowModal(QString &appPassW, AccountTable &accounts, const QRect &mainWindow)
 {
     WinPassword window(appPassW, accounts, mainWindow);
-    window.setWindowModality(Qt::ApplicationModal);
-    if (const dialogs::Runner &runner = dialogs::runnerSlot())
-        runner(window);
-    else
-        window.exec();
+    runModal(window);
 }
 
 void WinPassword::EditFieldAppPassW_TextChanged()
@@ -113,8 +104,7 @@ void WinPassword::PushButtOk_Pressed()
     // another password.
     if (EditFieldAppPassW->text() == appPassW_) {
         appPassW_.prepend(kAcceptedMark);
-        DrapMovableModal = false;
-        close();
+        closeByButton();
         return;
     }
     if (EssNo >= 3) {
@@ -124,8 +114,7 @@ void WinPassword::PushButtOk_Pressed()
             account.UserPassOut.clear();
         }
         EditFieldAppPassW->clear();
-        DrapMovableModal = false;
-        close();
+        closeByButton();
         return;
     }
     ++EssNo;
@@ -137,28 +126,7 @@ void WinPassword::PushButtOk_Pressed()
 
 void WinPassword::PushButtQuit_Pressed()
 {
-    DrapMovableModal = false;
-    close();
-}
-
-bool WinPassword::Event_CancelClosing()
-{
-    if (DrapMovableModal) {
-        Fncts::BeepNbT(1);
-        return true;
-    }
-    Fncts::DrapMenu = DrapMenuTemp;
-    return false;
-}
-
-void WinPassword::closeEvent(QCloseEvent *event)
-{
-    if (Event_CancelClosing()) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    QDialog::done(QDialog::Accepted);
+    closeByButton();
 }
 
 void WinPassword::reject()

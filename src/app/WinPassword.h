@@ -10,9 +10,9 @@
 // - Quit: the password unchanged, without TAB: the program must end.
 // The password is compared exactly, letter case included. Nothing is saved
 // here and no secret is ever logged or shown.
+#include "app/MovableModalDialog.h"
 #include "model/ParamCpte.h"
 
-#include <QDialog>
 #include <QRect>
 #include <QString>
 
@@ -20,7 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class WinPassword : public QDialog {
+class WinPassword : public MovableModalDialog {
     Q_OBJECT
 public:
     // appPassW and accounts must outlive the window. mainWindow: the main
@@ -38,16 +38,10 @@ public:
 
     // The try in progress: 1, 2 or 3.
     int EssNo = 1;
-    // The window waits for one of its buttons: every close is refused.
-    bool DrapMovableModal = false;
-    // Fncts::DrapMenu when the window opened; put back when it closes.
-    bool DrapMenuTemp = false;
 
     void PushButtOk_Pressed();
     void PushButtQuit_Pressed();
     void EditFieldAppPassW_TextChanged();
-    // True refuses the close.
-    bool Event_CancelClosing();
 
     QLabel *LabelPass = nullptr;
     QLineEdit *EditFieldAppPassW = nullptr;
@@ -55,7 +49,6 @@ public:
     QPushButton *PushButtQuit = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     // Esc: the Quit button.
     void reject() override;
 

@@ -4,12 +4,12 @@
 #include "app/UpdateCheck.h"
 
 #include "model/AppSettings.h"
+#include "FakeDesktop.h"
 #include "support/BeepCounter.h"
 #include "support/DialogCapture.h"
 #include "support/TestCertificates.h"
 #include "support/VirtualScheduler.h"
 #include "texts/Localisation.h"
-#include "toolkit/FileHelpers.h"
 #include "toolkit/Fncts.h"
 
 #include <QCoreApplication>
@@ -45,9 +45,13 @@ protected:
         Fncts::TexteVerMaJ = saved_.text;
     }
 
-    // VrfVerMaJ with the program's texts and the version "3.2.9".
-    static bool handle()
+    // VrfVerMaJ on the answer text, in the given mode, with the interface
+    // free, the program's texts and the version "3.2.9".
+    static bool handle(const QString &text, bool reporting)
     {
+        Fncts::DrapMenu = true;
+        Fncts::AlertVerAjour = reporting;
+        Fncts::TexteVerMaJ = text;
         return Fncts::VrfVerMaJ(QStringLiteral("3.2.9"), Localisation::Txt_Ver_a_jour(),
                                 Localisation::Txt_Ver_Nouv(), Localisation::Txt_Ver_MaJ_impo(),
                                 Localisation::Btn_Ok(), Localisation::Btn_Historic(),
@@ -60,23 +64,6 @@ private:
         bool alert;
         QString text;
     } saved_{};
-};
-
-// Records the pages the dialogs open.
-class FakeDesktop final : public Fncts::Desktop {
-public:
-    FakeDesktop() { previous_ = Fncts::setDesktop(this); }
-    ~FakeDesktop() override { Fncts::setDesktop(previous_); }
-    void showInFileManager(const QUrl &, std::function<void()>) override {}
-    bool openUrl(const QUrl &url) override
-    {
-        opened.append(url.toString());
-        return true;
-    }
-    QStringList opened;
-
-private:
-    Fncts::Desktop *previous_ = nullptr;
 };
 
 // Counts the answers the check handled.
@@ -196,12 +183,9 @@ TEST_F(UpdateFlags, VersionFileInBothModes)
             SCOPED_TRACE(std::string(c.name) + (reporting ? " / reporting" : " / silent"));
             testsupport::DialogCapture dialogs;
             testsupport::BeepCounter beeps;
-            FakeDesktop desktop;
-            Fncts::DrapMenu = true;
-            Fncts::AlertVerAjour = reporting;
-            Fncts::TexteVerMaJ = c.text;
+            apptest::FakeDesktop desktop;
 
-            EXPECT_FALSE(handle());
+            EXPECT_FALSE(handle(c.text, reporting));
 
             const Box expected = reporting ? c.reporting : c.silent;
             const Shown shown = shownBy(dialogs);
@@ -246,11 +230,8 @@ TEST_F(UpdateFlags, ButtonsOpenOnlyHttpsPages)
         SCOPED_TRACE(c.name);
         testsupport::DialogCapture dialogs({c.answer});
         testsupport::BeepCounter beeps;
-        FakeDesktop desktop;
-        Fncts::DrapMenu = true;
-        Fncts::AlertVerAjour = true;
-        Fncts::TexteVerMaJ = c.text;
-        EXPECT_FALSE(handle());
+        apptest::FakeDesktop desktop;
+        EXPECT_FALSE(handle(c.text, true));
         EXPECT_EQ(dialogs.requests.size(), 1);
         EXPECT_EQ(desktop.opened, c.opened);
         EXPECT_EQ(beeps.count(), c.beeps);

@@ -2,10 +2,10 @@
 #include "app/WinInfos.h"
 
 #include "app/UpdateCheck.h"
+#include "FakeDesktop.h"
 #include "support/BeepCounter.h"
 #include "support/VirtualClock.h"
 #include "texts/Localisation.h"
-#include "toolkit/FileHelpers.h"
 #include "toolkit/Fncts.h"
 #include "toolkit/Resources.h"
 
@@ -21,22 +21,6 @@ namespace {
 
 const WinInfos::Addresses kAddresses{QStringLiteral("https://maker.test/quill"), QStringLiteral("team+about@maker.test"),
                                      QStringLiteral("https://vendor.test/")};
-
-class FakeDesktop final : public Fncts::Desktop {
-public:
-    FakeDesktop() { previous_ = Fncts::setDesktop(this); }
-    ~FakeDesktop() override { Fncts::setDesktop(previous_); }
-    void showInFileManager(const QUrl &, std::function<void()>) override {}
-    bool openUrl(const QUrl &url) override
-    {
-        opened.append(QString::fromLatin1(url.toEncoded()));
-        return true;
-    }
-    QStringList opened;
-
-private:
-    Fncts::Desktop *previous_ = nullptr;
-};
 
 void mouse(QWidget *control, QEvent::Type type, QPointF at)
 {
@@ -119,7 +103,7 @@ TEST_F(AboutWindow, LinksOpenOnAReleaseOverThem)
         for (const auto &r : releases) {
             SCOPED_TRACE(link.control->objectName().toStdString() + " released at "
                          + std::to_string(r.release.x()) + "," + std::to_string(r.release.y()));
-            FakeDesktop desktop;
+            apptest::FakeDesktop desktop;
             QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), link.control->mapToGlobal(QPointF(1, 1)));
             QApplication::sendEvent(link.control, &enter);
             EXPECT_EQ(link.control->cursor().shape(), Qt::PointingHandCursor);

@@ -1,0 +1,54 @@
+#include "app/MovableModalDialog.h"
+
+#include "toolkit/Fncts.h"
+#include "toolkit/ui/DialogGuard.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+MovableModalDialog::MovableModalDialog()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+}
+
+void MovableModalDialog::runModal(QDialog &dialog)
+{
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (const dialogs::Runner &runner = dialogs::runnerSlot())
+        runner(dialog);
+    else
+        dialog.exec();
+}
+
+void MovableModalDialog::holdInterface()
+{
+    DrapMovableModal = true;
+    DrapMenuTemp = Fncts::DrapMenu;
+    Fncts::DrapMenu = false;
+}
+
+void MovableModalDialog::closeByButton()
+{
+    DrapMovableModal = false;
+    close();
+}
+
+bool MovableModalDialog::Event_CancelClosing(bool /*appQuitting*/)
+{
+    if (DrapMovableModal) {
+        Fncts::BeepNbT(1);
+        return true;
+    }
+    Fncts::DrapMenu = DrapMenuTemp;
+    return false;
+}
+
+void MovableModalDialog::closeEvent(QCloseEvent *event)
+{
+    if (Event_CancelClosing(QCoreApplication::closingDown())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QDialog::done(QDialog::Accepted);
+}
