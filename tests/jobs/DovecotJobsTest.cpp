@@ -1,22 +1,11 @@
 // Fetch and purge against a real Dovecot on 127.0.0.1, with the real POP3
-// client, in real time (the pacing shrunk so that the tests stay short).
-#include "classify/Classifier.h"
-#include "jobs/Engine.h"
-#include "model/AppSettings.h"
-#include "model/WinMainModel.h"
-#include "platform/Pop3SocketClient.h"
-#include "pop3/EngineFixture.h"
+// client.
+#include "jobs/RealEngine.h"
 #include "support/DialogCapture.h"
 #include "support/Dovecot.h"
-#include "support/TestCertificates.h"
-
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -35,123 +24,6 @@ QByteArray hamMail(int n)
     return mail("=?UTF-8?Q?Ren=C3=A9?= <rene@example.org>", "=?UTF-8?B?UsOpdW5pb24=?= " + QByteArray::number(n),
                 "See you.", "<ham" + QByteArray::number(n) + "@example.org>");
 }
-
-engine::Pacing fastPacing()
-{
-    engine::Pacing p;
-    p.afterExpiredAttemptMs = 50;
-    p.connectPollMs = 20;
-    p.timeoutReportPollMs = 10;
-    p.guardPollMs = 5;
-    p.closeStepMs = 5;
-    p.sessionBaseMs = 10;
-    p.silenceTimeoutMs = 10000;
-    p.disconnectedPauseTicks = 0;
-    p.runStartMs = 1;
-    p.spacingTicks = 0;
-    p.spacingMinMs = 1;
-    p.fetchAfterConnectMs = 10;
-    p.purgeAfterConnectMs = 5;
-    p.afterAnswerMs = 2;
-    p.answerPollMs = 2;
-    p.interruptPollMs = 5;
-    p.afterDeleMs = 2;
-    p.betweenRowsMs = 2;
-    p.reportSleepMs = 50;
-    p.endTimerMs = 10;
-    p.endTimerDialogMs = 50;
-    p.stopPauseTicks = 0;
-    p.endPauseTicks = 0;
-    return p;
-}
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitFor(const std::function<bool()> &done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        spin(5);
-    }
-    return true;
-}
-
-// The engine with the real client, on one Dovecot.
-class RealEngine {
-public:
-    explicit RealEngine(Dovecot &dovecot)
-        : dovecot_(dovecot)
-    {
-        win.resetListe = [this](bool all) { engine.ResetListe(all); };
-        Fncts::DrapMenu = true;
-        Fncts::AinitProg = true;
-        wm.DicoBloquer = {QStringLiteral("viagra")};
-        wm.EditFieldNbLignCharg = QStringLiteral("50");
-    }
-
-    void addAccount(const QString &user, bool tls = false, bool apop = false)
-    {
-        ParamCpte a;
-        a.UserCpte = user;
-        a.UserEmail = QStringLiteral("me@example.com");
-        a.ServerPOP = QStringLiteral("127.0.0.1");
-        a.PortIn = tls ? dovecot_.tlsPort() : dovecot_.port();
-        a.SecureSLin = tls;
-        a.PassCrypt = apop;
-        a.UserNameIn = user;
-        a.UserPassIn = QStringLiteral("pw-") + user;
-        wm.accounts.append(a);
-    }
-
-    bool idle() const
-    {
-        const engine::EngineState &st = engine.state();
-        return !st.BtnReleverMessOn && !st.BtnSupprMessOn;
-    }
-    bool fetch()
-    {
-        engine.BevBtnRelAct(1, false);
-        return waitFor([this] { return idle(); });
-    }
-    bool purge(bool automatic = false)
-    {
-        engine.BevBtnPurgAct(automatic);
-        return waitFor([this] { return idle(); });
-    }
-    QStringList column(int col) const
-    {
-        QStringList out;
-        for (int r = 0; r < wm.ListBoxMessages.rowCount(); ++r)
-            out << wm.ListBoxMessages.cell(r, col);
-        return out;
-    }
-
-    FlagsGuard flags;
-    WinMainModel wm;
-    AppSettings settings;
-    FakeWindows win;
-    engine::FetchWorkerLink link;
-    classify::Classifier classifier{wm, settings, win, link};
-    engine::Engine engine{
-        engine::EngineContext{wm, settings, env().app, platform::encodingUtf16(), classifier, link, win, win, win, win},
-        [] {
-            auto c = std::make_unique<platform::Pop3SocketClient>();
-            c->extraCaCertificates = {testsupport::TestCertificates::shared().caCertificate()};
-            return c;
-        },
-        fastPacing()};
-
-private:
-    Dovecot &dovecot_;
-};
 
 // Deletes message number on the server as another mail program would.
 bool deleteAsAnotherClient(Dovecot &dovecot, const QString &user, qint64 number)
@@ -232,9 +104,9 @@ QString JobsDovecot::startError_;
 // classified row, and nothing changes on the server.
 TEST_F(JobsDovecot, FetchOfTwoAccounts)
 {
-    RealEngine e(*server_);
-    e.addAccount(QStringLiteral("alpha"));
-    e.addAccount(QStringLiteral("beta"), true, true);
+    RealEngine e;
+    e.addAccount(QStringLiteral("alpha"), server_->port());
+    e.addAccount(QStringLiteral("beta"), server_->tlsPort(), true, true);
     testsupport::DialogCapture dialogs;
     ASSERT_TRUE(e.fetch());
     EXPECT_TRUE(dialogs.requests.isEmpty()) << dialogs.requests.value(0).explanation.toStdString();
@@ -253,8 +125,8 @@ TEST_F(JobsDovecot, FetchOfTwoAccounts)
 // The purge deletes exactly the messages marked spam and keeps every other.
 TEST_F(JobsDovecot, PurgeDeletesExactlyTheSpam)
 {
-    RealEngine e(*server_);
-    e.addAccount(QStringLiteral("purger"));
+    RealEngine e;
+    e.addAccount(QStringLiteral("purger"), server_->port());
     ASSERT_TRUE(e.fetch());
     ASSERT_EQ(e.wm.NbSpam, 4);
     testsupport::DialogCapture dialogs;
@@ -275,9 +147,9 @@ TEST_F(JobsDovecot, PurgeDeletesExactlyTheSpam)
 // moved into the spam's number. The purge deletes nothing.
 TEST_F(JobsDovecot, MessageDeletedByAnotherClientBetweenFetchAndPurge)
 {
-    RealEngine e(*server_);
+    RealEngine e;
     e.wm.DicoPasser = {QStringLiteral("friend")};
-    e.addAccount(QStringLiteral("moved"));
+    e.addAccount(QStringLiteral("moved"), server_->port());
     ASSERT_TRUE(e.fetch());
     ASSERT_EQ(e.column(MsgCol::MarqueMess), QStringList({"inco", "spam", "connu"}));
     ASSERT_TRUE(deleteAsAnotherClient(*server_, QStringLiteral("moved"), 1));
@@ -294,8 +166,8 @@ TEST_F(JobsDovecot, MessageDeletedByAnotherClientBetweenFetchAndPurge)
 // nothing is deleted on the server and nothing enters the history.
 TEST_F(JobsDovecot, SessionDroppedBeforeQuitDeletesNothing)
 {
-    RealEngine e(*server_);
-    e.addAccount(QStringLiteral("dropped"));
+    RealEngine e;
+    e.addAccount(QStringLiteral("dropped"), server_->port());
     ASSERT_TRUE(e.fetch());
     ASSERT_EQ(e.wm.NbSpam, 3);
     // Just before the second deletion is asked for, the connection is lost.

@@ -331,3 +331,32 @@ TEST(Purge, StopPressesAreDebounced)
     ASSERT_TRUE(h.untilIdle());
     EXPECT_FALSE(a.calls.join(' ').contains("DELE"));
 }
+
+// An error answer to DELE or to QUIT: what the server confirmed on a
+// session whose QUIT it answered is deleted and recorded, nothing else.
+TEST(Purge, ErrorAnswersToDeleteAndQuit)
+{
+    struct Case {
+        const char *name;
+        Step step;
+        int times;
+        QStringList left;
+        QStringList history;
+    };
+    const Case cases[] = {
+        {"second DELE refused", Step::Dele, 2, {"viagra 1", "viagra 2"}, {"[2 #3 viagra 3]"}},
+        {"QUIT refused", Step::Quit, 0, {"viagra 1", "viagra 2", "viagra 3"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        JobsHarness h;
+        FakeMailbox &a = account(h, "A", 3, {1, 2, 3});
+        ASSERT_TRUE(h.fetch());
+        a.errorAt = c.step;
+        a.errorTimes = c.times;
+        ASSERT_TRUE(h.purge(true));
+        EXPECT_EQ(subjects(a), c.left);
+        EXPECT_EQ(h.win.histText, c.history);
+        EXPECT_TRUE(h.win.infos.join(' ').contains("Erreur "));
+    }
+}
