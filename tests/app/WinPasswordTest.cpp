@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,6 +157,30 @@ TEST_F(LaunchPassword, ThirdWrongTryWithoutAccounts)
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(appPassW, QStringLiteral("\t"));
     EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(LaunchPassword, ModalShowingEndsWithTheWindow)
+{
+    QString appPassW = kPassword;
+    AccountTable accounts = twoAccounts();
+    QTimer::singleShot(0, [] {
+        auto *window = qobject_cast<WinPassword *>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isModal());
+        window->EditFieldAppPassW->setText(kPassword);
+        window->PushButtOk->click();
+    });
+    // Should the window not end, this ends the wait and the check below fails.
+    QTimer failsafe;
+    failsafe.setSingleShot(true);
+    QObject::connect(&failsafe, &QTimer::timeout, [] {
+        if (auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            window->done(QDialog::Rejected);
+    });
+    failsafe.start(5000);
+    WinPassword::ShowModal(appPassW, accounts, kMainWindow);
+    EXPECT_TRUE(failsafe.isActive());
+    EXPECT_EQ(appPassW, u'\t' + kPassword);
 }
 
 TEST(LaunchPasswordPlace, CentredBelowTheMainWindowTop)
