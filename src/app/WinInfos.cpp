@@ -54,7 +54,9 @@ private:
     std::function<QIcon()> picture_;
 };
 
-QLabel *makeLabel(QWidget *window, const char *name, const QRect &place, int pointSize, bool bold,
+// Text sizes are in pixels: the layout's places were measured for text of
+// that many pixels, and larger text would not fit its labels.
+QLabel *makeLabel(QWidget *window, const char *name, const QRect &place, int pixelSize, bool bold,
                   Qt::Alignment alignment)
 {
     auto *label = new QLabel(window);
@@ -62,7 +64,7 @@ QLabel *makeLabel(QWidget *window, const char *name, const QRect &place, int poi
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(place);
     QFont font = label->font();
-    font.setPointSize(pointSize);
+    font.setPixelSize(pixelSize);
     font.setBold(bold);
     label->setFont(font);
     label->setAlignment(alignment | Qt::AlignVCenter);
@@ -113,7 +115,7 @@ void WinInfos::CreateControls()
     TexteInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TexteInfo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QFont textFont = TexteInfo->font();
-    textFont.setPointSize(11);
+    textFont.setPixelSize(11);
     TexteInfo->setFont(textFont);
     QPalette textPalette = TexteInfo->palette();
     textPalette.setColor(QPalette::Base, Qt::white);
