@@ -656,7 +656,7 @@ void WinMain::Event_Resized()
         return;
     resizing_ = true;
     bool small = isSmallWindow(contentSize());
-    if (small && Fncts::KbAsyncShCutKey()) {
+    if (small && keyboardState().testFlag(Qt::ControlModifier)) {
         small = false;
         setContentSize(kFiltresFullSize);
         relayout();
