@@ -22,6 +22,43 @@ int orElse(int result, int tieBreak)
     return result != 0 ? result : tieBreak;
 }
 
+qint64 secondsOf(const QDateTime &date)
+{
+    return date.isValid() ? date.toSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+}
+
+// The comparison, with the date key of a row given by dateOf: reading a
+// date is slow enough that a sort reads each one once beforehand.
+template <class DateOf>
+int compareRows(const MessageRow &a, const MessageRow &b, int column, bool ascending, bool interfaceFree,
+                const DateOf &dateOf)
+{
+    const int v = byNo(a, b);
+    if (!interfaceFree)
+        return ascending ? v : -v;
+
+    switch (column) {
+    case MsgCol::No:
+        return v;
+    case MsgCol::ID:
+        return orElse(sign(idKey(a.cells[MsgCol::ID]), idKey(b.cells[MsgCol::ID])), v);
+    case MsgCol::Taille:
+        return orElse(sign(sizeKey(a.cells[MsgCol::Taille]), sizeKey(b.cells[MsgCol::Taille])), v);
+    case MsgCol::PJ:
+        return orElse(sign(attachmentKey(a.cells[MsgCol::PJ]), attachmentKey(b.cells[MsgCol::PJ])), v);
+    case MsgCol::Date:
+        return orElse(sign(dateOf(a), dateOf(b)), v);
+    default:
+        break;
+    }
+    // The dot column orders by the marker: "connu", "inco", then "spam".
+    const int textColumn = column == MsgCol::Dot ? int(MsgCol::MarqueMess) : column;
+    if (textColumn < 0 || textColumn >= MsgCol::Count)
+        return v;
+    const int c = QString::compare(a.cells[size_t(textColumn)], b.cells[size_t(textColumn)], Qt::CaseInsensitive);
+    return orElse(c > 0 ? 1 : (c < 0 ? -1 : 0), v);
+}
+
 } // namespace
 
 qint64 leadingNumber(QStringView text)
@@ -72,43 +109,30 @@ qint64 dateKey(const MessageList &list, const MessageRow &row)
     const qint64 no = leadingNumber(row.cells[MsgCol::No]);
     if (no < 1 || no > list.records().size())
         return std::numeric_limits<qint64>::min();
-    const QDateTime &date = list.records().at(qsizetype(no - 1)).EmailDate;
-    return date.isValid() ? date.toSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    return secondsOf(list.records().at(qsizetype(no - 1)).EmailDate);
 }
 
 int ListBoxMessages_RowComparison(const MessageList &list, const MessageRow &a, const MessageRow &b, int column,
                                   bool ascending, bool interfaceFree)
 {
-    const int v = byNo(a, b);
-    if (!interfaceFree)
-        return ascending ? v : -v;
-
-    switch (column) {
-    case MsgCol::No:
-        return v;
-    case MsgCol::ID:
-        return orElse(sign(idKey(a.cells[MsgCol::ID]), idKey(b.cells[MsgCol::ID])), v);
-    case MsgCol::Taille:
-        return orElse(sign(sizeKey(a.cells[MsgCol::Taille]), sizeKey(b.cells[MsgCol::Taille])), v);
-    case MsgCol::PJ:
-        return orElse(sign(attachmentKey(a.cells[MsgCol::PJ]), attachmentKey(b.cells[MsgCol::PJ])), v);
-    case MsgCol::Date:
-        return orElse(sign(dateKey(list, a), dateKey(list, b)), v);
-    default:
-        break;
-    }
-    // The dot column orders by the marker: "connu", "inco", then "spam".
-    const int textColumn = column == MsgCol::Dot ? int(MsgCol::MarqueMess) : column;
-    if (textColumn < 0 || textColumn >= MsgCol::Count)
-        return v;
-    const int c = QString::compare(a.cells[size_t(textColumn)], b.cells[size_t(textColumn)], Qt::CaseInsensitive);
-    return orElse(c > 0 ? 1 : (c < 0 ? -1 : 0), v);
+    return compareRows(a, b, column, ascending, interfaceFree,
+                       [&list](const MessageRow &row) { return dateKey(list, row); });
 }
 
 void sortMessages(MessageList &list, int column, bool ascending, bool interfaceFree)
 {
+    QList<qint64> dates;
+    if (interfaceFree && column == MsgCol::Date) {
+        dates.reserve(list.records().size());
+        for (const EmailRecord &record : list.records())
+            dates.append(secondsOf(record.EmailDate));
+    }
+    auto dateOf = [&dates](const MessageRow &row) {
+        const qint64 no = leadingNumber(row.cells[MsgCol::No]);
+        return no >= 1 && no <= dates.size() ? dates.at(qsizetype(no - 1)) : std::numeric_limits<qint64>::min();
+    };
     list.sortRows([&](const MessageRow &a, const MessageRow &b) {
-        const int c = ListBoxMessages_RowComparison(list, a, b, column, ascending, interfaceFree);
+        const int c = compareRows(a, b, column, ascending, interfaceFree, dateOf);
         return ascending ? c < 0 : c > 0;
     });
 }
