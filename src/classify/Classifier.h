@@ -60,9 +60,10 @@ public:
     // full recounts the markers and shows the counts.
     void CompterMessages(bool full);
     // A message arrived during a fetch with this verdict: one marker
-    // counter goes up and the counts are shown.
+    // counter goes up and the counts are shown. Runs on the main thread
+    // (in the socket's event) while the fetch worker waits.
     void countArrival(int verdict);
-    // Writes the counter label's text and tooltip.
+    // Writes the counter label's text and tooltip, from the main thread.
     void AfficherCompteurs();
     // Performs a counter request on the main thread: code 0 reports text,
     // 11 sets the counter label's text, 12 its tooltip. The handler of the

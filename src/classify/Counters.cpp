@@ -46,8 +46,8 @@ void Classifier::windowStep(int code, const QString &text)
 
 void Classifier::AfficherCompteurs()
 {
-    windowStep(WorkerRequest::NbSpamText, counterText(wm_));
-    windowStep(WorkerRequest::NbSpamHelpTag, counterHelpTag(wm_));
+    main_.setNbSpamText(counterText(wm_));
+    main_.setNbSpamHelpTag(counterHelpTag(wm_));
 }
 
 void Classifier::countArrival(int verdict)
@@ -120,7 +120,8 @@ void Classifier::CompterMessages(bool full)
             break;
         }
     }
-    AfficherCompteurs();
+    windowStep(WorkerRequest::NbSpamText, counterText(wm_));
+    windowStep(WorkerRequest::NbSpamHelpTag, counterHelpTag(wm_));
 }
 
 } // namespace classify

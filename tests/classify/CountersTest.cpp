@@ -109,12 +109,16 @@ TEST(Counters, InsideTheFetchWorkerStepsArePosted)
 TEST(Counters, ArrivalsDuringAFetch)
 {
     ClassifyFixture f;
+    // The worker waits while the main thread handles an arrival: the label
+    // is written directly.
+    f.worker.running = true;
     for (int code : {Code::Spam, Code::Spam, Code::Known, Code::Unknown, Code::Spam})
         f.classifier.countArrival(code);
     EXPECT_EQ(f.wm.NbTousMess, 0);
     EXPECT_EQ((QList<int>{f.wm.NbSpam, f.wm.NbInconnu, f.wm.NbConnu}), (QList<int>{3, 1, 1}));
     EXPECT_EQ(f.port.nbSpamText, "3 spam(s)");
     EXPECT_EQ(f.port.nbSpamHelpTag, "? : 1\n• : 1");
+    EXPECT_TRUE(f.worker.requests.isEmpty());
     // Counts above the 16-bit range are kept.
     f.wm.NbSpam = 40000;
     EXPECT_EQ(counterText(f.wm), "40000 spam(s)");

@@ -291,3 +291,18 @@ TEST(SourceDisplay, ClicMessageShowsTheRowAndItsMarker)
     EXPECT_EQ(f.wm.PtitRond, Code::Unknown);
     EXPECT_EQ(f.port.dotRefreshes, 3);
 }
+
+// The compiled lists follow every change of a list.
+TEST(Verdict, ListChangesTakeEffectAtTheNextCall)
+{
+    ClassifyFixture f;
+    f.wm.CheckBoxVerifDest = false;
+    const int row = f.add(body("a friend sells pills"));
+    EXPECT_EQ(f.classifier.isSpam(row, false, false, false), Code::Unknown);
+    f.wm.DicoBloquer.append("pills");
+    EXPECT_EQ(f.classifier.isSpam(row, false, false, false), Code::Spam);
+    f.wm.DicoPasser = QStringList{"friend"};
+    EXPECT_EQ(f.classifier.isSpam(row, false, false, false), Code::Known);
+    f.wm.DicoPasser[0] = "nobody";
+    EXPECT_EQ(f.classifier.isSpam(row, false, false, false), Code::Spam);
+}
