@@ -27,6 +27,8 @@ QVariant MessageList::data(const QModelIndex &index, int role) const
         return r.cells[size_t(index.column())];
     case Qt::UserRole:
         return r.picture;
+    case SelectedRole:
+        return r.selected;
     default:
         return {};
     }
@@ -88,8 +90,11 @@ bool MessageList::selected(int row) const
 
 void MessageList::setSelected(int row, bool on)
 {
-    if (validRow(row))
-        rows_[row].selected = on;
+    if (!validRow(row) || rows_.at(row).selected == on)
+        return;
+    rows_[row].selected = on;
+    const QModelIndex i = index(row, MsgCol::Dot);
+    Q_EMIT dataChanged(i, i, {SelectedRole});
 }
 
 int MessageList::selCount() const

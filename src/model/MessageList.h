@@ -44,6 +44,10 @@ struct MessageRow {
 class MessageList : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // Data role of a row's selected mark (on column 0), so a view can follow
+    // selections made by the logic.
+    static constexpr int SelectedRole = Qt::UserRole + 1;
+
     explicit MessageList(QObject *parent = nullptr);
 
     // ---- Rows ----------------------------------------------------------------
