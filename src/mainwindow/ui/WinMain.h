@@ -12,6 +12,14 @@
 // the program - the satellite windows, the jobs, the sounds, the list
 // reset - is reached through the hooks, which the application shell and
 // the jobs install; a hook left unset does nothing.
+//
+// Not here yet: what the fetch and purge jobs ask of this window (status
+// line, fetch and purge button captions, progress wheel, the end-of-job
+// updates). The jobs' port is implemented over the public controls below
+// when the jobs land. The window's opening, end of start-up, close and
+// quit, its keys and activation, the toggles' actions and the blocking
+// labels (Fncts::AddBlockLabels) belong to the window's life, built apart;
+// the timers are laid out here, off, for those to connect.
 #include "classify/Classifier.h"
 #include "classify/MainPort.h"
 #include "classify/WordListEditing.h"
