@@ -198,6 +198,21 @@ TEST_F(WinMainInputTest, PressOnARowShowsItsMessageWhileTheInterfaceIsFree)
     EXPECT_EQ(beeps.count(), 1);
 }
 
+TEST_F(WinMainInputTest, SelectionMadeByTheLogicReachesTheList)
+{
+    const QItemSelectionModel *view = win.ListBoxMessages->selectionModel();
+    selectRows({0, 2});
+    ASSERT_EQ(selectedRows(), (QList<int>{0, 2}));
+    win.classifier().ClicMessage(-1, false, false); // shows no row: nothing stays selected
+    QApplication::processEvents();
+    EXPECT_TRUE(view->selectedRows().isEmpty());
+    wm.ListBoxMessages.setSelected(1, true);
+    QApplication::processEvents();
+    ASSERT_EQ(view->selectedRows().size(), 1);
+    EXPECT_EQ(view->selectedRows().at(0).row(), 1);
+    EXPECT_EQ(selectedRows(), QList<int>{1});
+}
+
 TEST_F(WinMainInputTest, HeaderClicksSortByTheColumnOrByNumberWhileHeld)
 {
     wm.ListBoxMessages.setCell(0, MsgCol::Objet, QStringLiteral("b"));

@@ -430,6 +430,18 @@ void WinMain::connectControls()
         syncingSelection_ = false;
         syncSelectionToView();
     });
+    // A selection the logic makes reaches the list at the next pass of the
+    // event loop, once for a whole batch of rows.
+    connect(&model_.ListBoxMessages, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (syncingSelection_ || selectionSyncPending_ || !roles.contains(MessageList::SelectedRole))
+                    return;
+                selectionSyncPending_ = true;
+                QTimer::singleShot(0, this, [this] {
+                    selectionSyncPending_ = false;
+                    syncSelectionToView();
+                });
+            });
     connect(ListBoxMessages->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { ListBoxMessages_HeaderPressed(column); });
     connect(ListBoxMessages, &MessageListView::columnWidthsEdited, this,
@@ -1011,8 +1023,10 @@ void WinMain::syncSelectionFromView()
         return;
     MessageList &list = model_.ListBoxMessages;
     const QItemSelectionModel *view = ListBoxMessages->selectionModel();
+    syncingSelection_ = true;
     for (int r = 0; r <= list.LastIndex(); ++r)
         list.setSelected(r, view->isRowSelected(r, {}));
+    syncingSelection_ = false;
 }
 
 // ---- classify::MainPort -------------------------------------------------------------------

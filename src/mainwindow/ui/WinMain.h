@@ -320,6 +320,7 @@ private:
     std::vector<std::pair<int, QWidget *>> tabOrder_[2];
     bool replyAvailable_ = false;
     bool syncingSelection_ = false;
+    bool selectionSyncPending_ = false;
     bool resizing_ = false;
     int sortColumn_ = -1;
     std::array<bool, MsgCol::Count> columnAscending_{};
