@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -196,6 +197,28 @@ TEST_F(WinMainInputTest, PressOnARowShowsItsMessageWhileTheInterfaceIsFree)
     win.ListBoxMessages_CellPressed(0, false, {});
     EXPECT_TRUE(win.TxtAreaSource->toPlainText().isEmpty());
     EXPECT_EQ(beeps.count(), 1);
+}
+
+TEST_F(WinMainInputTest, WordListsPutTheClickedWordInTheirField)
+{
+    wm.DicoBloquer = QStringList{"casino", "lottery", "viagra"};
+    win.wordLists().reload();
+    win.TabPanelMessFiltr->setCurrentIndex(WinMain::kPageFiltres);
+    QApplication::processEvents();
+    QListView *list = win.ListBoxMotsBloquer;
+    const QPoint onLottery = list->visualRect(list->model()->index(1, 0)).center();
+    mouse(list->viewport(), QEvent::MouseButtonPress, onLottery);
+    mouse(list->viewport(), QEvent::MouseButtonRelease, onLottery);
+    EXPECT_EQ(win.EditFieldBloquer->text(), QStringLiteral("lottery"));
+    EXPECT_EQ(win.wordLists().ListBoxMotsBloquer().selectedRows(), QList<int>{1});
+    EXPECT_TRUE(win.EditFieldPasser->text().isEmpty());
+    // The arrow shows the next word; the field taking the focus clears the
+    // list's selection.
+    key(list, Qt::Key_Down);
+    EXPECT_EQ(win.EditFieldBloquer->text(), QStringLiteral("viagra"));
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(win.EditFieldBloquer, &focus);
+    EXPECT_TRUE(win.wordLists().ListBoxMotsBloquer().selectedRows().isEmpty());
 }
 
 TEST_F(WinMainInputTest, SelectionMadeByTheLogicReachesTheList)
