@@ -69,7 +69,15 @@ inline bool waitFor(const std::function<bool()> &done, int ms = 20000)
 // The engine with the real client, on one Dovecot.
 class RealEngine {
 public:
-    RealEngine()
+    explicit RealEngine(engine::Pacing pacing = fastPacing())
+        : engine(engine::EngineContext{wm, settings, env().app, platform::encodingUtf16(), classifier, link, win, win,
+                                       win, win},
+                 [] {
+                     auto c = std::make_unique<platform::Pop3SocketClient>();
+                     c->extraCaCertificates = {testsupport::TestCertificates::shared().caCertificate()};
+                     return c;
+                 },
+                 pacing)
     {
         win.resetListe = [this](bool all) { engine.ResetListe(all); };
         Fncts::DrapMenu = true;
@@ -122,14 +130,7 @@ public:
     FakeWindows win;
     engine::FetchWorkerLink link;
     classify::Classifier classifier{wm, settings, win, link};
-    engine::Engine engine{
-        engine::EngineContext{wm, settings, env().app, platform::encodingUtf16(), classifier, link, win, win, win, win},
-        [] {
-            auto c = std::make_unique<platform::Pop3SocketClient>();
-            c->extraCaCertificates = {testsupport::TestCertificates::shared().caCertificate()};
-            return c;
-        },
-        fastPacing()};
+    engine::Engine engine;
 };
 
 } // namespace enginetest

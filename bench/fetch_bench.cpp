@@ -1,0 +1,235 @@
+// A fetch of 1,000 messages of 200 lines from Dovecot on loopback with the
+// product's pacing, then a purge of the 100 marked spam among them.
+//
+// Counters, for each job: the total time, the pacing floor (every wait the
+// jobs ask for: the workers' sleeps and the periods of the request,
+// connection and end-of-job timers), and our own cost per message, that is
+// the total less the floor, divided by the message count. Each job runs once
+// (a fetch lasts over a minute).
+//
+// Three smaller measures tell where that cost goes: handling one answer (its
+// row, record and verdict), parsing one answer, and Dovecot's TOP round trip
+// for each of 1,000 messages asked once.
+#include "jobs/RealEngine.h"
+#include "pop3/SessionHarness.h"
+#include "platform/TickClock.h"
+#include "support/Dovecot.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <iostream>
+
+namespace {
+
+using namespace enginetest;
+
+constexpr int kMessages = 1000;
+constexpr int kLines = 200;
+constexpr int kSpamEvery = 10; // 100 spam among 1,000
+
+QByteArray message(int n)
+{
+    QByteArray body;
+    for (int l = 1; l <= kLines; ++l)
+        body += "Line " + QByteArray::number(l) + " of message " + QByteArray::number(n) + ", some words to read.\r\n";
+    body.chop(2);
+    const QByteArray subject = (n % kSpamEvery == 0 ? "Cheap viagra " : "Meeting notes ") + QByteArray::number(n);
+    return mail("Sender <sender@example.org>", subject, body, "<m" + QByteArray::number(n) + "@example.org>");
+}
+
+// The waits of one session's opening and closing, with the request timers
+// they post; the answers of the server are not part of it.
+double sessionFloorMs(const engine::Pacing &p, int requestsAfterOpen)
+{
+    const int open = 3 * p.requestTimerMs + p.sessionBaseMs + p.connectTimerMs;
+    // The disconnection event's pause is a wait of the main thread.
+    const double disconnected = double(platform::ticksToMs(p.disconnectedPauseTicks));
+    const int close = p.requestTimerMs /* status */ + p.closeStepMs + p.sessionBaseMs + p.closeStepMs
+        + p.requestTimerMs /* renewal */ + p.closeStepMs + 2 * p.requestTimerMs /* details */;
+    return open + requestsAfterOpen * p.requestTimerMs + close + disconnected;
+}
+
+double fetchFloorMs(const engine::Pacing &p, int messages)
+{
+    double ms = p.runStartMs + p.spacingMinMs + sessionFloorMs(p, 1) + p.fetchAfterConnectMs + p.afterAnswerMs;
+    ms += messages * (2.0 * p.requestTimerMs + p.afterAnswerMs);
+    return ms + p.endTimerMs;
+}
+
+double purgeFloorMs(const engine::Pacing &p, int rows, int spam, int rowsScanned)
+{
+    double ms = p.runStartMs + p.spacingMinMs + rowsScanned * p.requestTimerMs + sessionFloorMs(p, 0)
+        + p.purgeAfterConnectMs;
+    ms += p.requestTimerMs + p.afterAnswerMs;                         // the account's status
+    ms += rows * (p.requestTimerMs + p.betweenRowsMs);                // every row copied
+    ms += spam * (2.0 * p.requestTimerMs + p.afterAnswerMs);          // every spam asked again
+    ms += spam * (p.requestTimerMs + p.afterDeleMs);                  // every deletion
+    ms += p.requestTimerMs;                                           // the history window
+    return ms + p.endTimerMs;
+}
+
+void BM_FetchAndPurge(benchmark::State &state)
+{
+    if (!testsupport::Dovecot::available()) {
+        state.SkipWithError("Dovecot is not installed");
+        return;
+    }
+    testsupport::Dovecot dovecot;
+    dovecot.addUser(QStringLiteral("bench"), QStringLiteral("pw-bench"));
+    for (int n = 1; n <= kMessages; ++n)
+        dovecot.addMessage(QStringLiteral("bench"), message(n));
+    if (!dovecot.start()) {
+        state.SkipWithError(dovecot.error().toStdString().c_str());
+        return;
+    }
+    const engine::Pacing pacing = engine::Pacing::product();
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+
+    for (auto _ : state) {
+        RealEngine e(pacing);
+        e.wm.EditFieldNbLignCharg = QString::number(kLines);
+        e.addAccount(QStringLiteral("bench"), dovecot.port());
+
+        // The fetch.
+        const auto f0 = Clock::now();
+        e.engine.BevBtnRelAct(1, false);
+        if (!waitFor([&] { return e.idle(); }, 30 * 60 * 1000)) {
+            state.SkipWithError("the fetch did not end");
+            return;
+        }
+        const double fetchMs = ms(f0, Clock::now());
+        if (e.wm.NbTousMess != kMessages || e.wm.NbSpam != kMessages / kSpamEvery) {
+            state.SkipWithError("the fetch did not bring every message");
+            return;
+        }
+
+        // The purge, a little over a second after the last server activity
+        // so that its first session starts at once.
+        spin(1100);
+        const auto p0 = Clock::now();
+        e.engine.BevBtnPurgAct(false);
+        if (!waitFor([&] { return e.idle(); }, 30 * 60 * 1000)) {
+            state.SkipWithError("the purge did not end");
+            return;
+        }
+        const double purgeMs = ms(p0, Clock::now());
+        if (dovecot.messageCount(QStringLiteral("bench")) != kMessages - kMessages / kSpamEvery) {
+            state.SkipWithError("the purge did not delete exactly the spam");
+            return;
+        }
+
+        const double fetchFloor = fetchFloorMs(pacing, kMessages);
+        const double purgeFloor = purgeFloorMs(pacing, kMessages, kMessages / kSpamEvery, kSpamEvery);
+        state.SetIterationTime((fetchMs + purgeMs) / 1000.0);
+        state.counters["fetch_total_s"] = fetchMs / 1000.0;
+        state.counters["fetch_floor_s"] = fetchFloor / 1000.0;
+        state.counters["fetch_over_floor_pct"] = 100.0 * (fetchMs - fetchFloor) / fetchFloor;
+        state.counters["fetch_own_ms_per_msg"] = (fetchMs - fetchFloor) / kMessages;
+        state.counters["purge_total_s"] = purgeMs / 1000.0;
+        state.counters["purge_floor_s"] = purgeFloor / 1000.0;
+        state.counters["purge_over_floor_pct"] = 100.0 * (purgeMs - purgeFloor) / purgeFloor;
+        state.counters["purge_own_ms_per_row"] = (purgeMs - purgeFloor) / kMessages;
+    }
+}
+
+// What handling one answer costs: the row, the record and the verdict of a
+// 200-line message, the first-lines event as the fetch receives it.
+void BM_FirstLinesAnswer(benchmark::State &state)
+{
+    SessionHarness h;
+    h.wm.DicoBloquer = {QStringLiteral("viagra"), QStringLiteral("casino"), QStringLiteral("lottery")};
+    h.wm.NbLignChargees = kLines;
+    QList<platform::MailMessage> parsed;
+    for (int n = 1; n <= 100; ++n)
+        parsed.append(platform::MailMessage::parse(message(n)));
+    int no = 0;
+    for (auto _ : state) {
+        if (no == 1000) {
+            state.PauseTiming();
+            h.wm.ListBoxMessages.removeAllRows();
+            h.wm.ListBoxMessages.clearRecords();
+            no = 0;
+            state.ResumeTiming();
+        }
+        ++no;
+        h.st.SupprOn = false;
+        h.st.ReceptEnCours = true;
+        h.st.NoMessage = no;
+        h.st.IdMessage = no;
+        h.session.TCPSocketPop3_TopLinesRetrieved(no, parsed.at(no % parsed.size()));
+    }
+}
+BENCHMARK(BM_FirstLinesAnswer)->Unit(benchmark::kMicrosecond);
+
+// Parsing one TOP answer of 200 lines, which the client does before the
+// event.
+void BM_ParseAnswer(benchmark::State &state)
+{
+    const QByteArray bytes = message(7);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::MailMessage::parse(bytes));
+}
+BENCHMARK(BM_ParseAnswer)->Unit(benchmark::kMicrosecond);
+
+// The server's part: TOP of each of 1,000 messages once, over one session,
+// one request at a time as the fetch asks them, with the real client
+// (parsing included): what an answer takes before the session sees it.
+void BM_DovecotTopRoundTrip(benchmark::State &state)
+{
+    if (!testsupport::Dovecot::available()) {
+        state.SkipWithError("Dovecot is not installed");
+        return;
+    }
+    testsupport::Dovecot dovecot;
+    dovecot.addUser(QStringLiteral("bench"), QStringLiteral("pw-bench"));
+    for (int n = 1; n <= kMessages; ++n)
+        dovecot.addMessage(QStringLiteral("bench"), message(n));
+    if (!dovecot.start()) {
+        state.SkipWithError(dovecot.error().toStdString().c_str());
+        return;
+    }
+    platform::Pop3SocketClient c;
+    c.Address = QStringLiteral("127.0.0.1");
+    c.Port = dovecot.port();
+    c.Username = QStringLiteral("bench");
+    c.Password = QStringLiteral("pw-bench");
+    bool ready = false;
+    qint64 answered = 0;
+    QObject::connect(&c, &platform::Pop3Client::LoginSuccessful, &c, [&] { ready = true; });
+    QObject::connect(&c, &platform::Pop3Client::TopLinesRetrieved, &c,
+                     [&](qint64 n, const platform::MailMessage &) { answered = n; });
+    c.Connect();
+    if (!waitFor([&] { return ready; }, 10000)) {
+        state.SkipWithError("no login");
+        return;
+    }
+    qint64 n = 0;
+    for (auto _ : state) {
+        n = n % kMessages + 1;
+        c.RetrieveLines(n, kLines);
+        while (answered != n)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    c.DisconnectFromServer();
+    waitFor([&] { return !c.IsConnected(); }, 5000);
+}
+BENCHMARK(BM_DovecotTopRoundTrip)->Iterations(kMessages)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_FetchAndPurge)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
