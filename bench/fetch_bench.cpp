@@ -40,6 +40,24 @@ QByteArray message(int n)
     return mail("Sender <sender@example.org>", subject, body, "<m" + QByteArray::number(n) + "@example.org>");
 }
 
+// A Dovecot whose user "bench" has the 1,000 messages waiting; false (with
+// the reason given to the benchmark) when it cannot run.
+bool startDovecot(benchmark::State &state, testsupport::Dovecot &dovecot)
+{
+    if (!testsupport::Dovecot::available()) {
+        state.SkipWithError("Dovecot is not installed");
+        return false;
+    }
+    dovecot.addUser(QStringLiteral("bench"), QStringLiteral("pw-bench"));
+    for (int n = 1; n <= kMessages; ++n)
+        dovecot.addMessage(QStringLiteral("bench"), message(n));
+    if (!dovecot.start()) {
+        state.SkipWithError(dovecot.error().toStdString().c_str());
+        return false;
+    }
+    return true;
+}
+
 // The waits of one session's opening and closing, with the request timers
 // they post; the answers of the server are not part of it.
 double sessionFloorMs(const engine::Pacing &p, int requestsAfterOpen)
@@ -73,18 +91,9 @@ double purgeFloorMs(const engine::Pacing &p, int rows, int spam, int rowsScanned
 
 void BM_FetchAndPurge(benchmark::State &state)
 {
-    if (!testsupport::Dovecot::available()) {
-        state.SkipWithError("Dovecot is not installed");
-        return;
-    }
     testsupport::Dovecot dovecot;
-    dovecot.addUser(QStringLiteral("bench"), QStringLiteral("pw-bench"));
-    for (int n = 1; n <= kMessages; ++n)
-        dovecot.addMessage(QStringLiteral("bench"), message(n));
-    if (!dovecot.start()) {
-        state.SkipWithError(dovecot.error().toStdString().c_str());
+    if (!startDovecot(state, dovecot))
         return;
-    }
     const engine::Pacing pacing = engine::Pacing::product();
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point a, Clock::time_point b) {
@@ -182,18 +191,9 @@ BENCHMARK(BM_ParseAnswer)->Unit(benchmark::kMicrosecond);
 // (parsing included): what an answer takes before the session sees it.
 void BM_DovecotTopRoundTrip(benchmark::State &state)
 {
-    if (!testsupport::Dovecot::available()) {
-        state.SkipWithError("Dovecot is not installed");
-        return;
-    }
     testsupport::Dovecot dovecot;
-    dovecot.addUser(QStringLiteral("bench"), QStringLiteral("pw-bench"));
-    for (int n = 1; n <= kMessages; ++n)
-        dovecot.addMessage(QStringLiteral("bench"), message(n));
-    if (!dovecot.start()) {
-        state.SkipWithError(dovecot.error().toStdString().c_str());
+    if (!startDovecot(state, dovecot))
         return;
-    }
     platform::Pop3SocketClient c;
     c.Address = QStringLiteral("127.0.0.1");
     c.Port = dovecot.port();

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -147,6 +148,57 @@ void Engine::armFinSupp(int ms)
 void Engine::TraitArretUrg()
 {
     session_.TraitArretUrg();
+}
+
+// ---- What both jobs share ---------------------------------------------------------------------
+
+void Engine::stopPress(qint64 &stamp)
+{
+    // A stop request, unless it comes too soon after the job's start or the
+    // last stop.
+    if (platform::tickClock().ticks() > stamp + pacing_.stopDebounceTicks) {
+        TraitArretUrg();
+        stamp = platform::tickClock().ticks() + pacing_.stopRepeatTicks;
+    }
+}
+
+void Engine::startJobWorker(platform::Worker &w, const QString &preparation)
+{
+    // A worker ends before its end-of-job handler runs, and only that handler
+    // lets the job start again: it cannot be running here.
+    if (w.start())
+        return;
+    platform::internalError(QStringLiteral("Error ! Please contact the authors.\n") + preparation
+                            + QLatin1Char('\n') + w.name() + QStringLiteral(" should not be running."));
+    if (&w == &fetchWorker_)
+        armFinRel(pacing_.endTimerMs);
+    else
+        armFinSupp(pacing_.endTimerMs);
+}
+
+int Engine::firstSessionSpacingMs() const
+{
+    // The first session comes about a second after the last server activity.
+    const Pacing &p = pacing_;
+    const qint64 missing = st_.DerServeurTicks + p.spacingTicks - platform::tickClock().ticks();
+    return int(std::max<qint64>(p.spacingMinMs, p.spacingUnitMs * missing));
+}
+
+platform::Task<> Engine::reportDisconnectionUnderWay(platform::Worker &w, const QString &routine)
+{
+    if (!st_.DeconnectEnCours)
+        co_return;
+    co_await request(Request::Report, QStringLiteral("Error ! Please contact the authors.\n") + routine
+                                          + QStringLiteral("\nDeconnectEnCours should be False."));
+    co_await w.sleep(pacing_.reportSleepMs);
+}
+
+void Engine::showNumberSign()
+{
+    if (st_.ErreurID)
+        details_.setTestSign(QStringLiteral("≠"), kSignDiffer);
+    else
+        details_.setTestSign(QStringLiteral("="), kSignEqual);
 }
 
 // ---- Request timer ---------------------------------------------------------------------------

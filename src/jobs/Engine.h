@@ -152,6 +152,13 @@ private:
     platform::Task<> commitPurge(AccountPurge &purge);
     platform::Task<> request(int code, QString text, QString textB = {});
 
+    // Shared by both jobs.
+    void stopPress(qint64 &stamp);
+    void startJobWorker(platform::Worker &w, const QString &preparation);
+    int firstSessionSpacingMs() const;
+    platform::Task<> reportDisconnectionUnderWay(platform::Worker &w, const QString &routine);
+    void showNumberSign();
+
     void performWindowStep(int code, const QString &text);
     void resumeJobWorker();
     int nbMessage(int account) const;

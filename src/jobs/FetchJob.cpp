@@ -16,11 +16,6 @@ namespace engine {
 
 namespace {
 
-qint64 now()
-{
-    return platform::tickClock().ticks();
-}
-
 constexpr int kMinLines = 20;
 constexpr int kMaxLines = 999999;
 
@@ -29,11 +24,7 @@ constexpr int kMaxLines = 999999;
 void Engine::BevBtnRelAct(int tag, bool automatic)
 {
     if (st_.BtnReleverMessOn) {
-        // A stop request, unless it comes too soon.
-        if (now() > st_.BevButTicksRel + pacing_.stopDebounceTicks) {
-            TraitArretUrg();
-            st_.BevButTicksRel = now() + pacing_.stopRepeatTicks;
-        }
+        stopPress(st_.BevButTicksRel);
         return;
     }
     if (tag == -1) {
@@ -45,7 +36,7 @@ void Engine::BevBtnRelAct(int tag, bool automatic)
     }
     st_.DrapRelAuto = automatic;
     L_ThreadRelMess();
-    st_.BevButTicksRel = now();
+    st_.BevButTicksRel = platform::tickClock().ticks();
 }
 
 void Engine::L_ThreadRelMess()
@@ -74,13 +65,7 @@ void Engine::L_ThreadRelMess()
         wm_.NbLignChargees = int(typed);
     }
     main_.setProgressWheelVisible(true);
-    // The worker ends before its end-of-fetch handler runs, and only that
-    // handler lets another fetch start: it cannot be running here.
-    if (!fetchWorker_.start()) {
-        platform::internalError(QStringLiteral("Error ! Please contact the authors.\nL_ThreadRelMess\n"
-                                               "ThreadRelMess should not be running."));
-        armFinRel(pacing_.endTimerMs);
-    }
+    startJobWorker(fetchWorker_, QStringLiteral("L_ThreadRelMess"));
 }
 
 platform::Task<> Engine::ThreadRelMess_Run()
@@ -94,17 +79,11 @@ platform::Task<> Engine::RelMessTsCptes()
     platform::Worker &w = fetchWorker_;
     const Pacing &p = pacing_;
     wm_.ListBoxMessages.clearRecords();
-    // The first session comes about a second after the last server activity.
-    co_await w.sleep(int(std::max<qint64>(p.spacingMinMs,
-                                          p.spacingUnitMs * (st_.DerServeurTicks + p.spacingTicks - now()))));
+    co_await w.sleep(firstSessionSpacingMs());
     const int last = int(wm_.accounts.size()) - 1;
     for (int k = 0; k <= last; ++k) {
         st_.CpteActuel = k;
-        if (st_.DeconnectEnCours) {
-            co_await request(Request::Report, QStringLiteral("Error ! Please contact the authors.\nRelMessTsCptes\n"
-                                                             "DeconnectEnCours should be False."));
-            co_await w.sleep(p.reportSleepMs);
-        }
+        co_await reportDisconnectionUnderWay(w, QStringLiteral("RelMessTsCptes"));
         if (!wm_.validAccount(k))
             break;
         const bool included = wm_.accounts.at(k).Include;
@@ -193,10 +172,7 @@ void Engine::TimerFinRelMess_Action()
         return;
     }
     main_.setProgressWheelVisible(false);
-    if (st_.ErreurID)
-        details_.setTestSign(QStringLiteral("≠"), kSignDiffer);
-    else
-        details_.setTestSign(QStringLiteral("="), kSignEqual);
+    showNumberSign();
     if (Fncts::ArretUrg) {
         Fncts::BeepNbT(1);
         main_.setInfos(Localisation::Txt_Releve_a_ete_annule());

@@ -19,11 +19,6 @@ namespace engine {
 
 namespace {
 
-qint64 now()
-{
-    return platform::tickClock().ticks();
-}
-
 const QString kSpam = QStringLiteral("spam");
 
 } // namespace
@@ -41,15 +36,12 @@ struct Engine::AccountPurge {
 void Engine::BevBtnPurgAct(bool automatic)
 {
     if (st_.BtnSupprMessOn) {
-        if (now() > st_.BevButTicksPurg + pacing_.stopDebounceTicks) {
-            TraitArretUrg();
-            st_.BevButTicksPurg = now() + pacing_.stopRepeatTicks;
-        }
+        stopPress(st_.BevButTicksPurg);
         return;
     }
     st_.DrapRelAuto = automatic;
     L_ThreadSuppMess();
-    st_.BevButTicksPurg = now();
+    st_.BevButTicksPurg = platform::tickClock().ticks();
 }
 
 void Engine::L_ThreadSuppMess()
@@ -80,11 +72,7 @@ void Engine::L_ThreadSuppMess()
     details_.setStaticTextFin(Localisation::Txt_Supp_en_cours());
     st_.SupprOn = true;
     main_.setProgressWheelVisible(true);
-    if (!purgeWorker_.start()) {
-        platform::internalError(QStringLiteral("Error ! Please contact the authors.\nL_ThreadSuppMess\n"
-                                               "ThreadSuppMess should not be running."));
-        armFinSupp(pacing_.endTimerMs);
-    }
+    startJobWorker(purgeWorker_, QStringLiteral("L_ThreadSuppMess"));
 }
 
 platform::Task<> Engine::ThreadSuppMess_Run()
@@ -97,16 +85,11 @@ platform::Task<> Engine::SuppMessTsCptes()
 {
     platform::Worker &w = purgeWorker_;
     const Pacing &p = pacing_;
-    co_await w.sleep(int(std::max<qint64>(p.spacingMinMs,
-                                          p.spacingUnitMs * (st_.DerServeurTicks + p.spacingTicks - now()))));
+    co_await w.sleep(firstSessionSpacingMs());
     const int last = int(wm_.accounts.size()) - 1;
     for (int k = 0; k <= last && wm_.validAccount(k); ++k) {
         st_.CpteActuel = k;
-        if (st_.DeconnectEnCours) {
-            co_await request(Request::Report, QStringLiteral("Error ! Please contact the authors.\nSuppMessTsCptes\n"
-                                                             "DeconnectEnCours should be False."));
-            co_await w.sleep(p.reportSleepMs);
-        }
+        co_await reportDisconnectionUnderWay(w, QStringLiteral("SuppMessTsCptes"));
         // The account's block of rows, as the last fetch added them.
         int first = 0;
         for (int j = 0; j < k; ++j)
@@ -253,10 +236,7 @@ void Engine::TimerFinSuppMess_Action()
         return;
     }
     main_.setProgressWheelVisible(false);
-    if (st_.ErreurID)
-        details_.setTestSign(QStringLiteral("≠"), kSignDiffer);
-    else
-        details_.setTestSign(QStringLiteral("="), kSignEqual);
+    showNumberSign();
 
     auto noFetchFollows = [this] { return Fncts::ArretUrg || !wm_.CheckBoxRelApPurge; };
     if (noFetchFollows()) {

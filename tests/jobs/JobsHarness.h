@@ -65,14 +65,7 @@ public:
         }
         return false;
     }
-    // The cells of one column, row by row.
-    QStringList column(int col) const
-    {
-        QStringList out;
-        for (int r = 0; r < wm.ListBoxMessages.rowCount(); ++r)
-            out << wm.ListBoxMessages.cell(r, col);
-        return out;
-    }
+    QStringList column(int col) const { return columnOf(wm.ListBoxMessages, col); }
 
     testsupport::ScopedVirtualScheduler time;
     FlagsGuard flags;

@@ -116,13 +116,7 @@ public:
         engine.BevBtnPurgAct(automatic);
         return waitFor([this] { return idle(); });
     }
-    QStringList column(int col) const
-    {
-        QStringList out;
-        for (int r = 0; r < wm.ListBoxMessages.rowCount(); ++r)
-            out << wm.ListBoxMessages.cell(r, col);
-        return out;
-    }
+    QStringList column(int col) const { return columnOf(wm.ListBoxMessages, col); }
 
     FlagsGuard flags;
     WinMainModel wm;

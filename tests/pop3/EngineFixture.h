@@ -4,6 +4,7 @@
 #include "classify/MainPort.h"
 #include "mailtext/AppText.h"
 #include "mailtext/DateHeader.h"
+#include "model/MessageList.h"
 #include "pop3/EnginePorts.h"
 #include "texts/Localisation.h"
 #include "toolkit/Fncts.h"
@@ -51,6 +52,15 @@ inline QByteArray mail(const QByteArray &from, const QByteArray &subject, const 
         m += "Message-ID: " + messageId + "\r\n";
     m += "Content-Type: text/plain; charset=utf-8\r\n\r\n" + body + "\r\n";
     return m;
+}
+
+// The cells of one column of the message list, row by row.
+inline QStringList columnOf(const MessageList &list, int col)
+{
+    QStringList out;
+    for (int r = 0; r < list.rowCount(); ++r)
+        out << list.cell(r, col);
+    return out;
 }
 
 // Every window at once, recording what the engine asks of it.
