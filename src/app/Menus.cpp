@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -184,6 +185,9 @@ void MenuBar1::createActions()
     };
     auto edit = [this](const char *name, const QString &text, const QKeySequence &shortcut) {
         QAction *a = addAction("EditMenu", L(name), text, shortcut);
+        // The keys stay the focused control's own (a text field, a list):
+        // the menu shows them and acts only while it is open.
+        a->setShortcutContext(Qt::WidgetShortcut);
         connect(a, &QAction::triggered, this, [this, a] { editCommand(a->objectName()); });
     };
 
@@ -488,11 +492,19 @@ void MenuBar1::editCommand(const QString &name)
     for (const auto &[item, slot] : kCommands) {
         if (name != QLatin1String(item))
             continue;
-        // The control's own command, when it has one (text fields, lists).
+        // The control's own command, when it has one (text fields);
+        // otherwise the control gets the command's key, as it would without
+        // the menu (a list copies its current row, selects all rows).
         if (focus->metaObject()->indexOfMethod(slot) >= 0) {
             QByteArray method(slot);
             method.chop(2);
             QMetaObject::invokeMethod(focus, method.constData());
+        } else if (const QAction *a = this->item(name); a && !a->shortcut().isEmpty() && !sendingKey_) {
+            const QKeyCombination key = a->shortcut()[0];
+            QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+            sendingKey_ = true;
+            QCoreApplication::sendEvent(focus, &press);
+            sendingKey_ = false;
         }
         return;
     }

@@ -196,6 +196,8 @@ private:
     // Every action in bar order, with its menu's name.
     QList<QPair<QString, QAction *>> actions_;
     std::array<QAction *, kItemCount> items_{};
+    // An editing command is handing its key to the focused control.
+    bool sendingKey_ = false;
 };
 
 } // namespace menus

@@ -424,16 +424,18 @@ TEST_F(Counters, ButtonsKeysAndEnabling)
 
     struct Key {
         const char *name;
+        bool toList; // else to the window
         int key;
         QString text;
         bool job;
         bool consumed;
         int stops;
     } const keys[] = {
-        {"Esc during a fetch stops it", Qt::Key_Escape, QString(QChar(27)), true, true, 1},
-        {"Esc idle", Qt::Key_Escape, QString(QChar(27)), false, true, 0},
-        {"a letter", Qt::Key_A, QStringLiteral("a"), true, true, 0},
-        {"Tab goes on", Qt::Key_Tab, QString(QChar(9)), true, false, 0},
+        {"Esc during a fetch stops it", false, Qt::Key_Escape, QString(QChar(27)), true, true, 1},
+        {"Esc in the list during a fetch stops it", true, Qt::Key_Escape, QString(QChar(27)), true, true, 1},
+        {"Esc idle", false, Qt::Key_Escape, QString(QChar(27)), false, true, 0},
+        {"a letter", false, Qt::Key_A, QStringLiteral("a"), true, true, 0},
+        {"Tab goes on", false, Qt::Key_Tab, QString(QChar(9)), true, false, 0},
     };
     for (const Key &k : keys) {
         SCOPED_TRACE(k.name);
@@ -441,7 +443,7 @@ TEST_F(Counters, ButtonsKeysAndEnabling)
         st.BtnReleverMessOn = k.job;
         QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier, k.text);
         press.setAccepted(false);
-        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(k.toList ? static_cast<QWidget *>(w->ListBoxCpteMess) : w, &press);
         EXPECT_EQ(press.isAccepted(), k.consumed);
         EXPECT_EQ(sat.stops, k.stops);
     }

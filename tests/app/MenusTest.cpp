@@ -13,8 +13,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -545,6 +547,22 @@ TEST_F(Flags, ExitAndEditingCommands)
     menus.item(QStringLiteral("EditClear"))->trigger();
     menus.item(QStringLiteral("EditCut"))->trigger();
     EXPECT_EQ(field->text(), QStringLiteral("abc def"));
+
+    // A list copies its current row and selects all its rows, as with the
+    // keys alone.
+    auto *list = new QListWidget(&window);
+    window.setCentralWidget(list);
+    list->addItems({QStringLiteral("first"), QStringLiteral("second")});
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setCurrentRow(1);
+    list->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    QApplication::clipboard()->clear();
+    menus.item(QStringLiteral("EditCopy"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("second"));
+    menus.item(QStringLiteral("EditSelectAll"))->trigger();
+    EXPECT_EQ(list->selectedItems().size(), 2);
 }
 
 } // namespace
