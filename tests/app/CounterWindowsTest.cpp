@@ -42,7 +42,7 @@ public:
     QStringList calls;
 };
 
-class Counters : public ::testing::Test {
+class CounterWindowsDriver : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -98,7 +98,7 @@ private:
     bool savedDrapMenu_ = false;
 };
 
-TEST_F(Counters, TwoKindsOneLayout)
+TEST_F(CounterWindowsDriver, TwoKindsOneLayout)
 {
     struct Case {
         bool global;
@@ -140,7 +140,7 @@ TEST_F(Counters, TwoKindsOneLayout)
     }
 }
 
-TEST_F(Counters, ShowCloseAndSwap)
+TEST_F(CounterWindowsDriver, ShowCloseAndSwap)
 {
     enum { None = -1, Normal = 0, Global = 1 };
     struct Case {
@@ -186,7 +186,7 @@ TEST_F(Counters, ShowCloseAndSwap)
     }
 }
 
-TEST_F(Counters, RowRequests)
+TEST_F(CounterWindowsDriver, RowRequests)
 {
     struct Request {
         int row, count;
@@ -238,7 +238,7 @@ TEST_F(Counters, RowRequests)
     EXPECT_EQ(driver->window(), nullptr);
 }
 
-TEST_F(Counters, Bounce)
+TEST_F(CounterWindowsDriver, Bounce)
 {
     testsupport::ErrorCapture errors;
     CounterWindow *w = open(true);
@@ -288,7 +288,7 @@ TEST_F(Counters, Bounce)
     EXPECT_EQ(w->bounceMode(), CounterWindow::BounceOff);
 }
 
-TEST_F(Counters, PlaceAtOpening)
+TEST_F(CounterWindowsDriver, PlaceAtOpening)
 {
     const QRect byDefault(1280 - 220, 60, 210, 160);
     struct Case {
@@ -317,7 +317,7 @@ TEST_F(Counters, PlaceAtOpening)
     }
 }
 
-TEST_F(Counters, CloseProtocolAndToggle)
+TEST_F(CounterWindowsDriver, CloseProtocolAndToggle)
 {
     struct Case {
         const char *name;
@@ -375,7 +375,7 @@ TEST_F(Counters, CloseProtocolAndToggle)
     }
 }
 
-TEST_F(Counters, Resizing)
+TEST_F(CounterWindowsDriver, Resizing)
 {
     struct Case {
         const char *name;
@@ -404,7 +404,7 @@ TEST_F(Counters, Resizing)
     }
 }
 
-TEST_F(Counters, ButtonsKeysAndEnabling)
+TEST_F(CounterWindowsDriver, ButtonsKeysAndEnabling)
 {
     CounterWindow *w = open(false);
     ASSERT_NE(w, nullptr);

@@ -62,7 +62,7 @@ public:
 };
 
 // The program-wide flags, put back after each test.
-class Flags : public ::testing::Test {
+class MenuCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -92,6 +92,15 @@ menus::MenuState idle()
     s.mainWindowVisible = true;
     s.NomFenetrFront = QStringLiteral("WinMain");
     return s;
+}
+
+// The window with a bar of the menus, shown and active.
+void showWithBar(QMainWindow &window, menus::MenuBar1 &menus)
+{
+    window.setMenuBar(menus.createBar(&window));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
 }
 
 QStringList enabledNames(const menus::MenuEnabling &e)
@@ -247,7 +256,7 @@ TEST(MenuBar, MenusItemsAndShortcutsInOrder)
     }
 }
 
-TEST_F(Flags, TwoBarsShareTheActionsAndTheProgramNeverDisablesTheOthers)
+TEST_F(MenuCommands, TwoBarsShareTheActionsAndTheProgramNeverDisablesTheOthers)
 {
     FakeTarget target;
     menus::MenuBar1 menus(target);
@@ -276,7 +285,7 @@ TEST_F(Flags, TwoBarsShareTheActionsAndTheProgramNeverDisablesTheOthers)
     }
 }
 
-TEST_F(Flags, OpeningAMenuSetsTheItemsAndTheMarks)
+TEST_F(MenuCommands, OpeningAMenuSetsTheItemsAndTheMarks)
 {
     FakeTarget target;
     menus::MenuBar1 menus(target);
@@ -314,7 +323,7 @@ TEST_F(Flags, OpeningAMenuSetsTheItemsAndTheMarks)
     EXPECT_FALSE(prog->isChecked());
 }
 
-TEST_F(Flags, HandlersActOnlyWhenTheirItemIsEnabledNow)
+TEST_F(MenuCommands, HandlersActOnlyWhenTheirItemIsEnabledNow)
 {
     using M = menus::MenuBar1;
     struct Case {
@@ -363,16 +372,13 @@ TEST_F(Flags, HandlersActOnlyWhenTheirItemIsEnabledNow)
     EXPECT_EQ(beeps.count(), 0);
 }
 
-TEST_F(Flags, ShortcutOfADisabledItemDoesNothing)
+TEST_F(MenuCommands, ShortcutOfADisabledItemDoesNothing)
 {
     FakeTarget target;
     target.state = idle();
     menus::MenuBar1 menus(target);
     QMainWindow window;
-    window.setMenuBar(menus.createBar(&window));
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QApplication::processEvents();
+    showWithBar(window, menus);
     ASSERT_TRUE(window.isActiveWindow());
 
     auto ctrl = [&window](int key) { qt_sendShortcutOverrideEvent(&window, 0, key, Qt::ControlModifier); };
@@ -400,7 +406,7 @@ TEST_F(Flags, ShortcutOfADisabledItemDoesNothing)
     EXPECT_EQ(target.calls, QStringList{QStringLiteral("TraitArretUrg")});
 }
 
-TEST_F(Flags, PreferencesOrTheDataFolder)
+TEST_F(MenuCommands, PreferencesOrTheDataFolder)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -442,7 +448,7 @@ TEST_F(Flags, PreferencesOrTheDataFolder)
     }
 }
 
-TEST_F(Flags, CloseTheFrontWindow)
+TEST_F(MenuCommands, CloseTheFrontWindow)
 {
     struct Case {
         const char *name;
@@ -474,7 +480,7 @@ TEST_F(Flags, CloseTheFrontWindow)
     }
 }
 
-TEST_F(Flags, HelpDialog)
+TEST_F(MenuCommands, HelpDialog)
 {
     struct Case {
         int answer;
@@ -512,17 +518,15 @@ TEST_F(Flags, HelpDialog)
     }
 }
 
-TEST_F(Flags, ExitAndEditingCommands)
+TEST_F(MenuCommands, ExitAndEditingCommands)
 {
     FakeTarget target;
     target.state = idle();
     menus::MenuBar1 menus(target);
     QMainWindow window;
-    window.setMenuBar(menus.createBar(&window));
     auto *field = new QLineEdit(&window);
     window.setCentralWidget(field);
-    window.show();
-    QApplication::setActiveWindow(&window);
+    showWithBar(window, menus);
     field->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), field);
