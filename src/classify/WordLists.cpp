@@ -154,20 +154,6 @@ LoadResult loadList(QStringList &list, const QString &name, const QStringList &b
     return in.error() == QFileDevice::NoError ? LoadResult::Read : LoadResult::Unread;
 }
 
-// A copy of the file that could not be read at start-up, made before the
-// file is first replaced: "<name>.bak" beside it.
-bool keepBackup(const FileItem &file)
-{
-    QFile in(file.path());
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return false;
-    QSaveFile bak(file.path() + QStringLiteral(".bak"));
-    return bak.open(QIODevice::WriteOnly) && bak.write(bytes) == bytes.size() && bak.commit();
-}
-
 bool writeFile(const FileItem &file, const QByteArray &bytes)
 {
     QSaveFile out(file.path());
@@ -179,7 +165,7 @@ void saveList(const QStringList &list, const QString &name, bool &unreadAtLoad)
     const FileItem file = wordListFile(name);
     // A file that could not be read must not be lost to the lists of this
     // run: it is copied first, and left alone when even that fails.
-    const bool mayReplace = !unreadAtLoad || !file.exists() || keepBackup(file);
+    const bool mayReplace = !unreadAtLoad || !file.exists() || Fncts::KeepUnreadFileAsBackup(file.path(), file.path() + QStringLiteral(".bak"), false);
     const bool written = mayReplace && writeFile(file, WordLists::bytesFromEntries(list));
     if (written)
         unreadAtLoad = false;

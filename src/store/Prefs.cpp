@@ -196,21 +196,6 @@ void reportWriteFailure()
     platform::internalError(QStringLiteral("Error ! Please contact the authors.\nPrefsSauver, problem while writing file!"));
 }
 
-// Keeps the unread file's bytes as backup (replacing an older backup): a
-// copy when the file can be read after all, else the file itself under the
-// backup's name. False when neither could be done.
-bool keepAsBackup(const QString &file, const QString &backup)
-{
-    if (!QFile::exists(file) && !QFileInfo(file).isSymLink())
-        return true;
-    QFile::remove(backup);
-    if (!QFile::copy(file, backup) && !QFile::rename(file, backup))
-        return false;
-    if (!QFileInfo(backup).isDir())
-        QFile::setPermissions(backup, kOwnerReadWrite);
-    return true;
-}
-
 } // namespace
 
 int ValNombre(QStringView text)
@@ -460,7 +445,7 @@ void PrefsStore::PrefsSauver(bool)
     const QByteArray bytes = buildText().toUtf8();
 
     if (keepUnreadFile_) {
-        if (!keepAsBackup(target.path(), folder.child(QString::fromUtf16(kPrefsBackupName)).path())) {
+        if (!Fncts::KeepUnreadFileAsBackup(target.path(), folder.child(QString::fromUtf16(kPrefsBackupName)).path(), true)) {
             reportWriteFailure();
             return;
         }

@@ -10,6 +10,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <filesystem>
@@ -269,6 +270,18 @@ bool DefDossAppDataPref()
             DossierPref = FileItem();
     }
     return PasNil_Existe_Alias(DossierPref, true);
+}
+
+bool KeepUnreadFileAsBackup(const QString &file, const QString &backup, bool mayMove)
+{
+    if (!QFile::exists(file) && !QFileInfo(file).isSymLink())
+        return true;
+    QFile::remove(backup);
+    if (!QFile::copy(file, backup) && !(mayMove && QFile::rename(file, backup)))
+        return false;
+    if (!QFileInfo(backup).isDir())
+        QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
 }
 
 } // namespace Fncts

@@ -34,6 +34,12 @@ QString AbsPath_f(const platform::FileItem &item, bool folderEnd = true);
 // its target (none when it leads nowhere).
 platform::FileItem GetFitemAbsPath(const QString &pathText, bool follow);
 
+// Keeps a file that could not be read as "backup" before it is replaced:
+// a copy when it can be read after all, else, when mayMove, the item itself
+// moved to that name. The backup is private to the user (an older backup is
+// replaced). True when there is nothing to keep or it was kept.
+bool KeepUnreadFileAsBackup(const QString &file, const QString &backup, bool mayMove);
+
 // Removes a file, a link (as a file, never its target) or a folder with
 // everything in it. False when all is gone; true when something is left or
 // the item is none. In stop mode nothing is done while ArretUrg is set, and
