@@ -7,6 +7,7 @@
 //
 // Counters: the median, 90th percentile and largest time per message, each
 // message timed alone and the best of the runs kept.
+#include "BenchSupport.h"
 #include "mailtext/AppText.h"
 #include "platform/MailMessage.h"
 #include "platform/TextEncoding.h"
@@ -42,14 +43,6 @@ struct Message {
     Part html;
 };
 
-QString corpusFolder()
-{
-    const QString fromEnv = qEnvironmentVariable("QUILL_BENCH_CORPUS");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("corpus"));
-}
-
 QString withoutSoftBreaks(QString t)
 {
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -82,13 +75,7 @@ Part preparePart(const platform::MailPart &p, bool html)
 std::vector<Message> loadCorpus()
 {
     std::vector<Message> corpus;
-    QDir dir(corpusFolder());
-    const QStringList files = dir.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
-    for (const QString &name : files) {
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray bytes = f.readAll();
+    for (const QByteArray &bytes : bench::corpusAnswers()) {
         const platform::MailMessage m = platform::MailMessage::parse(bytes);
         Message msg;
         msg.source = QString::fromLatin1(bytes);
@@ -220,11 +207,5 @@ BENCHMARK(BM_Stage)->ArgName("stage")->DenseRange(Fields, Plain)->Unit(benchmark
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 // Three smaller measures tell where that cost goes: handling one answer (its
 // row, record and verdict), parsing one answer, and Dovecot's TOP round trip
 // for each of 1,000 messages asked once.
+#include "BenchSupport.h"
 #include "jobs/RealEngine.h"
 #include "pop3/SessionHarness.h"
 #include "platform/TickClock.h"
@@ -227,9 +228,5 @@ BENCHMARK(BM_FetchAndPurge)->Iterations(1)->UseManualTime()->Unit(benchmark::kSe
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 // Counters: the median, 90th percentile and largest time per record, each
 // record timed alone and the best of the runs kept; the median parse time;
 // the beeps the invalid-byte clean-up would have sounded.
+#include "BenchSupport.h"
 #include "mailtext/AppText.h"
 #include "mailtext/DateHeader.h"
 #include "mailtext/MessageRecord.h"
@@ -24,37 +25,14 @@
 #include <chrono>
 #include <vector>
 
+using bench::Clock;
+using bench::micros;
+using bench::percentile;
+
 namespace {
 
 constexpr std::size_t kRecords = 1000;
 constexpr int kLinesAsked = 200;
-
-using Clock = std::chrono::steady_clock;
-
-double micros(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double, std::micro>(b - a).count();
-}
-
-QString corpusFolder()
-{
-    const QString fromEnv = qEnvironmentVariable("QUILL_BENCH_CORPUS");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("corpus"));
-}
-
-std::vector<QByteArray> loadAnswers()
-{
-    std::vector<QByteArray> answers;
-    QDir dir(corpusFolder());
-    for (const QString &name : dir.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name)) {
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::ReadOnly))
-            answers.push_back(f.readAll());
-    }
-    return answers;
-}
 
 struct Tables {
     AppText app;
@@ -69,16 +47,10 @@ struct Tables {
     }
 };
 
-double percentile(std::vector<double> v, std::size_t num, std::size_t den)
-{
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, v.size() * num / den)];
-}
-
 void BM_BuildRecord(benchmark::State &state)
 {
     static const Tables tables;
-    const std::vector<QByteArray> answers = loadAnswers();
+    const std::vector<QByteArray> answers = bench::corpusAnswers();
     if (answers.empty() || tables.app.Ascii.isEmpty() || tables.app.EncodFich.size() <= 25) {
         state.SkipWithError("corpus, code table or encoding list missing");
         return;
@@ -124,11 +96,5 @@ BENCHMARK(BM_BuildRecord)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

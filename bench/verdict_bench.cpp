@@ -14,6 +14,7 @@
 // verdict alone, for the record alone and for both; the median of a
 // verdict with display (a click on a row); the time to compile the lists;
 // how many messages got each verdict.
+#include "BenchSupport.h"
 #include "classify/Classifier.h"
 #include "mailtext/AppText.h"
 #include "mailtext/DateHeader.h"
@@ -36,24 +37,15 @@
 #include <chrono>
 #include <vector>
 
+using bench::Clock;
+using bench::micros;
+using bench::percentile;
+
 namespace {
 
 constexpr int kMessages = 1000;
 constexpr int kLinesAsked = 200;
 constexpr int kWordsPerList = 2000;
-
-using Clock = std::chrono::steady_clock;
-
-double micros(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double, std::micro>(b - a).count();
-}
-
-double percentile(std::vector<double> v, std::size_t num, std::size_t den)
-{
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, v.size() * num / den)];
-}
 
 const QStringList kVocabulary = QStringLiteral(
     "offre commande livraison prix réduit semaine découvrez économisez qualité hôtel rendez-vous "
@@ -70,21 +62,6 @@ QString randomWord(QRandomGenerator &rng)
     for (int k = 0; k < n; ++k)
         w += letters.at(rng.bounded(int(letters.size())));
     return w;
-}
-
-std::vector<QByteArray> corpusAnswers()
-{
-    std::vector<QByteArray> answers;
-    QString folder = qEnvironmentVariable("QUILL_BENCH_CORPUS");
-    if (folder.isEmpty())
-        folder = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("corpus"));
-    QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name)) {
-        QFile f(dir.filePath(name));
-        if (f.open(QIODevice::ReadOnly))
-            answers.push_back(f.readAll());
-    }
-    return answers;
 }
 
 // Plain-text messages of 200 body lines, when there is no corpus.
@@ -137,7 +114,7 @@ struct Setup {
         wm.dates.init();
         wm.dates.CreerTabDecHor();
 
-        std::vector<QByteArray> answers = corpusAnswers();
+        std::vector<QByteArray> answers = bench::corpusAnswers();
         fromCorpus = !answers.empty();
         if (!fromCorpus)
             answers = madeAnswers();
@@ -247,4 +224,7 @@ BENCHMARK(BM_RecordAndVerdict)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return bench::runBenchmarks(argc, argv);
+}
