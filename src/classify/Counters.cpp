@@ -19,6 +19,28 @@ QString counterHelpTag(const WinMainModel &wm)
         + QString::number(wm.NbConnu);
 }
 
+namespace {
+
+// One more message under its verdict; false for a code that is no verdict.
+bool countVerdict(WinMainModel &wm, int verdict)
+{
+    switch (verdict) {
+    case Code::Spam:
+        ++wm.NbSpam;
+        return true;
+    case Code::Unknown:
+        ++wm.NbInconnu;
+        return true;
+    case Code::Known:
+        ++wm.NbConnu;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void Classifier::performWindowStep(int code, const QString &text)
 {
     switch (code) {
@@ -52,19 +74,7 @@ void Classifier::AfficherCompteurs()
 
 void Classifier::countArrival(int verdict)
 {
-    switch (verdict) {
-    case Code::Spam:
-        ++wm_.NbSpam;
-        break;
-    case Code::Unknown:
-        ++wm_.NbInconnu;
-        break;
-    case Code::Known:
-        ++wm_.NbConnu;
-        break;
-    default:
-        break;
-    }
+    countVerdict(wm_, verdict);
     AfficherCompteurs();
 }
 
@@ -103,21 +113,10 @@ void Classifier::CompterMessages(bool full)
     const int n = wm_.NbTousMess;
     for (int r = 0; r < n; ++r) {
         const QString mark = wm_.ListBoxMessages.cell(r, MsgCol::MarqueMess);
-        switch (codeOfText(mark)) {
-        case Code::Spam:
-            ++wm_.NbSpam;
-            break;
-        case Code::Unknown:
-            ++wm_.NbInconnu;
-            break;
-        case Code::Known:
-            ++wm_.NbConnu;
-            break;
-        default:
+        if (!countVerdict(wm_, codeOfText(mark))) {
             Fncts::BeepNbT(1);
             windowStep(WorkerRequest::Report, head + QStringLiteral("Which case ? = ") + mark
                                                   + QStringLiteral(" ≠ spam or connu or inco ?"));
-            break;
         }
     }
     windowStep(WorkerRequest::NbSpamText, counterText(wm_));
