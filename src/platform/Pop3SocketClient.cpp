@@ -352,14 +352,20 @@ void Pop3SocketClient::handleGreeting()
     }
 }
 
-void Pop3SocketClient::onSocketError()
+bool Pop3SocketClient::readLastBytes()
 {
     if (!socket_)
-        return;
-    // Bytes that came before the failure are answers all the same.
+        return false;
+    // Bytes that came before the failure or the close are answers all the
+    // same; one of them may itself end the connection.
     if (socket_->bytesAvailable() > 0)
         onReadyRead();
-    if (!socket_)
+    return socket_ != nullptr;
+}
+
+void Pop3SocketClient::onSocketError()
+{
+    if (!readLastBytes())
         return;
     const QAbstractSocket::SocketError e = socket_->error();
     // The server closing while nothing is awaited is the normal end (after
@@ -373,11 +379,7 @@ void Pop3SocketClient::onSocketError()
 
 void Pop3SocketClient::onSocketDisconnected()
 {
-    if (!socket_)
-        return;
-    if (socket_->bytesAvailable() > 0)
-        onReadyRead();
-    if (!socket_)
+    if (!readLastBytes())
         return;
     if (wire_) {
         failAndDrop(pop3error::socketErrorCode(QAbstractSocket::RemoteHostClosedError),

@@ -46,6 +46,9 @@ private:
     void onReadyRead();
     void onSocketError();
     void onSocketDisconnected();
+    // Reads what the socket still holds before its error or disconnection is
+    // handled; false when there is no socket (left).
+    bool readLastBytes();
     void onSilence();
 
     void request(Command c);
