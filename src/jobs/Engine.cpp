@@ -193,6 +193,26 @@ platform::Task<> Engine::reportDisconnectionUnderWay(platform::Worker &w, const 
     co_await w.sleep(pacing_.reportSleepMs);
 }
 
+platform::Task<> Engine::awaitTopLines(platform::Worker &w, qint64 number, int lines)
+{
+    const Pacing &p = pacing_;
+    st_.ReceptEnCours = true;
+    // A session that dropped meanwhile gets no request: the wait below
+    // sees it at once.
+    if (session_.askTopLines(number, lines))
+        co_await w.pause();
+    co_await w.sleep(p.slowed(p.afterAnswerMs, st_.ValSlidPause));
+    co_await awaitAnswer(w);
+}
+
+platform::Task<> Engine::awaitAnswer(platform::Worker &w)
+{
+    while (st_.ReceptEnCours && st_.Connecte && !Fncts::ArretUrg) {
+        co_await w.sleep(pacing_.answerPollMs);
+        co_await w.yield();
+    }
+}
+
 void Engine::showNumberSign()
 {
     if (st_.ErreurID)

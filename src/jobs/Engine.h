@@ -157,6 +157,11 @@ private:
     void startJobWorker(platform::Worker &w, const QString &preparation);
     int firstSessionSpacingMs() const;
     platform::Task<> reportDisconnectionUnderWay(platform::Worker &w, const QString &routine);
+    // Asks for a message's first lines and waits for the answer, or for the
+    // end of the session or the stop.
+    platform::Task<> awaitTopLines(platform::Worker &w, qint64 number, int lines);
+    // Waits while an answer is awaited on a live session and no stop came.
+    platform::Task<> awaitAnswer(platform::Worker &w);
     void showNumberSign();
 
     void performWindowStep(int code, const QString &text);

@@ -126,16 +126,7 @@ platform::Task<> Engine::ReleverMessages()
                                               + Localisation::Txt_Slash() + QString::number(nbMessage(k))
                                               + Localisation::Txt_de_exped() + name);
         co_await request(Request::DetailsIds, QString::number(st_.IdMessage) + QLatin1Char('\t'));
-        st_.ReceptEnCours = true;
-        // A session that dropped meanwhile gets no request: the wait below
-        // sees it at once.
-        if (session_.askTopLines(st_.IdMessage, wm_.NbLignChargees))
-            co_await w.pause();
-        co_await w.sleep(p.slowed(p.afterAnswerMs, st_.ValSlidPause));
-        while (st_.ReceptEnCours && st_.Connecte && !Fncts::ArretUrg) {
-            co_await w.sleep(p.answerPollMs);
-            co_await w.yield();
-        }
+        co_await awaitTopLines(w, st_.IdMessage, wm_.NbLignChargees);
         const bool interrupted = Fncts::ArretUrg || !st_.Connecte || st_.DeconnectEnCours;
         if (interrupted) {
             if (st_.TLRetrievEnCours) {

@@ -158,15 +158,8 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
                              Localisation::Txt_TiretEsp() + QString::number(st_.IdMessage) + Localisation::Txt_Slash()
                                  + QString::number(nbMessage(k)) + Localisation::Txt_de_exped() + name);
             co_await request(Request::DetailsIds, QString::number(st_.IdMessage) + QLatin1Char('\t'));
-            st_.ReceptEnCours = true;
             st_.CtrlMail = false;
-            if (session_.askTopLines(st_.IdMessage, p.purgeTopLines))
-                co_await w.pause();
-            co_await w.sleep(p.slowed(p.afterAnswerMs, st_.ValSlidPause));
-            while (st_.ReceptEnCours && st_.Connecte && !Fncts::ArretUrg) {
-                co_await w.sleep(p.answerPollMs);
-                co_await w.yield();
-            }
+            co_await awaitTopLines(w, st_.IdMessage, p.purgeTopLines);
             // The k-th row the fetch added for the account must still be the
             // server's message k, and the row must stand at its place.
             if (st_.IdMessage != i + 1 - firstRow || wholeNumber(row[MsgCol::No]) != i + 1)
@@ -198,10 +191,7 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
         purge.entries.append({number, entry});
         co_await w.pause();
         co_await w.sleep(p.afterDeleMs);
-        while (st_.ReceptEnCours && st_.Connecte && !Fncts::ArretUrg) {
-            co_await w.sleep(p.answerPollMs);
-            co_await w.yield();
-        }
+        co_await awaitAnswer(w);
         co_await w.yield();
     }
     purge.lowerCount = st_.Connecte && !Fncts::ArretUrg && wm_.NbTsMessMem > 0;
