@@ -111,35 +111,44 @@ struct AccountKey {
     QString (*write)(const ParamCpte &);
 };
 
+// A text as it stands, a number, or True/False.
+template <QString ParamCpte::*Field>
+constexpr AccountKey textField(const char16_t *key)
+{
+    return {key, [](ParamCpte &a, const QString &v) { a.*Field = v; }, [](const ParamCpte &a) { return a.*Field; }};
+}
+
+template <int ParamCpte::*Field>
+constexpr AccountKey numberField(const char16_t *key)
+{
+    return {key, [](ParamCpte &a, const QString &v) { a.*Field = ValNombre(v); },
+            [](const ParamCpte &a) { return QString::number(a.*Field); }};
+}
+
+template <bool ParamCpte::*Field>
+constexpr AccountKey boolField(const char16_t *key)
+{
+    return {key, [](ParamCpte &a, const QString &v) { a.*Field = boolOf(v); },
+            [](const ParamCpte &a) { return textOf(a.*Field); }};
+}
+
 const AccountKey kAccountKeys[] = {
-    {u"Nom Compte", [](ParamCpte &a, const QString &v) { a.UserCpte = v; }, [](const ParamCpte &a) { return a.UserCpte; }},
-    {u"Adr Email", [](ParamCpte &a, const QString &v) { a.UserEmail = v; }, [](const ParamCpte &a) { return a.UserEmail; }},
-    {u"Nom Util", [](ParamCpte &a, const QString &v) { a.UserNameIn = v; }, [](const ParamCpte &a) { return a.UserNameIn; }},
-    {u"Passe Crypt", [](ParamCpte &a, const QString &v) { a.PassCrypt = boolOf(v); },
-     [](const ParamCpte &a) { return textOf(a.PassCrypt); }},
-    {u"Nom Serveur", [](ParamCpte &a, const QString &v) { a.ServerPOP = v; }, [](const ParamCpte &a) { return a.ServerPOP; }},
-    {u"Port Email", [](ParamCpte &a, const QString &v) { a.PortIn = ValNombre(v); },
-     [](const ParamCpte &a) { return QString::number(a.PortIn); }},
-    {u"Secure SL", [](ParamCpte &a, const QString &v) { a.SecureSLin = boolOf(v); },
-     [](const ParamCpte &a) { return textOf(a.SecureSLin); }},
-    {u"SSL Type", [](ParamCpte &a, const QString &v) { a.SSLTypeIn = ValNombre(v); },
-     [](const ParamCpte &a) { return QString::number(a.SSLTypeIn); }},
-    {u"Inclure ds Relever", [](ParamCpte &a, const QString &v) { a.Include = boolOf(v); },
-     [](const ParamCpte &a) { return textOf(a.Include); }},
-    {u"Nom Smtp Util", [](ParamCpte &a, const QString &v) { a.UserNameOut = v; },
-     [](const ParamCpte &a) { return a.UserNameOut; }},
-    {u"Nom Smtp Serveur", [](ParamCpte &a, const QString &v) { a.ServerSMTP = v; },
-     [](const ParamCpte &a) { return a.ServerSMTP; }},
-    {u"Port Smtp", [](ParamCpte &a, const QString &v) { a.PortOut = ValNombre(v); },
-     [](const ParamCpte &a) { return QString::number(a.PortOut); }},
-    {u"Secure Smtp SL", [](ParamCpte &a, const QString &v) { a.SecureSLout = boolOf(v); },
-     [](const ParamCpte &a) { return textOf(a.SecureSLout); }},
-    {u"SSL Smtp Type", [](ParamCpte &a, const QString &v) { a.SSLTypeOut = ValNombre(v); },
-     [](const ParamCpte &a) { return QString::number(a.SSLTypeOut); }},
-    {u"Smtp Mode", [](ParamCpte &a, const QString &v) { a.ModeSMTP = ValNombre(v); },
-     [](const ParamCpte &a) { return QString::number(a.ModeSMTP); }},
-    {u"Smtp Authentification", [](ParamCpte &a, const QString &v) { a.AuthentifOut = boolOf(v); },
-     [](const ParamCpte &a) { return textOf(a.AuthentifOut); }},
+    textField<&ParamCpte::UserCpte>(u"Nom Compte"),
+    textField<&ParamCpte::UserEmail>(u"Adr Email"),
+    textField<&ParamCpte::UserNameIn>(u"Nom Util"),
+    boolField<&ParamCpte::PassCrypt>(u"Passe Crypt"),
+    textField<&ParamCpte::ServerPOP>(u"Nom Serveur"),
+    numberField<&ParamCpte::PortIn>(u"Port Email"),
+    boolField<&ParamCpte::SecureSLin>(u"Secure SL"),
+    numberField<&ParamCpte::SSLTypeIn>(u"SSL Type"),
+    boolField<&ParamCpte::Include>(u"Inclure ds Relever"),
+    textField<&ParamCpte::UserNameOut>(u"Nom Smtp Util"),
+    textField<&ParamCpte::ServerSMTP>(u"Nom Smtp Serveur"),
+    numberField<&ParamCpte::PortOut>(u"Port Smtp"),
+    boolField<&ParamCpte::SecureSLout>(u"Secure Smtp SL"),
+    numberField<&ParamCpte::SSLTypeOut>(u"SSL Smtp Type"),
+    numberField<&ParamCpte::ModeSMTP>(u"Smtp Mode"),
+    boolField<&ParamCpte::AuthentifOut>(u"Smtp Authentification"),
     {u"Signature Email", [](ParamCpte &a, const QString &v) { a.SignaturEm = QString(v).replace(u'\t', u'\n'); },
      [](const ParamCpte &a) { return signatureForFile(a.SignaturEm); }},
 };
