@@ -2,12 +2,9 @@
 // client.
 #include "jobs/RealEngine.h"
 #include "support/DialogCapture.h"
-#include "support/Dovecot.h"
+#include "support/DovecotSuite.h"
 
 #include <gtest/gtest.h>
-
-#include <iostream>
-#include <memory>
 
 using namespace enginetest;
 using testsupport::Dovecot;
@@ -46,57 +43,30 @@ bool deleteAsAnotherClient(Dovecot &dovecot, const QString &user, qint64 number)
     return waitFor([&] { return ended; }, 10000) && deleted && c.quitAnswered();
 }
 
-class JobsDovecot : public testing::Test {
-protected:
-    static void SetUpTestSuite()
+class JobsDovecot : public testsupport::DovecotSuite<JobsDovecot> {
+public:
+    static void seed(Dovecot &server)
     {
-        if (!Dovecot::available())
-            return;
-        server_ = std::make_unique<Dovecot>();
         for (const char *user : {"alpha", "beta", "purger", "moved", "dropped"})
-            server_->addUser(QString::fromLatin1(user), QStringLiteral("pw-") + QString::fromLatin1(user));
-        server_->addMessage(QStringLiteral("alpha"), hamMail(1));
-        server_->addMessage(QStringLiteral("alpha"), spamMail(2, "<a2@example.org>"));
+            server.addUser(QString::fromLatin1(user), QStringLiteral("pw-") + QString::fromLatin1(user));
+        server.addMessage(QStringLiteral("alpha"), hamMail(1));
+        server.addMessage(QStringLiteral("alpha"), spamMail(2, "<a2@example.org>"));
         for (int i = 1; i <= 3; ++i)
-            server_->addMessage(QStringLiteral("beta"), hamMail(i));
+            server.addMessage(QStringLiteral("beta"), hamMail(i));
         for (int i = 1; i <= 6; ++i) {
-            server_->addMessage(QStringLiteral("purger"),
-                                i % 3 == 1 ? hamMail(i) : spamMail(i, "<p" + QByteArray::number(i) + "@example.org>"));
+            server.addMessage(QStringLiteral("purger"),
+                              i % 3 == 1 ? hamMail(i) : spamMail(i, "<p" + QByteArray::number(i) + "@example.org>"));
         }
         for (int i = 1; i <= 3; ++i)
-            server_->addMessage(QStringLiteral("dropped"), spamMail(i, "<d" + QByteArray::number(i) + "@example.org>"));
+            server.addMessage(QStringLiteral("dropped"), spamMail(i, "<d" + QByteArray::number(i) + "@example.org>"));
         // Two messages with one sender and one subject, the second one a
         // friend's (its body holds a word of the pass list).
-        server_->addMessage(QStringLiteral("moved"), hamMail(1));
-        server_->addMessage(QStringLiteral("moved"), spamMail(2, "<m2@example.org>"));
-        server_->addMessage(QStringLiteral("moved"), mail("Promo <promo@example.org>", "Cheap viagra",
-                                                          "From a friend.", "<m3@example.org>"));
-        started_ = server_->start();
-        if (!started_)
-            startError_ = server_->error();
+        server.addMessage(QStringLiteral("moved"), hamMail(1));
+        server.addMessage(QStringLiteral("moved"), spamMail(2, "<m2@example.org>"));
+        server.addMessage(QStringLiteral("moved"), mail("Promo <promo@example.org>", "Cheap viagra",
+                                                        "From a friend.", "<m3@example.org>"));
     }
-    static void TearDownTestSuite() { server_.reset(); }
-
-    void SetUp() override
-    {
-        if (!Dovecot::available())
-            GTEST_SKIP() << Dovecot::programPath().toStdString() << " is not installed";
-        ASSERT_TRUE(started_) << startError_.toStdString();
-    }
-    void TearDown() override
-    {
-        if (HasFailure() && server_)
-            std::cerr << "Dovecot log:\n" << server_->log().toStdString();
-    }
-
-    static std::unique_ptr<Dovecot> server_;
-    static bool started_;
-    static QString startError_;
 };
-
-std::unique_ptr<Dovecot> JobsDovecot::server_;
-bool JobsDovecot::started_ = false;
-QString JobsDovecot::startError_;
 
 } // namespace
 

@@ -1,15 +1,12 @@
 // The POP3 client against a real Dovecot on 127.0.0.1.
 #include "platform/Pop3SocketClient.h"
 
-#include "support/Dovecot.h"
+#include "support/DovecotSuite.h"
 #include "support/FakePop3Server.h"
 #include "support/QtPrinters.h"
 #include "support/TestCertificates.h"
 
 #include <gtest/gtest.h>
-
-#include <iostream>
-#include <memory>
 
 using platform::Pop3SocketClient;
 using testsupport::Dovecot;
@@ -28,38 +25,19 @@ const QByteArray kFirst = crlf("From: Ann <ann@example.org>\nSubject: First\nMes
                                "line 1\n.line 2 starts with a dot\nline 3\nline 4\n");
 const QByteArray kSecond = crlf("From: Bob <bob@example.org>\nSubject: Second\n\nonly line\n");
 
-class Pop3Dovecot : public testing::Test {
-protected:
-    static void SetUpTestSuite()
+class Pop3Dovecot : public testsupport::DovecotSuite<Pop3Dovecot> {
+public:
+    static void seed(Dovecot &server)
     {
-        if (!Dovecot::available())
-            return;
-        server_ = std::make_unique<Dovecot>();
         for (const char *user : {"reader", "purger", "dropper"})
-            server_->addUser(QString::fromLatin1(user), QStringLiteral("pw-") + QString::fromLatin1(user));
+            server.addUser(QString::fromLatin1(user), QStringLiteral("pw-") + QString::fromLatin1(user));
         for (const char *user : {"reader", "purger", "dropper"}) {
-            server_->addMessage(QString::fromLatin1(user), kFirst);
-            server_->addMessage(QString::fromLatin1(user), kSecond);
+            server.addMessage(QString::fromLatin1(user), kFirst);
+            server.addMessage(QString::fromLatin1(user), kSecond);
         }
-        started_ = server_->start();
-        if (!started_)
-            startError_ = server_->error();
-    }
-    static void TearDownTestSuite() { server_.reset(); }
-
-    void SetUp() override
-    {
-        if (!Dovecot::available())
-            GTEST_SKIP() << Dovecot::programPath().toStdString() << " is not installed";
-        ASSERT_TRUE(started_) << startError_.toStdString();
     }
 
-    void TearDown() override
-    {
-        if (HasFailure() && server_)
-            std::cerr << "Dovecot log:\n" << server_->log().toStdString();
-    }
-
+protected:
     // Plays one session; returns its events.
     static QStringList play(Pop3SocketClient &client, Pop3EventLog &log, const QStringList &requests,
                             qsizetype expected)
@@ -79,10 +57,6 @@ protected:
         client.Password = password;
         client.extraCaCertificates = {testsupport::TestCertificates::shared().caCertificate()};
     }
-
-    static inline std::unique_ptr<Dovecot> server_;
-    static inline bool started_ = false;
-    static inline QString startError_;
 };
 
 } // namespace
