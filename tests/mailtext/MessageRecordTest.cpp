@@ -2,6 +2,7 @@
 #include "mailtext/DateHeader.h"
 #include "mailtext/MessageRecord.h"
 #include "support/BeepCounter.h"
+#include "support/WireText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +41,7 @@ QByteArray fixture(const char *name)
     QFile f(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/data/records/")
             + QString::fromLatin1(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll().replace("\n", "\r\n");
+    return testsupport::crlf(f.readAll());
 }
 
 EmailRecord build(const MailMessage &m, int lines = 200)

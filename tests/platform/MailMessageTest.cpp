@@ -1,5 +1,7 @@
 #include "platform/MailMessage.h"
 
+#include "support/WireText.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -7,16 +9,9 @@
 
 using platform::MailMessage;
 using platform::MailPart;
+using testsupport::crlf;
 
 namespace {
-
-// Test texts are written with LF; the wire gives CR LF.
-QByteArray crlf(const char *text)
-{
-    QByteArray b(text);
-    b.replace("\n", "\r\n");
-    return b;
-}
 
 QByteArray fixture(const char *name)
 {

@@ -5,21 +5,16 @@
 #include "support/FakePop3Server.h"
 #include "support/QtPrinters.h"
 #include "support/TestCertificates.h"
+#include "support/WireText.h"
 
 #include <gtest/gtest.h>
 
 using platform::Pop3SocketClient;
 using testsupport::Dovecot;
 using testsupport::Pop3EventLog;
+using testsupport::crlf;
 
 namespace {
-
-QByteArray crlf(const char *text)
-{
-    QByteArray b(text);
-    b.replace("\n", "\r\n");
-    return b;
-}
 
 const QByteArray kFirst = crlf("From: Ann <ann@example.org>\nSubject: First\nMessage-ID: <1@example.org>\n\n"
                                "line 1\n.line 2 starts with a dot\nline 3\nline 4\n");
