@@ -1,6 +1,7 @@
 #include "mailtext/AppText.h"
 #include "mailtext/DateHeader.h"
 #include "mailtext/MessageRecord.h"
+#include "support/AppTextEnv.h"
 #include "support/BeepCounter.h"
 #include "support/WireText.h"
 
@@ -13,27 +14,7 @@
 namespace {
 
 using platform::MailMessage;
-
-// The code tables, the encoding list and the time-zone table, as the
-// application's opening builds them.
-struct Env {
-    AppText app;
-    DateHeaders dates;
-    Env()
-    {
-        app.CreerEncodTab();
-        app.CreerEncodPopup();
-        app.CreerTabCodes();
-        dates.init();
-        dates.CreerTabDecHor();
-    }
-};
-
-const Env &env()
-{
-    static const Env *e = new Env;
-    return *e;
-}
+using testsupport::env;
 
 // A fixture as a POP3 server sends it: CR LF line ends.
 QByteArray fixture(const char *name)

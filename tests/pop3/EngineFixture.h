@@ -2,10 +2,9 @@
 // What the session and job tests share: the text tables, messages as a
 // server sends them, and one fake of every window the engine talks to.
 #include "classify/MainPort.h"
-#include "mailtext/AppText.h"
-#include "mailtext/DateHeader.h"
 #include "model/MessageList.h"
 #include "pop3/EnginePorts.h"
+#include "support/AppTextEnv.h"
 #include "texts/Localisation.h"
 #include "toolkit/Fncts.h"
 
@@ -21,26 +20,7 @@
 
 namespace enginetest {
 
-// The encoding list, the code tables and the time zones, as the
-// application's opening builds them.
-struct Env {
-    AppText app;
-    DateHeaders dates;
-    Env()
-    {
-        app.CreerEncodTab();
-        app.CreerEncodPopup();
-        app.CreerTabCodes();
-        dates.init();
-        dates.CreerTabDecHor();
-    }
-};
-
-inline const Env &env()
-{
-    static const Env *e = new Env;
-    return *e;
-}
+using testsupport::env;
 
 // A message as a server sends it (CR LF line ends).
 inline QByteArray mail(const QByteArray &from, const QByteArray &subject, const QByteArray &body = "Hello there.",
