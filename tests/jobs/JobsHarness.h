@@ -1,11 +1,7 @@
 #pragma once
 // The engine over fake servers (one mailbox per server name), in virtual
 // time, with fakes of every window.
-#include "classify/Classifier.h"
-#include "jobs/Engine.h"
-#include "model/AppSettings.h"
-#include "model/WinMainModel.h"
-#include "pop3/EngineFixture.h"
+#include "jobs/EngineParts.h"
 #include "pop3/FakeClient.h"
 #include "support/VirtualScheduler.h"
 
@@ -14,16 +10,14 @@
 
 namespace enginetest {
 
-class JobsHarness {
+// The virtual time is made first and goes last: everything else may use it.
+struct VirtualTime {
+    testsupport::ScopedVirtualScheduler time;
+};
+
+class JobsHarness : public VirtualTime, public EngineParts {
 public:
-    JobsHarness()
-    {
-        win.resetListe = [this](bool all) { engine.ResetListe(all); };
-        Fncts::DrapMenu = true;
-        Fncts::AinitProg = true;
-        wm.DicoBloquer = {QStringLiteral("viagra")};
-        wm.EditFieldNbLignCharg = QStringLiteral("200");
-    }
+    JobsHarness() : EngineParts(QStringLiteral("200")) { resetListeBy(engine); }
 
     // An account whose server is its name in lower case.
     FakeMailbox &addAccount(const QString &name, bool include = true, int messages = 0)
@@ -65,18 +59,10 @@ public:
         }
         return false;
     }
-    QStringList column(int col) const { return columnOf(wm.ListBoxMessages, col); }
 
-    testsupport::ScopedVirtualScheduler time;
-    FlagsGuard flags;
-    WinMainModel wm;
-    AppSettings settings;
-    FakeWindows win;
-    engine::FetchWorkerLink link;
-    classify::Classifier classifier{wm, settings, win, link};
     std::map<QString, FakeMailbox> servers;
     engine::Engine engine{
-        engine::EngineContext{wm, settings, env().app, platform::encodingUtf16(), classifier, link, win, win, win, win},
+        context(),
         [this] {
             return std::make_unique<FakeClient>([this](const QString &address) -> FakeMailbox & {
                 return servers[address];

@@ -1,12 +1,8 @@
 #pragma once
 // The engine with the real POP3 client, in real time, for tests against
 // servers on 127.0.0.1 (the pacing shrunk so that they stay short).
-#include "classify/Classifier.h"
-#include "jobs/Engine.h"
-#include "model/AppSettings.h"
-#include "model/WinMainModel.h"
+#include "jobs/EngineParts.h"
 #include "platform/Pop3SocketClient.h"
-#include "pop3/EngineFixture.h"
 #include "support/TestCertificates.h"
 
 #include <QElapsedTimer>
@@ -67,11 +63,11 @@ inline bool waitFor(const std::function<bool()> &done, int ms = 20000)
 }
 
 // The engine with the real client, on one Dovecot.
-class RealEngine {
+class RealEngine : public EngineParts {
 public:
     explicit RealEngine(engine::Pacing pacing = fastPacing())
-        : engine(engine::EngineContext{wm, settings, env().app, platform::encodingUtf16(), classifier, link, win, win,
-                                       win, win},
+        : EngineParts(QStringLiteral("50")),
+          engine(context(),
                  [] {
                      auto c = std::make_unique<platform::Pop3SocketClient>();
                      c->extraCaCertificates = {testsupport::TestCertificates::shared().caCertificate()};
@@ -79,11 +75,7 @@ public:
                  },
                  pacing)
     {
-        win.resetListe = [this](bool all) { engine.ResetListe(all); };
-        Fncts::DrapMenu = true;
-        Fncts::AinitProg = true;
-        wm.DicoBloquer = {QStringLiteral("viagra")};
-        wm.EditFieldNbLignCharg = QStringLiteral("50");
+        resetListeBy(engine);
     }
 
     // An account on 127.0.0.1:port whose password is "pw-" + its user name.
@@ -116,14 +108,7 @@ public:
         engine.BevBtnPurgAct(automatic);
         return waitFor([this] { return idle(); });
     }
-    QStringList column(int col) const { return columnOf(wm.ListBoxMessages, col); }
 
-    FlagsGuard flags;
-    WinMainModel wm;
-    AppSettings settings;
-    FakeWindows win;
-    engine::FetchWorkerLink link;
-    classify::Classifier classifier{wm, settings, win, link};
     engine::Engine engine;
 };
 

@@ -1,0 +1,45 @@
+#pragma once
+// What the job tests build the engine from, apart from its POP3 client: the
+// program-wide flags (restored afterwards), the models, one fake of every
+// window and the classifier, set as the application's opening leaves them.
+#include "classify/Classifier.h"
+#include "jobs/Engine.h"
+#include "model/AppSettings.h"
+#include "model/WinMainModel.h"
+#include "pop3/EngineFixture.h"
+
+namespace enginetest {
+
+class EngineParts {
+public:
+    QStringList column(int col) const { return columnOf(wm.ListBoxMessages, col); }
+
+    FlagsGuard flags;
+    WinMainModel wm;
+    AppSettings settings;
+    FakeWindows win;
+    engine::FetchWorkerLink link;
+    classify::Classifier classifier{wm, settings, win, link};
+
+protected:
+    // linesToFetch: the text of the first-lines field.
+    explicit EngineParts(const QString &linesToFetch)
+    {
+        Fncts::DrapMenu = true;
+        Fncts::AinitProg = true;
+        wm.DicoBloquer = {QStringLiteral("viagra")};
+        wm.EditFieldNbLignCharg = linesToFetch;
+    }
+
+    engine::EngineContext context()
+    {
+        return {wm, settings, env().app, platform::encodingUtf16(), classifier, link, win, win, win, win};
+    }
+    // The list reset the classifier asks of the main window is the engine's.
+    void resetListeBy(engine::Engine &e)
+    {
+        win.resetListe = [&e](bool all) { e.ResetListe(all); };
+    }
+};
+
+} // namespace enginetest
