@@ -125,13 +125,11 @@ public:
         answer(
             Step::Top, number,
             [this, number] {
-                const QList<int> v = visible();
-                if (number < 1 || number > v.size() || marked_.contains(v.at(number - 1))) {
-                    Q_EMIT ServerError(platform::pop3error::TopRejected, QStringLiteral("no such message"), number);
+                const int i = liveIndex(number, platform::pop3error::TopRejected);
+                if (i < 0)
                     return;
-                }
                 Q_EMIT TopLinesRetrieved(number + box().topNumberDelta,
-                                         platform::MailMessage::parse(box().messages.at(v.at(number - 1))));
+                                         platform::MailMessage::parse(box().messages.at(i)));
             },
             platform::pop3error::TopRejected);
     }
@@ -142,12 +140,10 @@ public:
         answer(
             Step::Dele, number,
             [this, number] {
-                const QList<int> v = visible();
-                if (number < 1 || number > v.size() || marked_.contains(v.at(number - 1))) {
-                    Q_EMIT ServerError(platform::pop3error::DeleRejected, QStringLiteral("no such message"), number);
+                const int i = liveIndex(number, platform::pop3error::DeleRejected);
+                if (i < 0)
                     return;
-                }
-                marked_.insert(v.at(number - 1));
+                marked_.insert(i);
                 Q_EMIT MessageDeleted(number);
             },
             platform::pop3error::DeleRejected);
@@ -197,6 +193,17 @@ private:
         for (int i = 0; i < box().messages.size(); ++i)
             v.append(i);
         return v;
+    }
+    // The mailbox index of message number; -1, after the error answer, when
+    // the session has no such message or it is marked for deletion.
+    int liveIndex(qint64 number, qint64 errorCode)
+    {
+        const QList<int> v = visible();
+        if (number < 1 || number > v.size() || marked_.contains(v.at(number - 1))) {
+            Q_EMIT ServerError(errorCode, QStringLiteral("no such message"), number);
+            return -1;
+        }
+        return v.at(number - 1);
     }
 
     bool error(Step s)
