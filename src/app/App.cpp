@@ -1,6 +1,30 @@
 #include "app/App.h"
 
+#include "app/UpdateCheck.h"
+#include "app/WinPassword.h"
+#include "classify/WordListEditing.h"
+#include "mainwindow/MailApp.h"
+#include "mainwindow/Options.h"
+#include "mainwindow/ui/WinMain.h"
+#include "platform/InternalError.h"
+#include "platform/TickClock.h"
+#include "store/AppChecks.h"
 #include "toolkit/Fncts.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QToolButton>
+
+App::App() = default;
+
+App::~App()
+{
+    // The shell's parts talk to the main window: they go first.
+    update_.reset();
+    counters_.reset();
+    menus_.reset();
+    controller_.reset();
+}
 
 void App::Event_Opening()
 {
@@ -12,4 +36,230 @@ void App::Event_Opening()
     CreerTabCodes();
     // The first call cleans the encoding list; later steps read it cleaned.
     CreerEncodPopup(nullptr);
+}
+
+void App::openMainWindow(mainwindow::MainController::Options options)
+{
+    if (controller_)
+        return;
+    controller_ = std::make_unique<mainwindow::MainController>(settings, *this, DefMailEncod, *this,
+                                                               std::move(options));
+    counters_ = std::make_unique<counters::CounterWindows>(controller_->model(), settings, controller_->engine().state(),
+                                                           *controller_, *this);
+    menus_ = std::make_unique<menus::MenuBar1>(*this);
+    update_ = std::make_unique<updatecheck::UpdateCheck>();
+    mainwindow::WinMain &win = controller_->window();
+    win.setMenuBar(menus_->createBar(&win));
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QObject::connect(gui, &QGuiApplication::applicationStateChanged, controller_.get(),
+                         [this](Qt::ApplicationState state) {
+                             if (state == Qt::ApplicationActive)
+                                 Event_Activated();
+                             else
+                                 Event_Deactivated();
+                         });
+    }
+    controller_->Event_Opening();
+}
+
+// ---- The application's events ---------------------------------------------------------
+
+void App::Event_Activated()
+{
+    if (!controller_)
+        return;
+    mainwindow::LifeState &life = controller_->life();
+    life.AppIsFront = true;
+    // The bounce of an open counter window stops.
+    if (counterToggle())
+        RefreshCpteMess(1, -1, false);
+    if (Fncts::AinitProg && !controller_->window().isVisible() && settings.AutoActivWin)
+        controller_->showMainWindow();
+    life.DerAppTicks = platform::tickClock().ticks();
+}
+
+void App::Event_Deactivated()
+{
+    if (controller_)
+        controller_->life().AppIsFront = false;
+}
+
+// ---- Shared methods ----------------------------------------------------------------------
+
+QString App::FaireMailAppPath(const QString &path) const
+{
+    return mainwindow::FaireMailAppPath(path, settings.MailAppPath, mainwindow::applicationsFolderPath());
+}
+
+int App::VrifPort(int port, int def)
+{
+    return store::VrifPort(port, def);
+}
+
+int App::VrifSockType(int value, bool tls)
+{
+    return store::VrifSockType(value, tls);
+}
+
+int App::DefVolSon(int volume, bool set)
+{
+    if (!controller_)
+        return 0;
+    const int v = controller_->sounds().DefVolSon(volume, set);
+    if (set)
+        settings.VolumeSon = v;
+    return v;
+}
+
+int App::SelLignListe(const std::function<bool(int)> &isSelected, int nNbre, int lastIndex, bool beep)
+{
+    return ::SelLignListe(isSelected, nNbre, lastIndex, beep);
+}
+
+void App::MngFenetr(const QString &name, bool show)
+{
+    if (controller_ && name == QLatin1String("WinMain")) {
+        if (show)
+            controller_->showMainWindow();
+        else
+            controller_->window().close();
+        return;
+    }
+    if (name == QLatin1String("WinLog")) {
+        // There is no history window yet: nothing to show or close.
+        if (show)
+            Fncts::BeepNbT(1);
+        return;
+    }
+    platform::internalError(QStringLiteral("Error ! Please contact the authors.\nMngFenetr, which Window ? : ") + name);
+}
+
+void App::EnableMenuBoutons()
+{
+    if (controller_)
+        controller_->EnableMenuBoutons();
+}
+
+// ---- The counter window ----------------------------------------------------------------------
+
+void App::AffCpteMess(bool global, bool open, bool show, bool refresh)
+{
+    if (counters_)
+        counters_->AffCpteMess(global, open, show, refresh);
+}
+
+void App::RefreshCpteMess(int first, int count, bool row)
+{
+    if (counters_)
+        counters_->RefreshCpteMess(first, count, row);
+}
+
+bool App::counterToggle() const
+{
+    return controller_ && controller_->window().SegButtCpteMess->isChecked();
+}
+
+void App::setCounterToggle(bool on)
+{
+    if (controller_)
+        controller_->window().SegButtCpteMess->setChecked(on);
+}
+
+void App::setCounterFetchEnabled(bool enabled)
+{
+    if (counters_)
+        counters_->setFetchButtonEnabled(enabled);
+}
+
+// ---- Menus -------------------------------------------------------------------------------------
+
+menus::MenuState App::menuState() const
+{
+    menus::MenuState s;
+    if (!controller_)
+        return s;
+    const engine::EngineState &st = controller_->engine().state();
+    const mainwindow::LifeState &life = controller_->life();
+    mainwindow::WinMain &win = controller_->window();
+    s.fetchRunning = st.BtnReleverMessOn;
+    s.purgeRunning = st.BtnSupprMessOn;
+    s.NbSpam = controller_->model().NbSpam;
+    s.PasQuitQdClose = settings.PasQuitQdClose;
+    s.mainWindowVisible = win.isVisible();
+    s.historyToggleOn = win.SegButtAffLog->isChecked();
+    s.NomFenetrFront = life.NomFenetrFront;
+    s.DrapOkQuit = life.DrapOkQuit;
+    return s;
+}
+
+void App::menusChanged()
+{
+    if (menus_)
+        menus_->refresh();
+}
+
+void App::uncheckMainWindowItem()
+{
+    if (menus_)
+        menus_->uncheck(menus::Item::WinProgMenu);
+}
+
+void App::BevBtnRelAct(int tag, bool automatic)
+{
+    if (controller_)
+        controller_->engine().BevBtnRelAct(tag, automatic);
+}
+
+void App::BevBtnPurgAct(bool automatic)
+{
+    if (controller_)
+        controller_->engine().BevBtnPurgAct(automatic);
+}
+
+void App::TraitArretUrg()
+{
+    if (controller_)
+        controller_->engine().TraitArretUrg();
+}
+
+void App::showPreferences()
+{
+    // The preferences window does not exist yet.
+    Fncts::BeepNbT(1);
+}
+
+void App::showMainWindow()
+{
+    if (controller_)
+        controller_->showMainWindow();
+}
+
+void App::showHistoryWindow()
+{
+    // The history window does not exist yet.
+    Fncts::BeepNbT(1);
+}
+
+void App::sendUpdateRequest()
+{
+    if (update_)
+        update_->Send(settings);
+}
+
+void App::quitApplication()
+{
+    if (controller_)
+        controller_->quitApplication();
+}
+
+void App::showAbout()
+{
+    MenuTarget::showAbout();
+}
+
+void App::showLaunchPassword()
+{
+    if (!controller_)
+        return;
+    WinPassword::ShowModal(settings.AppPassW, controller_->model().accounts, controller_->window().geometry());
 }

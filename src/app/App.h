@@ -1,14 +1,34 @@
 #pragma once
 // The application object: created once before any window, it lives until the
-// program ends. It carries the text routines and their lists (AppText) and
-// the few settings that belong to the whole program.
+// program ends. It carries the text routines and their lists (AppText), the
+// settings that belong to the whole program, the methods several windows
+// share, and the shell around the main window: the menus, the counter
+// windows, the About and launch-password windows and the update check.
+//
+// Start-up: Event_Opening before any window exists, then openMainWindow,
+// which makes the main window hidden and runs its opening; the end of
+// start-up follows from the event loop.
+#include "app/CounterWindows.h"
+#include "app/Menus.h"
 #include "mailtext/AppText.h"
+#include "mainwindow/ui/MainController.h"
 #include "model/AppSettings.h"
 #include "platform/TextEncoding.h"
 
-class App : public AppText {
+#include <functional>
+#include <memory>
+
+namespace updatecheck {
+class UpdateCheck;
+}
+
+class App : public AppText,
+            public menus::MenuTarget,
+            public counters::CounterHost,
+            public mainwindow::ShellPort {
 public:
-    App() = default;
+    App();
+    ~App() override;
 
     // The default mail encoding: UTF-16 once the application opened.
     platform::TextEncoding DefMailEncod;
@@ -20,4 +40,69 @@ public:
     // Runs once before any window exists. Catches nothing: an exception from
     // one step ends the opening and the later steps are not run.
     void Event_Opening();
+
+    // Makes the main window (hidden), the menus, the counter-window driver
+    // and the update check, then runs the main window's opening. Once.
+    void openMainWindow(mainwindow::MainController::Options options = {});
+    mainwindow::MainController &controller() { return *controller_; }
+    menus::MenuBar1 &menuBar() { return *menus_; }
+    counters::CounterWindows &counterWindows() { return *counters_; }
+    updatecheck::UpdateCheck &updateCheck() { return *update_; }
+
+    // ---- The application's events -----------------------------------------------
+    // The program became, or stopped being, the active application.
+    void Event_Activated();
+    void Event_Deactivated();
+
+    // ---- Shared methods ---------------------------------------------------------
+    // The mail application's path: with a path, its stored form; with the
+    // empty text, the absolute path of the stored MailAppPath.
+    QString FaireMailAppPath(const QString &path) const;
+    // A port within 1..65535, else def.
+    static int VrifPort(int port, int def);
+    // A TLS type (1, 3, 4, 5; tls true) or SMTP mode (0, 1; tls false),
+    // anything else giving 1.
+    static int VrifSockType(int value, bool tls);
+    // The program's sound volume: with set, volume (80 outside 0..100)
+    // for every sound; returns the volume in force.
+    int DefVolSon(int volume, bool set);
+    // The row an Up (-1) or Down (+1) arrow leads to; nothing is selected.
+    static int SelLignListe(const std::function<bool(int)> &isSelected, int nNbre, int lastIndex, bool beep);
+    // Shows (show) or closes a window by its name, "WinMain" or "WinLog".
+    void MngFenetr(const QString &name, bool show) override;
+    // The main window's buttons and fields, the counter window's fetch
+    // button and the menus follow the program's state.
+    void EnableMenuBoutons();
+
+    // ---- The counter window (App.AffCpteMess, App.RefreshCpteMess) -------------
+    void AffCpteMess(bool global, bool open, bool show, bool refresh) override;
+    void RefreshCpteMess(int first, int count, bool row) override;
+
+    // ---- menus::MenuTarget --------------------------------------------------------
+    menus::MenuState menuState() const override;
+    void BevBtnRelAct(int tag, bool automatic) override;
+    void BevBtnPurgAct(bool automatic) override;
+    void TraitArretUrg() override;
+    void showPreferences() override;
+    void showMainWindow() override;
+    void showHistoryWindow() override;
+    void sendUpdateRequest() override;
+    void quitApplication() override;
+    void showAbout() override;
+
+    // ---- counters::CounterHost ----------------------------------------------------
+    bool counterToggle() const override;
+    void setCounterToggle(bool on) override;
+
+    // ---- mainwindow::ShellPort ------------------------------------------------------
+    void setCounterFetchEnabled(bool enabled) override;
+    void menusChanged() override;
+    void uncheckMainWindowItem() override;
+    void showLaunchPassword() override;
+
+private:
+    std::unique_ptr<mainwindow::MainController> controller_;
+    std::unique_ptr<counters::CounterWindows> counters_;
+    std::unique_ptr<menus::MenuBar1> menus_;
+    std::unique_ptr<updatecheck::UpdateCheck> update_;
 };

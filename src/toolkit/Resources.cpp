@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 
@@ -183,6 +184,14 @@ bool FileType::accepts(const QString &fileName) const
         if (isAnyFile(ext)
             || (fileName.size() > ext.size() && fileName.endsWith(ext, Qt::CaseInsensitive)))
             return true;
+    }
+    // Here an application is a desktop entry or an executable file.
+    if (name == types().queApp.name && extensions == types().queApp.extensions) {
+        const QString entry = QStringLiteral(".desktop");
+        if (fileName.size() > entry.size() && fileName.endsWith(entry, Qt::CaseInsensitive))
+            return true;
+        const QFileInfo info(fileName);
+        return info.isFile() && info.isExecutable();
     }
     return false;
 }

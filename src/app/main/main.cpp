@@ -7,8 +7,13 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSessionManager>
+#include <QSocketNotifier>
 
+#include <csignal>
 #include <exception>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,7 +41,41 @@ platform::BeepHandler makeBeepHandler()
     return [] { QApplication::beep(); };
 }
 
-int run()
+// SIGTERM reaches the event loop through a socket pair: the handler only
+// writes one byte, the quit itself runs on the main thread.
+int g_signalSocket[2] = {-1, -1};
+
+void onTerminate(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalSocket[0], &byte, 1);
+}
+
+// Every way the system asks the program to end goes through the main
+// window's close gate, as File > Quit does: refused while a job or a
+// dialog holds the interface, and saving the same way.
+void routeSystemQuits(App &app, QApplication &application)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalSocket) == 0) {
+        auto *notifier = new QSocketNotifier(g_signalSocket[1], QSocketNotifier::Read, &application);
+        QObject::connect(notifier, &QSocketNotifier::activated, &application, [&app] {
+            char byte = 0;
+            [[maybe_unused]] const ssize_t n = ::read(g_signalSocket[1], &byte, 1);
+            app.quitApplication();
+        });
+        struct sigaction action = {};
+        action.sa_handler = onTerminate;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGTERM, &action, nullptr);
+    }
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
+                     [&app](QSessionManager &) { app.quitApplication(); });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &application,
+                     [&app] { app.controller().aboutToQuit(); });
+}
+
+int run(QApplication &application)
 {
     // internalError() always writes to stderr; the box comes on top of it.
     if (canShowBoxes())
@@ -59,8 +98,13 @@ int run()
         platform::internalError(QStringLiteral("Error ! The application could not open."));
         return 1;
     }
-    // There is no main window yet: the opening is all the program does.
-    return 0;
+    // The program ends through its own quit, never because a window closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    app.openMainWindow();
+    routeSystemQuits(app, application);
+    const int status = QApplication::exec();
+    ::signal(SIGTERM, SIG_DFL);
+    return status;
 }
 
 } // namespace
@@ -69,7 +113,7 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillamorant"));
-    const int status = run();
+    const int status = run(application);
     // The sound player and the box belong to the application: let go of
     // them while it still exists.
     platform::setBeepHandler({});

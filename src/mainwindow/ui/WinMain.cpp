@@ -681,6 +681,7 @@ void WinMain::Event_Resized()
         SeparFenetres(limit);
         TabPanelMessFiltr->update();
     }
+    keepPlace();
     if (Fncts::AinitProg && hooks.followMainWindow)
         hooks.followMainWindow();
     resizing_ = false;

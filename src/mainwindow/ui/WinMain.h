@@ -13,13 +13,11 @@
 // reset - is reached through the hooks, which the application shell and
 // the jobs install; a hook left unset does nothing.
 //
-// Not here yet: what the fetch and purge jobs ask of this window (status
-// line, fetch and purge button captions, progress wheel, the end-of-job
-// updates). The jobs' port is implemented over the public controls below
-// when the jobs land. The window's opening, end of start-up, close and
-// quit, its keys and activation, the toggles' actions and the blocking
-// labels (Fncts::AddBlockLabels) belong to the window's life, built apart;
-// the timers are laid out here, off, for those to connect.
+// What the fetch and purge jobs ask of this window, the window's opening,
+// end of start-up, close and quit, its keys and activation and the
+// toggles' actions belong to the window's life (MainController), which
+// works over the public controls below and the life hooks; the timers are
+// laid out here, off, for it to connect.
 #include "classify/Classifier.h"
 #include "classify/MainPort.h"
 #include "classify/WordListEditing.h"
@@ -82,6 +80,15 @@ struct WinMainHooks {
     std::function<void(bool below)> SocketRePosFenetr;
     std::function<void(int volume)> applySoundVolume;
     std::function<void(bool global)> AffCpteMess;
+    // ---- The window's life -------------------------------------------------------
+    // The close request: true refuses the close.
+    std::function<bool()> CancelClosing;
+    // A key that reached the window: true when it is consumed.
+    std::function<bool(const QString &key)> KeyDown;
+    // The window became the active window, was moved, was minimised.
+    std::function<void()> Activated;
+    std::function<void()> Moved;
+    std::function<void()> Minimized;
 };
 
 class WinMain : public QMainWindow,
@@ -280,6 +287,11 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The window's own events, handed to the life hooks.
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     struct Placed {
@@ -308,6 +320,9 @@ private:
     QListView *wordListView(WordListId list) const;
     QLineEdit *wordField(WordListId list) const;
     void reportDotState(int state);
+    // The settings keep the window's place and size as shown (not while
+    // it is minimised).
+    void keepPlace();
 
     WinMainModel &model_;
     AppSettings &settings_;

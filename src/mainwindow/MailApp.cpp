@@ -1,0 +1,98 @@
+#include "mainwindow/MailApp.h"
+
+#include "mainwindow/Options.h"
+#include "toolkit/FileHelpers.h"
+#include "toolkit/Resources.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace mainwindow {
+
+namespace {
+
+const QString kDesktopEntry = QStringLiteral(".desktop");
+
+DetachedStarter &starterSlot()
+{
+    static DetachedStarter starter;
+    return starter;
+}
+
+bool startDetached(const QString &program, const QStringList &arguments)
+{
+    if (const DetachedStarter &s = starterSlot())
+        return s(program, arguments);
+    return QProcess::startDetached(program, arguments);
+}
+
+} // namespace
+
+QString FaireMailAppPath(const QString &path, const QString &MailAppPath, const QString &applicationsFolder)
+{
+    if (!path.isEmpty())
+        return mailAppStoredPath(path, applicationsFolder);
+    if (applicationsFolder.isEmpty() && MailAppPath.startsWith(QLatin1Char(':')))
+        return MailAppPath.mid(1);
+    return mailAppAbsolutePath(MailAppPath, applicationsFolder);
+}
+
+QString mailAppDialogFilter()
+{
+    const FileTypes::FileType &apps = FileTypes::QueApp();
+    QString filter = apps.filter();
+    if (!apps.extensionList().contains(kDesktopEntry))
+        filter += QStringLiteral(";;") + apps.name + QStringLiteral(" (*") + kDesktopEntry + QLatin1Char(')');
+    return filter + QStringLiteral(";;") + FileTypes::Any().filter();
+}
+
+Launch launchFor(const platform::FileItem &item)
+{
+    Launch l;
+    if (item.isNull())
+        return l;
+    const platform::FileItem target = item.resolved();
+    if (target.isNull() || !target.exists())
+        return l;
+    const QFileInfo info(target.path());
+    if (target.name().endsWith(kDesktopEntry) && info.isFile()) {
+        l.kind = Launch::DesktopEntry;
+        l.program = QStandardPaths::findExecutable(QStringLiteral("gio"));
+        l.arguments = {QStringLiteral("launch"), target.path()};
+        if (l.program.isEmpty())
+            l.kind = Launch::None;
+        return l;
+    }
+    if (info.isFile() && info.isExecutable()) {
+        l.kind = Launch::Program;
+        l.program = target.path();
+        return l;
+    }
+    l.kind = Launch::Document;
+    return l;
+}
+
+bool openWithSystem(const platform::FileItem &item)
+{
+    const Launch l = launchFor(item);
+    switch (l.kind) {
+    case Launch::Program:
+    case Launch::DesktopEntry:
+        return startDetached(l.program, l.arguments);
+    case Launch::Document:
+        return Fncts::desktop().openUrl(item.url());
+    case Launch::None:
+        break;
+    }
+    return false;
+}
+
+DetachedStarter setDetachedStarter(DetachedStarter starter)
+{
+    DetachedStarter previous = std::move(starterSlot());
+    starterSlot() = std::move(starter);
+    return previous;
+}
+
+} // namespace mainwindow

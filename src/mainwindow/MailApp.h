@@ -1,0 +1,49 @@
+#pragma once
+// The user's mail application: its path between the stored and the
+// absolute form, the file dialog's filter that chooses it, and its start
+// after a purge. It starts as a program of its own, never through a shell:
+// a desktop entry (".desktop") through GIO, an executable directly, and any
+// other file with the desktop's handler for it.
+#include "platform/FileItem.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace mainwindow {
+
+// App.FaireMailAppPath. With a path (an absolute one, just chosen): its
+// stored form, ":" and the rest when it lies in the applications folder,
+// else unchanged. With the empty text: the absolute path of the stored
+// MailAppPath (the applications folder, which may be "", in place of a
+// leading ":").
+QString FaireMailAppPath(const QString &path, const QString &MailAppPath, const QString &applicationsFolder);
+
+// The open dialog's filter for choosing the mail application: the program
+// types (FileTypes::QueApp), desktop entries, then any file (executables
+// have no extension of their own).
+QString mailAppDialogFilter();
+
+// How an item is started.
+struct Launch {
+    enum Kind { None, Program, DesktopEntry, Document } kind = None;
+    QString program;     // the program to start
+    QStringList arguments;
+};
+
+// What starting item means: "gio launch <entry>" for a desktop entry, the
+// item itself for an executable file, the desktop's handler for anything
+// else.
+Launch launchFor(const platform::FileItem &item);
+
+// Starts item (detached), or opens it with the desktop. False when nothing
+// could be started.
+bool openWithSystem(const platform::FileItem &item);
+
+// Replaces how a program is started (tests); an empty function restores
+// QProcess::startDetached. Returns the previous one.
+using DetachedStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
+DetachedStarter setDetachedStarter(DetachedStarter starter);
+
+} // namespace mainwindow

@@ -1,0 +1,118 @@
+// The mail application's path forms and its start without a shell, and the
+// selection questions of the marker buttons and the reply.
+#include "mainwindow/Lifecycle.h"
+#include "mainwindow/MailApp.h"
+#include "mainwindow/MainWindowFakes.h"
+#include "model/MessageList.h"
+#include "toolkit/Resources.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+
+namespace {
+
+TEST(MailAppLife, StoredAndAbsoluteForms)
+{
+    const QString apps = QStringLiteral("/usr/share/applications/");
+    struct Case {
+        const char *name;
+        QString argument;
+        QString stored;
+        QString folder;
+        QString result;
+    };
+    const Case cases[] = {
+        {"inside the folder: stored with ':'", QStringLiteral("/usr/share/applications/Mailer/mailer.desktop"), {},
+         apps, QStringLiteral(":Mailer/mailer.desktop")},
+        {"outside the folder: unchanged", QStringLiteral("/opt/mail/bin/mail"), {}, apps,
+         QStringLiteral("/opt/mail/bin/mail")},
+        {"no applications folder: unchanged", QStringLiteral("/usr/share/applications/m.desktop"), {}, QString(),
+         QStringLiteral("/usr/share/applications/m.desktop")},
+        {"the stored form back to the full path", {}, QStringLiteral(":Mailer/mailer.desktop"), apps,
+         QStringLiteral("/usr/share/applications/Mailer/mailer.desktop")},
+        {"the default without a folder", {}, QStringLiteral(":Mail.app"), QString(), QStringLiteral("Mail.app")},
+        {"a stored absolute path", {}, QStringLiteral("/opt/mail/bin/mail"), apps, QStringLiteral("/opt/mail/bin/mail")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mainwindow::FaireMailAppPath(c.argument, c.stored, c.folder), c.result);
+    }
+}
+
+TEST(MailAppLife, StartsWithoutAShell)
+{
+    QTemporaryDir dir;
+    auto make = [&dir](const char *name, const QByteArray &bytes, bool executable) {
+        const QString path = dir.path() + u'/' + QLatin1String(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        if (executable)
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        return platform::FileItem(path);
+    };
+    const platform::FileItem entry = make("mailer.desktop", "[Desktop Entry]\nExec=mailer\n", false);
+    const platform::FileItem program = make("mailer; rm -rf ~", "#!/bin/sh\n", true);
+    const platform::FileItem document = make("notes.txt", "text", false);
+
+    QStringList started;
+    const mainwindow::DetachedStarter previous =
+        mainwindow::setDetachedStarter([&started](const QString &program, const QStringList &arguments) {
+            started << (QStringList{program} + arguments).join(u'|');
+            return true;
+        });
+    mainwindowtest::ScopedDesktop desktop;
+
+    EXPECT_TRUE(mainwindow::openWithSystem(entry));
+    EXPECT_TRUE(mainwindow::openWithSystem(program));
+    EXPECT_TRUE(mainwindow::openWithSystem(document));
+    EXPECT_FALSE(mainwindow::openWithSystem(platform::FileItem(dir.path() + QStringLiteral("/gone"))));
+    mainwindow::setDetachedStarter(previous);
+
+    ASSERT_EQ(started.size(), 2);
+    EXPECT_TRUE(started.at(0).endsWith(QStringLiteral("gio|launch|") + entry.path())) << started.at(0).toStdString();
+    // The file name is one argument, never read by a shell.
+    EXPECT_EQ(started.at(1), program.path());
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened.at(0), document.url());
+
+    // The file dialog offers desktop entries and, for executables, any file.
+    const QString filter = mainwindow::mailAppDialogFilter();
+    EXPECT_TRUE(filter.contains(QStringLiteral("(*.desktop)"))) << filter.toStdString();
+    EXPECT_TRUE(filter.endsWith(QStringLiteral(";;any (*)"))) << filter.toStdString();
+    EXPECT_TRUE(FileTypes::QueApp().accepts(entry.path()));
+    EXPECT_TRUE(FileTypes::QueApp().accepts(program.path()));
+    EXPECT_FALSE(FileTypes::QueApp().accepts(document.path()));
+}
+
+TEST(MailAppLife, SelectionQuestions)
+{
+    MessageList list;
+    for (int i = 0; i < 4; ++i)
+        list.setCell(list.addRow(), MsgCol::No, QString::number(i + 1));
+    struct Case {
+        const char *name;
+        QList<int> selected;
+        int row;
+        bool exactlyOne;
+        bool answer;
+    };
+    const Case cases[] = {
+        {"no selection", {}, -1, false, false},
+        {"the row past the last", {}, 4, false, false},
+        {"a valid row", {}, 3, false, true},
+        {"none selected", {}, -1, true, false},
+        {"one selected", {2}, -1, true, true},
+        {"two selected", {0, 3}, -1, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int r = 0; r < list.rowCount(); ++r)
+            list.setSelected(r, c.selected.contains(r));
+        EXPECT_EQ(mainwindow::SiLignesSel(list, list.rowCount(), c.row, c.exactlyOne), c.answer);
+    }
+}
+
+} // namespace
