@@ -6,22 +6,15 @@
 #include "toolkit/Resources.h"
 #include "toolkit/SoundPlayer.h"
 
+#include <algorithm>
+
 namespace mainwindow {
 
 namespace {
 
-struct BuiltIn {
-    const char *name;
-    Resources::SoundPtr (*sound)();
-};
-
-// In the order the names are compared and the volume is set.
-const BuiltIn kBuiltIn[] = {
-    {"Bop", &Resources::Bop},           {"Msg", &Resources::Msg},
-    {"Glass_t", &Resources::Glass_t},   {"TuutTuut", &Resources::TuutTuut},
-    {"Whit", &Resources::Whit},         {"Zoum", &Resources::Zoum},
-    {"Mail_Sent_t", &Resources::Mail_Sent_t}, {"ErreurDG", &Resources::ErreurDG},
-};
+// In the order the names are compared and the volume is set; each is read
+// from the resource file of its name followed by ".wav".
+const char *const kBuiltIn[] = {"Bop", "Msg", "Glass_t", "TuutTuut", "Whit", "Zoum", "Mail_Sent_t", "ErreurDG"};
 
 constexpr int kDefaultVolume = 80;
 
@@ -34,8 +27,9 @@ const QStringList &SonExt()
     return ext;
 }
 
-SoundBox::SoundBox()
+SoundBox::SoundBox(SoundPtr beep)
     : player([](const SoundPtr &sound, bool wait) { Fncts::PlayT(sound, wait); })
+    , beep_(std::move(beep))
 {
 }
 
@@ -44,30 +38,32 @@ int SoundBox::DefVolSon(int volume, bool set)
     if (!set)
         return VolSon;
     VolSon = volume >= 0 && volume <= 100 ? volume : kDefaultVolume;
-    for (const BuiltIn &b : kBuiltIn) {
-        if (const SoundPtr s = b.sound())
+    for (const char *name : kBuiltIn) {
+        if (const SoundPtr s = builtIn(QLatin1String(name)))
             s->setVolume(VolSon);
     }
     // The beep is one of the program's sounds too.
-    if (const SoundPtr s = Resources::BeepSound())
-        s->setVolume(VolSon);
+    if (beep_)
+        beep_->setVolume(VolSon);
     return VolSon;
 }
 
 bool SoundBox::isBuiltInName(const QString &name)
 {
-    for (const BuiltIn &b : kBuiltIn) {
-        if (name == QLatin1String(b.name))
-            return true;
-    }
-    return false;
+    return std::any_of(std::begin(kBuiltIn), std::end(kBuiltIn),
+                       [&name](const char *b) { return name == QLatin1String(b); });
 }
 
 SoundBox::SoundPtr SoundBox::builtIn(const QString &name)
 {
-    for (const BuiltIn &b : kBuiltIn) {
-        if (name == QLatin1String(b.name))
-            return b.sound();
+    for (size_t i = 0; i < sounds_.size(); ++i) {
+        if (name != QLatin1String(kBuiltIn[i]))
+            continue;
+        if (!read_[i]) {
+            read_[i] = true;
+            sounds_[i] = Resources::readSound(Resources::filePath(name + QStringLiteral(".wav")));
+        }
+        return sounds_[i];
     }
     return nullptr;
 }

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,10 @@ inline constexpr char16_t kUserSoundFolderName[] = u"QuillamorantSounds";
 // The extensions tried after a sound's bare name, in their order.
 const QStringList &SonExt();
 
+// The built-in sounds are read from the resources folder at their first
+// use and kept by the box for the rest of the run, so that a volume set on
+// one holds for every later play of it. The box, not a static, owns them:
+// they go with the main window, while the application still exists.
 class SoundBox {
 public:
     using SoundPtr = std::shared_ptr<platform::Sound>;
@@ -33,7 +38,9 @@ public:
     // another one); with wait the call returns once it has played.
     using Player = std::function<void(const SoundPtr &sound, bool wait)>;
 
-    SoundBox();
+    // beep: the sound the program beeps with, which takes the volume too
+    // (none: the beep is not the box's).
+    explicit SoundBox(SoundPtr beep = nullptr);
 
     Player player;
 
@@ -53,8 +60,10 @@ public:
 
     // Whether name is one of the eight sounds.
     static bool isBuiltInName(const QString &name);
-    // The built-in sound of one of the eight names; nullptr otherwise.
-    static SoundPtr builtIn(const QString &name);
+    // The built-in sound of one of the eight names (read at its first use);
+    // nullptr for another name or a file that cannot be read.
+    SoundPtr builtIn(const QString &name);
+    const SoundPtr &beepSound() const { return beep_; }
     // The user's file for name in folder: the first of the bare name and
     // the name with each extension of SonExt that is there (taken without
     // following a link; a link is then followed, and one that leads nowhere
@@ -65,6 +74,10 @@ private:
     bool folderKnown_ = false;
     platform::FileItem DossierSons_;
     int VolSon = 0;
+    SoundPtr beep_;
+    // The eight sounds in their order, each read once (a failure included).
+    std::array<SoundPtr, 8> sounds_;
+    std::array<bool, 8> read_{};
 };
 
 } // namespace mainwindow

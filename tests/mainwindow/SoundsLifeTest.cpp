@@ -153,7 +153,8 @@ TEST_F(SoundsLife, TheFolderIsWorkedOutOnceAndLookedAtEveryTime)
 
 TEST_F(SoundsLife, OneVolumeForEverySound)
 {
-    SoundBox box;
+    SoundBox box(Resources::readSound(Resources::filePath(QStringLiteral("Beep.wav"))));
+    ASSERT_TRUE(box.beepSound());
     EXPECT_EQ(box.DefVolSon(-1, false), 0); // before the first setting
     struct Case {
         int asked;
@@ -164,12 +165,13 @@ TEST_F(SoundsLife, OneVolumeForEverySound)
         EXPECT_EQ(box.DefVolSon(c.asked, true), c.kept);
         EXPECT_EQ(box.DefVolSon(77, false), c.kept);
         for (const char *name : {"Bop", "Msg", "Glass_t", "TuutTuut", "Whit", "Zoum", "Mail_Sent_t", "ErreurDG"}) {
-            const SoundBox::SoundPtr s = SoundBox::builtIn(QLatin1String(name));
+            const SoundBox::SoundPtr s = box.builtIn(QLatin1String(name));
             ASSERT_TRUE(s) << name;
             EXPECT_EQ(s->volume(), c.kept) << name;
+            // Read once: the same sound at every use.
+            EXPECT_EQ(box.builtIn(QLatin1String(name)), s) << name;
         }
-        ASSERT_TRUE(Resources::BeepSound());
-        EXPECT_EQ(Resources::BeepSound()->volume(), c.kept);
+        EXPECT_EQ(box.beepSound()->volume(), c.kept);
     }
 
     // A user sound plays at the volume in force when it plays.

@@ -34,9 +34,9 @@ void showInternalError(const QString &text)
 
 // The desktop's bell is usually silent: beep with our own short sound, and
 // fall back to the bell when that sound cannot be read.
-platform::BeepHandler makeBeepHandler()
+platform::BeepHandler makeBeepHandler(const std::shared_ptr<platform::Sound> &sound)
 {
-    if (platform::BeepHandler handler = platform::soundBeepHandler(Resources::BeepSound()))
+    if (platform::BeepHandler handler = platform::soundBeepHandler(sound))
         return handler;
     return [] { QApplication::beep(); };
 }
@@ -80,7 +80,11 @@ int run(QApplication &application)
     // internalError() always writes to stderr; the box comes on top of it.
     if (canShowBoxes())
         platform::setInternalErrorHandler(showInternalError);
-    platform::setBeepHandler(makeBeepHandler());
+    // Our sounds end before the application does: they are owned here and
+    // by the main window, never by a static.
+    const std::shared_ptr<platform::Sound> beep =
+        Resources::readSound(Resources::filePath(QStringLiteral("Beep.wav")));
+    platform::setBeepHandler(makeBeepHandler(beep));
     // The logic layers ask the user through the program's message box.
     if (canShowBoxes())
         dialogs::installDialogBoxPort();
@@ -100,10 +104,13 @@ int run(QApplication &application)
     }
     // The program ends through its own quit, never because a window closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    app.openMainWindow();
+    mainwindow::MainController::Options options;
+    options.beepSound = beep;
+    app.openMainWindow(std::move(options));
     routeSystemQuits(app, application);
     const int status = QApplication::exec();
     ::signal(SIGTERM, SIG_DFL);
+    platform::setBeepHandler({});
     return status;
 }
 

@@ -72,6 +72,7 @@ MainController::MainController(AppSettings &settings, const AppText &app, const 
     : settings_(settings)
     , app_(app)
     , shell_(shell)
+    , sounds_(std::move(options.beepSound))
 {
     screenSize = primaryScreenSize;
     exitProgram = [] { QCoreApplication::exit(0); };

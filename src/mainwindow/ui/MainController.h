@@ -75,6 +75,8 @@ public:
         engine::Pacing pacing = engine::Pacing::product();
         // Makes the POP3 clients; empty: the real client over TLS sockets.
         engine::ClientFactory clientFactory;
+        // The sound the program beeps with: it takes the program's volume.
+        SoundBox::SoundPtr beepSound;
     };
 
     // Everything given must outlive the controller. The main window is

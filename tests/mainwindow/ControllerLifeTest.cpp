@@ -1,0 +1,418 @@
+// The main window's life with its real window, engine and files, in a
+// temporary data folder: start-up with and without accounts, the screen
+// check, every quit through the one gate, keys, toggles, and the enabling
+// brought up to date before any press acts.
+#include "mailtext/AppText.h"
+#include "mainwindow/ui/MainController.h"
+#include "mainwindow/ui/WinMain.h"
+#include "model/AppSettings.h"
+#include "pop3/ui/WinDetails.h"
+#include "store/Prefs.h"
+#include "support/BeepCounter.h"
+#include "support/DialogCapture.h"
+#include "support/ErrorCapture.h"
+#include "toolkit/FileHelpers.h"
+#include "toolkit/Fncts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <gmock/gmock.h>
+
+namespace {
+
+using mainwindow::MainController;
+
+struct FakeShell : mainwindow::ShellPort {
+    QStringList calls;
+    void AffCpteMess(bool global, bool open, bool show, bool refresh) override
+    {
+        calls << QStringLiteral("counter %1%2%3%4").arg(int(global)).arg(int(open)).arg(int(show)).arg(int(refresh));
+    }
+    void RefreshCpteMess(int, int, bool) override {}
+    void setCounterFetchEnabled(bool) override {}
+    void menusChanged() override {}
+    void uncheckMainWindowItem() override { calls << QStringLiteral("uncheckMain"); }
+    void showAbout() override { calls << QStringLiteral("about"); }
+    void showLaunchPassword() override { calls << QStringLiteral("password"); }
+    void sendUpdateRequest() override { calls << QStringLiteral("update"); }
+};
+
+// What the preferences store asks of the windows, when a test writes a
+// preferences file itself.
+struct NoWindows : store::PrefsWindows {
+    void CtrlFenetrOuv() override {}
+    QSize mainWindowMinimumSize() const override { return {500, 300}; }
+    QSize mainScreenSize() const override { return {1920, 1080}; }
+    void placeMainWindow(const QRect &) override {}
+    void restoreMainWindow() override {}
+    void SeparFenetres(int) override {}
+    void setDetailsPlace(int, int) override {}
+    void setSocketPlace(int, int) override {}
+    void DetailsRePosFenetr(bool) override {}
+    void SocketRePosFenetr(bool) override {}
+    void applySoundVolume(int) override {}
+    void AffCpteMess(bool) override {}
+};
+
+void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool waitFor(const std::function<bool()> &done, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        spin(5);
+    }
+    return true;
+}
+
+class ControllerLife : public testing::Test {
+protected:
+    ControllerLife()
+    {
+        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+            saved_.append({name, qgetenv(name)});
+            qputenv(name, (home_.path() + u'/' + QLatin1String(name)).toUtf8());
+        }
+        app_.CreerEncodTab();
+        app_.CreerEncodPopup();
+        app_.CreerTabCodes();
+        Fncts::DrapMenu = false;
+        Fncts::AinitProg = false;
+    }
+    ~ControllerLife() override
+    {
+        controller_.reset();
+        for (const auto &[name, value] : saved_)
+            qputenv(name, value);
+        Fncts::DrapMenu = flags_.drapMenu;
+        Fncts::AinitProg = flags_.ainit;
+        Fncts::ArretUrg = false;
+        Fncts::DossierPref = flags_.dossierPref;
+    }
+
+    QString dataFolder() const
+    {
+        return home_.path() + QStringLiteral("/XDG_DATA_HOME/fr.Samvik.Quillamorant Datas");
+    }
+    QString dataFile(const char *name) const { return dataFolder() + u'/' + QLatin1String(name); }
+
+    // A preferences file with accounts, as the program writes it.
+    void writePreferences(int accounts, bool mainVisible)
+    {
+        ASSERT_TRUE(QDir().mkpath(dataFolder()));
+        Fncts::DossierPref = platform::FileItem(dataFolder());
+        AppSettings settings;
+        settings.WMvisible = mainVisible;
+        WinMainModel model;
+        for (int i = 0; i < accounts; ++i) {
+            ParamCpte a;
+            a.UserCpte = QStringLiteral("Account %1").arg(i + 1);
+            a.ServerPOP = QStringLiteral("127.0.0.1");
+            model.accounts.append(a);
+        }
+        NoWindows windows;
+        store::PrefsStore(settings, model, app_, windows).PrefsSauver(false);
+        ASSERT_TRUE(QFile::exists(dataFile("Quillamorant Prefs.txt")));
+        Fncts::DossierPref = platform::FileItem();
+    }
+
+    void start(QSize screen = {1920, 1080})
+    {
+        controller_ = std::make_unique<MainController>(settings_, app_, platform::encodingUtf16(), shell_);
+        controller_->screenSize = [screen] { return screen; };
+        controller_->exitProgram = [this] { ++exits_; };
+        controller_->sounds().player = [](const mainwindow::SoundBox::SoundPtr &, bool) {};
+        controller_->Event_Opening();
+    }
+    // Start-up finished, and the window's activation that showing it
+    // brings has come.
+    bool started()
+    {
+        const bool done = waitFor([] { return Fncts::AinitProg; });
+        spin(50);
+        return done;
+    }
+    mainwindow::WinMain &win() { return controller_->window(); }
+
+    struct Flags {
+        bool drapMenu = Fncts::DrapMenu;
+        bool ainit = Fncts::AinitProg;
+        platform::FileItem dossierPref = Fncts::DossierPref;
+    } flags_;
+    QTemporaryDir home_;
+    QList<std::pair<const char *, QByteArray>> saved_;
+    AppText app_;
+    AppSettings settings_;
+    FakeShell shell_;
+    std::unique_ptr<MainController> controller_;
+    int exits_ = 0;
+};
+
+TEST_F(ControllerLife, FirstUseWithoutPreferences)
+{
+    testsupport::ErrorCapture errors;
+    testsupport::BeepCounter beeps;
+    testsupport::DialogCapture dialogs({1});
+
+    start();
+    // Before the end of start-up: hidden, held, disconnected, empty list.
+    EXPECT_FALSE(win().isVisible());
+    EXPECT_FALSE(win().PushButtRelever->isEnabled());
+    EXPECT_EQ(win().Infos->text(), QStringLiteral("Déconnecté"));
+    ASSERT_TRUE(started());
+
+    EXPECT_TRUE(win().isVisible());
+    EXPECT_TRUE(Fncts::DrapMenu);
+    EXPECT_EQ(controller_->model().accounts.size(), 1);
+    EXPECT_THAT(shell_.calls, testing::Contains(QStringLiteral("about")));
+    ASSERT_EQ(dialogs.requests.size(), 1); // the purge warning
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_EQ(controller_->details().StaticTextFin->text(), QStringLiteral("Attente Relevé"));
+    EXPECT_EQ(controller_->details().StaticTextNbSpam->text(), QStringLiteral("0 spam(s)"));
+    // The interface is free with an empty list.
+    EXPECT_TRUE(win().PushButtRelever->isEnabled());
+    EXPECT_EQ(win().PushButtRelever->text(), QStringLiteral("Relever"));
+    EXPECT_FALSE(win().PushButtPurger->isEnabled());
+    EXPECT_TRUE(win().EditFieldNbLignCharg->isEnabled());
+    EXPECT_EQ(controller_->life().NomFenetrFront, QStringLiteral("WinMain"));
+    EXPECT_THAT(errors.texts, testing::IsEmpty());
+}
+
+TEST_F(ControllerLife, LaterStartKeepsAHiddenWindowHidden)
+{
+    writePreferences(2, false);
+    testsupport::ErrorCapture errors;
+    testsupport::DialogCapture dialogs;
+
+    start();
+    ASSERT_TRUE(started());
+
+    EXPECT_FALSE(win().isVisible());
+    EXPECT_EQ(controller_->model().accounts.size(), 2);
+    EXPECT_THAT(shell_.calls, testing::Contains(QStringLiteral("uncheckMain")));
+    EXPECT_THAT(shell_.calls, testing::Not(testing::Contains(QStringLiteral("about"))));
+    EXPECT_TRUE(dialogs.requests.isEmpty());
+    EXPECT_TRUE(Fncts::DrapMenu);
+    EXPECT_THAT(errors.texts, testing::IsEmpty());
+}
+
+TEST_F(ControllerLife, TheScreenMustBeSixtyPixelsLargerThanTheWindow)
+{
+    struct Case {
+        QSize screen;
+        bool passes;
+    };
+    for (const Case &c : {Case{{560, 360}, true}, Case{{559, 360}, false}, Case{{560, 359}, false}}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.screen.width()).arg(c.screen.height()).toStdString());
+        QDir(dataFolder()).removeRecursively();
+        controller_.reset();
+        Fncts::DrapMenu = false;
+        Fncts::AinitProg = false;
+        exits_ = 0;
+        testsupport::BeepCounter beeps;
+        testsupport::DialogCapture dialogs({1, 1});
+
+        start(c.screen);
+        if (c.passes) {
+            EXPECT_TRUE(started());
+            EXPECT_TRUE(QDir(dataFolder()).exists());
+            continue;
+        }
+        ASSERT_TRUE(waitFor([this] { return exits_ == 1; }));
+        ASSERT_EQ(dialogs.requests.size(), 1);
+        EXPECT_EQ(dialogs.requests.at(0).message,
+                  QStringLiteral("Error ! Please contact the authors.\n \nThe screen size is too small."));
+        EXPECT_EQ(dialogs.requests.at(0).actionCaption, QStringLiteral("Quitter"));
+        EXPECT_EQ(dialogs.requests.at(0).iconKind, 3);
+        EXPECT_EQ(beeps.count(), 1);
+        // Not even the data folder was looked for.
+        EXPECT_FALSE(QDir(dataFolder()).exists());
+        spin(100);
+        EXPECT_FALSE(Fncts::AinitProg);
+    }
+}
+
+// File > Quit, the system's request and a logout all arrive as the
+// application's quit: refused while the interface is held, saving and
+// ending otherwise, the hide option notwithstanding.
+TEST_F(ControllerLife, EveryQuitGoesThroughTheGate)
+{
+    struct Case {
+        const char *name;
+        bool jobRunning;
+        bool hideOption;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"interface free", false, false, true},
+        {"interface free, hide option on", false, true, true},
+        {"a fetch runs", true, false, false},
+        {"a fetch runs, hide option on", true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller_.reset();
+        QDir(dataFolder()).removeRecursively();
+        writePreferences(1, true);
+        Fncts::AinitProg = false;
+        exits_ = 0;
+        testsupport::ErrorCapture errors;
+        start();
+        ASSERT_TRUE(started());
+        controller_->history().HistMessSupp = QStringLiteral("an entry\n");
+        QFile::remove(dataFile("Quillamorant Prefs.txt"));
+        settings_.PasQuitQdClose = c.hideOption;
+        engine::EngineState &st = controller_->engine().state();
+        if (c.jobRunning) {
+            st.BtnReleverMessOn = true;
+            Fncts::DrapMenu = false;
+        }
+        testsupport::BeepCounter beeps;
+
+        controller_->quitApplication();
+        // Refused at once, then decided by the quit timer's close.
+        EXPECT_EQ(exits_, 0);
+        spin(200);
+
+        EXPECT_EQ(exits_, c.ends ? 1 : 0);
+        EXPECT_EQ(controller_->life().DrapOkQuit, c.ends);
+        EXPECT_EQ(QFile::exists(dataFile("Quillamorant Prefs.txt")), c.ends);
+        EXPECT_EQ(QFile::exists(dataFile("Dico Block Word.txt")), c.ends);
+        EXPECT_EQ(QFile::exists(dataFile("Historic Removed Mess.txt")), c.ends);
+        EXPECT_EQ(beeps.count(), c.ends ? 0 : 1);
+        EXPECT_TRUE(win().isVisible() != c.ends);
+        EXPECT_THAT(errors.texts, testing::IsEmpty());
+        st.BtnReleverMessOn = false;
+    }
+}
+
+TEST_F(ControllerLife, HideInsteadOfQuitOnlyHides)
+{
+    writePreferences(1, true);
+    start();
+    ASSERT_TRUE(started());
+    settings_.PasQuitQdClose = true;
+
+    EXPECT_FALSE(win().close());
+    spin(50);
+    EXPECT_FALSE(win().isVisible());
+    EXPECT_FALSE(settings_.WMvisible);
+    EXPECT_EQ(exits_, 0);
+    EXPECT_FALSE(controller_->life().DrapOkQuit);
+    EXPECT_THAT(shell_.calls, testing::Contains(QStringLiteral("uncheckMain")));
+}
+
+TEST_F(ControllerLife, KeysOfTheWindow)
+{
+    writePreferences(1, true);
+    start();
+    ASSERT_TRUE(started());
+    QStringList sounds;
+    controller_->sounds().player = [&sounds](const mainwindow::SoundBox::SoundPtr &s, bool) {
+        sounds << (s ? QFileInfo(s->path()).baseName() : QString());
+    };
+    engine::EngineState &st = controller_->engine().state();
+    struct Case {
+        const char *name;
+        QString key;
+        bool job;
+        bool consumed;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"Esc without a job", QString(QChar(27)), false, true, false},
+        {"Tab", QString(QChar(9)), false, false, false},
+        {"Tab during a fetch", QString(QChar(9)), true, false, false},
+        {"a letter", QStringLiteral("a"), false, true, false},
+        {"Esc during a fetch", QString(QChar(27)), true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fncts::ArretUrg = false;
+        sounds.clear();
+        st.BtnReleverMessOn = c.job;
+        EXPECT_EQ(controller_->KeyDown(c.key), c.consumed);
+        EXPECT_EQ(Fncts::ArretUrg, c.stops);
+        EXPECT_EQ(sounds, c.stops ? QStringList{QStringLiteral("Zoum")} : QStringList());
+    }
+    st.BtnReleverMessOn = false;
+}
+
+TEST_F(ControllerLife, TogglesShowAndCloseTheirWindows)
+{
+    writePreferences(1, true);
+    start();
+    ASSERT_TRUE(started());
+    shell_.calls.clear();
+
+    win().SegButtDetails->click();
+    EXPECT_TRUE(controller_->details().isVisible());
+    EXPECT_TRUE(controller_->model().SegButtDetails);
+    win().SegButtDetails->click();
+    EXPECT_FALSE(controller_->details().isVisible());
+
+    win().SegButtCpteMess->click();
+    win().SegButtCpteMess->click();
+    EXPECT_EQ(shell_.calls, (QStringList{QStringLiteral("counter 0010"), QStringLiteral("counter 0100")}));
+    // No history window exists yet: its toggle cannot be switched on.
+    EXPECT_FALSE(win().SegButtAffLog->isEnabled());
+}
+
+// A control enabled before the state changed never acts on the new state:
+// the enabling is brought up to date before the press is delivered.
+TEST_F(ControllerLife, APressActsOnTheCurrentState)
+{
+    writePreferences(1, true);
+    start();
+    ASSERT_TRUE(started());
+    ASSERT_TRUE(win().PushButtRelever->isEnabled());
+    testsupport::ErrorCapture errors;
+
+    // The quit began: the interface is held for good.
+    Fncts::DrapMenu = false;
+    const QPoint at = win().PushButtRelever->rect().center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), win().PushButtRelever->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+        QApplication::sendEvent(win().PushButtRelever, &e);
+    }
+    spin(50);
+
+    EXPECT_FALSE(win().PushButtRelever->isEnabled());
+    EXPECT_FALSE(controller_->engine().state().BtnReleverMessOn);
+    EXPECT_THAT(errors.texts, testing::IsEmpty());
+}
+
+TEST_F(ControllerLife, ActivationMakesTheWindowFrontAndVisibleForTheNextStart)
+{
+    writePreferences(1, true);
+    start();
+    ASSERT_TRUE(started());
+    controller_->life().NomFenetrFront.clear();
+    settings_.WMvisible = false;
+
+    controller_->Activated();
+
+    EXPECT_EQ(controller_->life().NomFenetrFront, QStringLiteral("WinMain"));
+    EXPECT_TRUE(settings_.WMvisible);
+}
+
+} // namespace
