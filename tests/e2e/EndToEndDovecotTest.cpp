@@ -1,0 +1,264 @@
+// The whole program against a real POP3 server: the application object and
+// its main window start on a temporary data folder whose preferences name
+// two accounts on a Dovecot of 127.0.0.1; the user fetches, the list shows
+// each message with its verdict, the user purges, the server keeps exactly
+// the messages not marked spam, and the quit from the menu saves the
+// preferences, the word lists and the history of what was deleted.
+#include "app/App.h"
+#include "mainwindow/ui/WinMain.h"
+#include "model/MessageList.h"
+#include "store/Prefs.h"
+#include "support/DialogCapture.h"
+#include "support/DovecotSuite.h"
+#include "support/ErrorCapture.h"
+#include "toolkit/Fncts.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gmock/gmock.h>
+
+#include <map>
+
+namespace {
+
+using testsupport::Dovecot;
+
+QByteArray mail(const QByteArray &to, const QByteArray &from, const QByteArray &subject, const QByteArray &body)
+{
+    return "From: " + from + "\r\nTo: " + to + "\r\nSubject: " + subject
+        + "\r\nDate: Mon, 3 Jun 2024 10:00:00 +0200\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + body
+        + "\r\n";
+}
+
+struct Message {
+    const char *user;
+    const char *subject;
+    const char *verdict; // the marker the fetch gives it
+};
+
+const Message kMessages[] = {
+    {"alice", "Project meeting", "connu"},
+    {"alice", "Cheap viagra now", "spam"},
+    {"alice", "Holiday photos", "inco"},
+    {"bob", "Casino bonus", "spam"},
+    {"bob", "Re: the project plan", "connu"},
+};
+
+QByteArray address(const char *user)
+{
+    return QByteArray(user) + "@example.com";
+}
+
+class EndToEnd : public testsupport::DovecotSuite<EndToEnd> {
+public:
+    static void seed(Dovecot &server)
+    {
+        for (const char *user : {"alice", "bob"})
+            server.addUser(QString::fromLatin1(user), QStringLiteral("pw-") + QString::fromLatin1(user));
+        for (const Message &m : kMessages) {
+            server.addMessage(QString::fromLatin1(m.user),
+                              mail(address(m.user), "Someone <someone@example.org>", m.subject, "Some text."));
+        }
+    }
+};
+
+// What the preferences store asks of the windows while the test writes the
+// preferences file the way the program writes it.
+struct NoWindows : store::PrefsWindows {
+    void CtrlFenetrOuv() override {}
+    QSize mainWindowMinimumSize() const override { return {500, 300}; }
+    QSize mainScreenSize() const override { return {1920, 1080}; }
+    void placeMainWindow(const QRect &) override {}
+    void restoreMainWindow() override {}
+    void SeparFenetres(int) override {}
+    void setDetailsPlace(int, int) override {}
+    void setSocketPlace(int, int) override {}
+    void DetailsRePosFenetr(bool) override {}
+    void SocketRePosFenetr(bool) override {}
+    void applySoundVolume(int) override {}
+    void AffCpteMess(bool) override {}
+};
+
+void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool waitFor(const std::function<bool()> &done, int ms = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        spin(5);
+    }
+    return true;
+}
+
+// The sessions' and jobs' paces shrunk, so that the test stays short.
+engine::Pacing quickPacing()
+{
+    engine::Pacing p;
+    p.afterExpiredAttemptMs = 50;
+    p.connectPollMs = 20;
+    p.timeoutReportPollMs = 10;
+    p.guardPollMs = 5;
+    p.closeStepMs = 5;
+    p.sessionBaseMs = 10;
+    p.silenceTimeoutMs = 10000;
+    p.disconnectedPauseTicks = 0;
+    p.runStartMs = 1;
+    p.spacingTicks = 0;
+    p.spacingMinMs = 1;
+    p.fetchAfterConnectMs = 10;
+    p.purgeAfterConnectMs = 5;
+    p.afterAnswerMs = 2;
+    p.answerPollMs = 2;
+    p.interruptPollMs = 5;
+    p.afterDeleMs = 2;
+    p.betweenRowsMs = 2;
+    p.reportSleepMs = 50;
+    p.endTimerMs = 10;
+    p.endTimerDialogMs = 50;
+    p.stopPauseTicks = 0;
+    p.endPauseTicks = 0;
+    return p;
+}
+
+QString readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+TEST_F(EndToEnd, FetchPurgeAndQuitSaveEverything)
+{
+    // ---- A data folder of our own, with two accounts and the word lists ----
+    QTemporaryDir home;
+    QList<std::pair<const char *, QByteArray>> savedEnv;
+    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+        savedEnv.append({name, qgetenv(name)});
+        qputenv(name, (home.path() + u'/' + QLatin1String(name)).toUtf8());
+    }
+    const QString data = home.path() + QStringLiteral("/XDG_DATA_HOME/fr.Samvik.Quillamorant Datas");
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(writeFile(data + QStringLiteral("/Dico Block Word.txt"), "viagra\ncasino\n"));
+    ASSERT_TRUE(writeFile(data + QStringLiteral("/Dico LetPass Word.txt"), "project\n"));
+    {
+        App writer;
+        writer.Event_Opening();
+        WinMainModel model;
+        for (const char *user : {"alice", "bob"}) {
+            ParamCpte a;
+            a.UserCpte = QStringLiteral("Box ") + QLatin1String(user);
+            a.UserEmail = QString::fromLatin1(address(user));
+            a.ServerPOP = QStringLiteral("127.0.0.1");
+            a.PortIn = server_->port();
+            a.UserNameIn = QString::fromLatin1(user);
+            a.UserPassIn = QStringLiteral("pw-") + QLatin1String(user);
+            a.Include = true;
+            model.accounts.append(a);
+        }
+        NoWindows windows;
+        Fncts::DossierPref = platform::FileItem(data);
+        store::PrefsStore(writer.settings, model, writer, windows).PrefsSauver(false);
+        Fncts::DossierPref = platform::FileItem();
+    }
+    const QString prefsFile = data + QStringLiteral("/Quillamorant Prefs.txt");
+    ASSERT_TRUE(QFile::exists(prefsFile));
+    QFile::remove(data + QStringLiteral("/Historic Removed Mess.txt"));
+
+    testsupport::ErrorCapture errors;
+    testsupport::DialogCapture dialogs;
+    Fncts::DrapMenu = false;
+    Fncts::AinitProg = false;
+
+    // ---- Start ----------------------------------------------------------------
+    App app;
+    app.Event_Opening();
+    mainwindow::MainController::Options options;
+    options.pacing = quickPacing();
+    app.openMainWindow(std::move(options));
+    mainwindow::MainController &c = app.controller();
+    bool ended = false;
+    c.exitProgram = [&ended] { ended = true; };
+    c.sounds().player = [](const mainwindow::SoundBox::SoundPtr &, bool) {};
+    mainwindow::WinMain &win = c.window();
+    const engine::EngineState &st = c.engine().state();
+    auto idle = [&st] { return Fncts::DrapMenu && !st.BtnReleverMessOn && !st.BtnSupprMessOn; };
+    ASSERT_TRUE(waitFor([] { return Fncts::AinitProg; }));
+    ASSERT_TRUE(win.isVisible());
+    ASSERT_EQ(c.model().accounts.size(), 2);
+
+    // ---- Fetch: every message with its verdict ---------------------------------
+    ASSERT_TRUE(win.PushButtRelever->isEnabled());
+    win.PushButtRelever->click();
+    ASSERT_TRUE(st.BtnReleverMessOn);
+    ASSERT_TRUE(waitFor(idle));
+    const MessageList &list = c.model().ListBoxMessages;
+    std::map<QString, QString> markers;
+    for (int r = 0; r < list.rowCount(); ++r)
+        markers[list.cell(r, MsgCol::Objet)] = list.cell(r, MsgCol::MarqueMess);
+    std::map<QString, QString> expected;
+    for (const Message &m : kMessages)
+        expected[QString::fromLatin1(m.subject)] = QString::fromLatin1(m.verdict);
+    EXPECT_EQ(markers, expected);
+    EXPECT_EQ(c.model().NbSpam, 2);
+    EXPECT_TRUE(win.PushButtPurger->isEnabled());
+
+    // ---- Purge: exactly the spam goes --------------------------------------------
+    win.PushButtPurger->click();
+    ASSERT_TRUE(st.BtnSupprMessOn);
+    ASSERT_TRUE(waitFor(idle));
+    EXPECT_EQ(server_->messageCount(QStringLiteral("alice")), 2);
+    EXPECT_EQ(server_->messageCount(QStringLiteral("bob")), 1);
+    win.PushButtRelever->click();
+    ASSERT_TRUE(waitFor(idle));
+    QStringList kept;
+    for (int r = 0; r < list.rowCount(); ++r)
+        kept << list.cell(r, MsgCol::Objet);
+    EXPECT_THAT(kept, testing::UnorderedElementsAre(QStringLiteral("Project meeting"), QStringLiteral("Holiday photos"),
+                                                    QStringLiteral("Re: the project plan")));
+
+    // ---- Quit from the menu: everything saved, then the end -------------------------
+    QAction *quit = app.menuBar().item(QStringLiteral("FichierQuitter"));
+    ASSERT_TRUE(quit);
+    quit->trigger();
+    ASSERT_TRUE(waitFor([&ended] { return ended; }, 5000));
+
+    const QString prefs = readFile(prefsFile);
+    EXPECT_THAT(prefs.toStdString(), testing::HasSubstr("Box alice"));
+    EXPECT_THAT(prefs.toStdString(), testing::HasSubstr("Box bob"));
+    EXPECT_EQ(readFile(data + QStringLiteral("/Dico Block Word.txt")), QStringLiteral("viagra\ncasino\n"));
+    EXPECT_EQ(readFile(data + QStringLiteral("/Dico LetPass Word.txt")), QStringLiteral("project\n"));
+    const QString history = readFile(data + QStringLiteral("/Historic Removed Mess.txt"));
+    EXPECT_THAT(history.toStdString(), testing::HasSubstr("Objet : Cheap viagra now\n"));
+    EXPECT_THAT(history.toStdString(), testing::HasSubstr("Objet : Casino bonus\n"));
+    EXPECT_EQ(history.count(QString(89, u'*') + u'\n'), 2);
+    // No secret is ever written in clear.
+    EXPECT_THAT(prefs.toStdString(), testing::Not(testing::HasSubstr("pw-alice")));
+
+    EXPECT_TRUE(dialogs.requests.isEmpty());
+    EXPECT_THAT(errors.texts, testing::IsEmpty());
+    for (const auto &[name, value] : savedEnv)
+        qputenv(name, value);
+    Fncts::DrapMenu = false;
+    Fncts::AinitProg = false;
+}
+
+} // namespace
