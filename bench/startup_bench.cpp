@@ -1,0 +1,281 @@
+// The program's start-up and its message list at scale.
+//
+// StartupToShownWindow: from the application object's creation to a shown
+// main window with start-up finished, on a data folder holding 50 accounts
+// and word lists of 2,000 block and 2,000 pass words (the preferences file
+// and both lists are read, the window laid out and shown).
+//
+// With one started program: InsertRows puts 10,000 fetched messages in the
+// list as a fetch does (row cells, record, verdict, counters) with the
+// window shown; SortByColumn sorts those rows by each of the 13 columns in
+// turn; Retest classifies the whole list again ("Vérifier la liste"). The
+// resident memory with 10,000 rows is reported as a counter.
+//
+// The messages are the TOP answers of bench/corpus, taken in turn.
+#include "BenchSupport.h"
+#include "app/App.h"
+#include "classify/Classifier.h"
+#include "classify/Verdict.h"
+#include "mainwindow/ui/WinMain.h"
+#include "platform/MailMessage.h"
+#include "pop3/HeaderDecode.h"
+#include "store/Prefs.h"
+#include "toolkit/DialogPort.h"
+#include "toolkit/Fncts.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kAccounts = 50;
+constexpr int kWordsPerList = 2000;
+constexpr int kRows = 10000;
+
+QTemporaryDir *g_home = nullptr;
+
+QString dataFolder()
+{
+    return g_home->path() + QStringLiteral("/fr.Samvik.Quillamorant Datas");
+}
+
+QString randomWord(QRandomGenerator &rng)
+{
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    QString w;
+    const int n = 5 + int(rng.bounded(8));
+    for (int i = 0; i < n; ++i)
+        w += letters.at(int(rng.bounded(letters.size())));
+    return w;
+}
+
+struct NoWindows : store::PrefsWindows {
+    void CtrlFenetrOuv() override {}
+    QSize mainWindowMinimumSize() const override { return {500, 300}; }
+    QSize mainScreenSize() const override { return {1920, 1080}; }
+    void placeMainWindow(const QRect &) override {}
+    void restoreMainWindow() override {}
+    void SeparFenetres(int) override {}
+    void setDetailsPlace(int, int) override {}
+    void setSocketPlace(int, int) override {}
+    void DetailsRePosFenetr(bool) override {}
+    void SocketRePosFenetr(bool) override {}
+    void applySoundVolume(int) override {}
+    void AffCpteMess(bool) override {}
+};
+
+// The data folder: 50 accounts, two lists of 2,000 words.
+void makeDataFolder()
+{
+    QDir().mkpath(dataFolder());
+    QRandomGenerator rng(20240419);
+    for (const char *name : {"/Dico Block Word.txt", "/Dico LetPass Word.txt"}) {
+        QByteArray bytes;
+        for (int i = 0; i < kWordsPerList; ++i)
+            bytes += randomWord(rng).toUtf8() + '\n';
+        QFile f(dataFolder() + QLatin1String(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+    App writer;
+    writer.Event_Opening();
+    WinMainModel model;
+    for (int i = 0; i < kAccounts; ++i) {
+        ParamCpte a;
+        a.UserCpte = QStringLiteral("Account %1").arg(i + 1);
+        a.UserEmail = QStringLiteral("user%1@example.com").arg(i + 1);
+        a.ServerPOP = QStringLiteral("pop.example.com");
+        a.UserNameIn = QStringLiteral("user%1").arg(i + 1);
+        a.UserPassIn = QStringLiteral("secret%1").arg(i + 1);
+        model.accounts.append(a);
+    }
+    NoWindows windows;
+    Fncts::DossierPref = platform::FileItem(dataFolder());
+    store::PrefsStore(writer.settings, model, writer, windows).PrefsSauver(false);
+    Fncts::DossierPref = platform::FileItem();
+}
+
+void spinUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+// A started program, its window shown.
+std::unique_ptr<App> startProgram()
+{
+    Fncts::DrapMenu = false;
+    Fncts::AinitProg = false;
+    auto app = std::make_unique<App>();
+    app->Event_Opening();
+    app->openMainWindow();
+    app->controller().exitProgram = [] {};
+    app->controller().sounds().player = [](const mainwindow::SoundBox::SoundPtr &, bool) {};
+    spinUntil([&app] { return Fncts::AinitProg && app->controller().window().isVisible(); });
+    return app;
+}
+
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+void StartupToShownWindow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<App> app = startProgram();
+        benchmark::DoNotOptimize(app.get());
+        state.PauseTiming();
+        app.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(StartupToShownWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The program the list benchmarks share, with 10,000 rows once filled.
+App *g_app = nullptr;
+std::vector<platform::MailMessage> g_messages;
+
+void insertRows(App &app)
+{
+    mainwindow::MainController &c = app.controller();
+    WinMainModel &wm = c.model();
+    MessageList &list = wm.ListBoxMessages;
+    classify::Classifier &classifier = c.window().classifier();
+    c.engine().ResetListe(true);
+    list.clearRecords();
+    for (int i = 0; i < kRows; ++i) {
+        const platform::MailMessage &message = g_messages[size_t(i) % g_messages.size()];
+        const int r = list.addRow();
+        list.setCell(r, MsgCol::No, QString::number(i + 1));
+        list.setCell(r, MsgCol::ID, QString::number(i % 500 + 1));
+        list.setCell(r, MsgCol::Cpte, wm.accounts.at(i % kAccounts).UserCpte);
+        list.setCell(r, MsgCol::De, engine::CreerExped(message.header("From"), app));
+        list.setCell(r, MsgCol::Objet, engine::CreerSujet(message.header("Subject"), app));
+        list.setCell(r, MsgCol::IndexCpte, QString::number(i % kAccounts));
+        appendRecordFor(list, i + 1, message, PlainTextIsBase64(message), wm.NbLignChargees, app, app.DefMailEncod,
+                        wm.dates);
+        if (const EmailRecord *record = list.recordOfRow(r)) {
+            list.setCell(r, MsgCol::Date, wm.dates.Date_ft(record->EmailDate, false, true));
+            list.setCell(r, MsgCol::Taille, record->EmailTaille);
+        }
+        const int verdict = classifier.isSpam(r, false, false, false);
+        list.setRowPicture(r, verdict);
+        list.setCell(r, MsgCol::MarqueMess, classify::codeText(verdict));
+        list.setCell(r, MsgCol::VerdictMess, classify::codeText(verdict));
+        classifier.countArrival(verdict);
+    }
+    // What each account's session counted, as the fetch leaves it.
+    for (int a = 0; a < wm.accounts.size(); ++a)
+        wm.accounts[a].NbMessage = kRows / kAccounts;
+    wm.NbTousMess = list.rowCount();
+    QCoreApplication::processEvents();
+}
+
+// The shared program, started at its first use (after the start-up
+// benchmark, whose programs must be alone).
+std::unique_ptr<App> g_shared;
+
+App &sharedProgram()
+{
+    if (!g_shared) {
+        g_shared = startProgram();
+        g_app = g_shared.get();
+    }
+    return *g_shared;
+}
+
+void ensureRows()
+{
+    if (sharedProgram().controller().model().ListBoxMessages.rowCount() != kRows)
+        insertRows(sharedProgram());
+}
+
+void InsertRows(benchmark::State &state)
+{
+    sharedProgram();
+    for (auto _ : state)
+        insertRows(*g_app);
+    state.counters["rows"] = double(g_app->controller().model().ListBoxMessages.rowCount());
+    state.counters["RSS_MiB"] = double(residentKiB()) / 1024.0;
+}
+BENCHMARK(InsertRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void SortByColumn(benchmark::State &state)
+{
+    const int column = int(state.range(0));
+    ensureRows();
+    mainwindow::WinMain &win = g_app->controller().window();
+    bool ascending = true;
+    for (auto _ : state) {
+        win.sortMessageList(column, ascending);
+        QCoreApplication::processEvents();
+        ascending = !ascending;
+    }
+}
+BENCHMARK(SortByColumn)->DenseRange(0, MsgCol::Count - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+
+void Retest(benchmark::State &state)
+{
+    ensureRows();
+    mainwindow::WinMain &win = g_app->controller().window();
+    for (auto _ : state) {
+        Fncts::DrapMenu = true;
+        win.VerifierMessages();
+        QCoreApplication::processEvents();
+    }
+    state.counters["RSS_MiB"] = double(residentKiB()) / 1024.0;
+}
+BENCHMARK(Retest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    g_home = &home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    // No box waits for an answer during a measure.
+    Fncts::setDialogBoxHandler([](const Fncts::DialogBoxRequest &) { return 1; });
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    makeDataFolder();
+    for (const QByteArray &answer : bench::corpusAnswers())
+        g_messages.push_back(platform::MailMessage::parse(answer));
+    if (g_messages.empty())
+        g_messages.push_back(platform::MailMessage::parse(
+            "From: a@example.org\r\nSubject: Hello\r\nDate: Mon, 3 Jun 2024 10:00:00 +0200\r\n\r\nSome text.\r\n"));
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The shared program goes while the application still exists.
+    g_app = nullptr;
+    g_shared.reset();
+    return 0;
+}
