@@ -39,7 +39,8 @@ struct FakeShell : mainwindow::ShellPort {
         calls << QStringLiteral("counter %1%2%3%4").arg(int(global)).arg(int(open)).arg(int(show)).arg(int(refresh));
     }
     void RefreshCpteMess(int, int, bool) override {}
-    void setCounterFetchEnabled(bool) override {}
+    bool counterFetch = true;
+    void setCounterFetchEnabled(bool enabled) override { counterFetch = enabled; }
     void menusChanged() override {}
     void uncheckMainWindowItem() override { calls << QStringLiteral("uncheckMain"); }
     void showAbout() override { calls << QStringLiteral("about"); }
@@ -397,6 +398,7 @@ TEST_F(ControllerLife, APressActsOnTheCurrentState)
     spin(50);
 
     EXPECT_FALSE(win().PushButtRelever->isEnabled());
+    EXPECT_FALSE(shell_.counterFetch);
     EXPECT_FALSE(controller_->engine().state().BtnReleverMessOn);
     EXPECT_THAT(errors.texts, testing::IsEmpty());
 }

@@ -50,15 +50,6 @@ QSize primaryScreenSize()
     return screen ? screen->size() : QSize();
 }
 
-// Whether watched is the main window or lies in it.
-bool inWindow(const QObject *watched, const QWidget *window)
-{
-    if (!watched->isWidgetType())
-        return false;
-    const auto *w = static_cast<const QWidget *>(watched);
-    return w == window || window->isAncestorOf(w);
-}
-
 } // namespace
 
 MainController::MainController(AppSettings &settings, const AppText &app, const platform::TextEncoding &DefMailEncod,
@@ -168,8 +159,11 @@ bool MainController::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
-        if (win_ && inWindow(watched, win_.get()))
+        // The main window's controls and the counter window's fetch button.
+        if (win_ && watched->isWidgetType()) {
             win_->updateEnabling();
+            shell_.setCounterFetchEnabled(Fncts::DrapMenu);
+        }
         break;
     default:
         break;
@@ -411,13 +405,14 @@ void MainController::quitApplication()
         return;
     life_.appQuitting = true;
     // The main window first: its gate refuses until the program's own
-    // close has stored the state.
-    bool closed = win_->close();
+    // close has stored the state. Once it has let itself close, the state
+    // is stored and the program ends, whatever another window answers.
+    const bool closed = win_->close();
     if (closed) {
         for (QWidget *other : QApplication::topLevelWidgets()) {
             if (other != win_.get() && other->isVisible() && other->isWindow()
                 && other->windowType() != Qt::Popup && other->windowType() != Qt::ToolTip)
-                closed = other->close() && closed;
+                other->close();
         }
     }
     life_.appQuitting = false;
