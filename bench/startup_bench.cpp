@@ -19,7 +19,7 @@
 #include "mainwindow/ui/WinMain.h"
 #include "platform/MailMessage.h"
 #include "pop3/HeaderDecode.h"
-#include "store/Prefs.h"
+#include "mainwindow/LifeTestSupport.h"
 #include "toolkit/DialogPort.h"
 #include "toolkit/Fncts.h"
 
@@ -58,21 +58,6 @@ QString randomWord(QRandomGenerator &rng)
     return w;
 }
 
-struct NoWindows : store::PrefsWindows {
-    void CtrlFenetrOuv() override {}
-    QSize mainWindowMinimumSize() const override { return {500, 300}; }
-    QSize mainScreenSize() const override { return {1920, 1080}; }
-    void placeMainWindow(const QRect &) override {}
-    void restoreMainWindow() override {}
-    void SeparFenetres(int) override {}
-    void setDetailsPlace(int, int) override {}
-    void setSocketPlace(int, int) override {}
-    void DetailsRePosFenetr(bool) override {}
-    void SocketRePosFenetr(bool) override {}
-    void applySoundVolume(int) override {}
-    void AffCpteMess(bool) override {}
-};
-
 // The data folder: 50 accounts, two lists of 2,000 words.
 void makeDataFolder()
 {
@@ -98,10 +83,7 @@ void makeDataFolder()
         a.UserPassIn = QStringLiteral("secret%1").arg(i + 1);
         model.accounts.append(a);
     }
-    NoWindows windows;
-    Fncts::DossierPref = platform::FileItem(dataFolder());
-    store::PrefsStore(writer.settings, model, writer, windows).PrefsSauver(false);
-    Fncts::DossierPref = platform::FileItem();
+    lifetest::savePreferences(dataFolder(), writer.settings, model, writer);
 }
 
 void spinUntil(const std::function<bool()> &done)

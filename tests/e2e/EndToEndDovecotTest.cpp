@@ -5,9 +5,10 @@
 // the messages not marked spam, and the quit from the menu saves the
 // preferences, the word lists and the history of what was deleted.
 #include "app/App.h"
+#include "jobs/RealEngine.h"
+#include "mainwindow/LifeTestSupport.h"
 #include "mainwindow/ui/WinMain.h"
 #include "model/MessageList.h"
-#include "store/Prefs.h"
 #include "support/DialogCapture.h"
 #include "support/DovecotSuite.h"
 #include "support/ErrorCapture.h"
@@ -68,71 +69,7 @@ public:
     }
 };
 
-// What the preferences store asks of the windows while the test writes the
-// preferences file the way the program writes it.
-struct NoWindows : store::PrefsWindows {
-    void CtrlFenetrOuv() override {}
-    QSize mainWindowMinimumSize() const override { return {500, 300}; }
-    QSize mainScreenSize() const override { return {1920, 1080}; }
-    void placeMainWindow(const QRect &) override {}
-    void restoreMainWindow() override {}
-    void SeparFenetres(int) override {}
-    void setDetailsPlace(int, int) override {}
-    void setSocketPlace(int, int) override {}
-    void DetailsRePosFenetr(bool) override {}
-    void SocketRePosFenetr(bool) override {}
-    void applySoundVolume(int) override {}
-    void AffCpteMess(bool) override {}
-};
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitFor(const std::function<bool()> &done, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        spin(5);
-    }
-    return true;
-}
-
-// The sessions' and jobs' paces shrunk, so that the test stays short.
-engine::Pacing quickPacing()
-{
-    engine::Pacing p;
-    p.afterExpiredAttemptMs = 50;
-    p.connectPollMs = 20;
-    p.timeoutReportPollMs = 10;
-    p.guardPollMs = 5;
-    p.closeStepMs = 5;
-    p.sessionBaseMs = 10;
-    p.silenceTimeoutMs = 10000;
-    p.disconnectedPauseTicks = 0;
-    p.runStartMs = 1;
-    p.spacingTicks = 0;
-    p.spacingMinMs = 1;
-    p.fetchAfterConnectMs = 10;
-    p.purgeAfterConnectMs = 5;
-    p.afterAnswerMs = 2;
-    p.answerPollMs = 2;
-    p.interruptPollMs = 5;
-    p.afterDeleMs = 2;
-    p.betweenRowsMs = 2;
-    p.reportSleepMs = 50;
-    p.endTimerMs = 10;
-    p.endTimerDialogMs = 50;
-    p.stopPauseTicks = 0;
-    p.endPauseTicks = 0;
-    return p;
-}
+using enginetest::waitFor;
 
 QString readFile(const QString &path)
 {
@@ -174,10 +111,7 @@ TEST_F(EndToEnd, FetchPurgeAndQuitSaveEverything)
             a.Include = true;
             model.accounts.append(a);
         }
-        NoWindows windows;
-        Fncts::DossierPref = platform::FileItem(data);
-        store::PrefsStore(writer.settings, model, writer, windows).PrefsSauver(false);
-        Fncts::DossierPref = platform::FileItem();
+        lifetest::savePreferences(data, writer.settings, model, writer);
     }
     const QString prefsFile = data + QStringLiteral("/Quillamorant Prefs.txt");
     ASSERT_TRUE(QFile::exists(prefsFile));
@@ -192,7 +126,7 @@ TEST_F(EndToEnd, FetchPurgeAndQuitSaveEverything)
     App app;
     app.Event_Opening();
     mainwindow::MainController::Options options;
-    options.pacing = quickPacing();
+    options.pacing = enginetest::fastPacing();
     app.openMainWindow(std::move(options));
     mainwindow::MainController &c = app.controller();
     bool ended = false;

@@ -3,6 +3,8 @@
 // check, every quit through the one gate, keys, toggles, and the enabling
 // brought up to date before any press acts.
 #include "mailtext/AppText.h"
+#include "jobs/RealEngine.h"
+#include "mainwindow/LifeTestSupport.h"
 #include "mainwindow/ui/MainController.h"
 #include "mainwindow/ui/WinMain.h"
 #include "model/AppSettings.h"
@@ -48,41 +50,8 @@ struct FakeShell : mainwindow::ShellPort {
     void sendUpdateRequest() override { calls << QStringLiteral("update"); }
 };
 
-// What the preferences store asks of the windows, when a test writes a
-// preferences file itself.
-struct NoWindows : store::PrefsWindows {
-    void CtrlFenetrOuv() override {}
-    QSize mainWindowMinimumSize() const override { return {500, 300}; }
-    QSize mainScreenSize() const override { return {1920, 1080}; }
-    void placeMainWindow(const QRect &) override {}
-    void restoreMainWindow() override {}
-    void SeparFenetres(int) override {}
-    void setDetailsPlace(int, int) override {}
-    void setSocketPlace(int, int) override {}
-    void DetailsRePosFenetr(bool) override {}
-    void SocketRePosFenetr(bool) override {}
-    void applySoundVolume(int) override {}
-    void AffCpteMess(bool) override {}
-};
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitFor(const std::function<bool()> &done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        spin(5);
-    }
-    return true;
-}
+using enginetest::spin;
+using enginetest::waitFor;
 
 class ControllerLife : public testing::Test {
 protected:
@@ -119,7 +88,6 @@ protected:
     void writePreferences(int accounts, bool mainVisible)
     {
         ASSERT_TRUE(QDir().mkpath(dataFolder()));
-        Fncts::DossierPref = platform::FileItem(dataFolder());
         AppSettings settings;
         settings.WMvisible = mainVisible;
         WinMainModel model;
@@ -129,10 +97,8 @@ protected:
             a.ServerPOP = QStringLiteral("127.0.0.1");
             model.accounts.append(a);
         }
-        NoWindows windows;
-        store::PrefsStore(settings, model, app_, windows).PrefsSauver(false);
+        lifetest::savePreferences(dataFolder(), settings, model, app_);
         ASSERT_TRUE(QFile::exists(dataFile("Quillamorant Prefs.txt")));
-        Fncts::DossierPref = platform::FileItem();
     }
 
     void start(QSize screen = {1920, 1080})
@@ -147,7 +113,7 @@ protected:
     // brings has come.
     bool started()
     {
-        const bool done = waitFor([] { return Fncts::AinitProg; });
+        const bool done = waitFor([] { return Fncts::AinitProg; }, 5000);
         spin(50);
         return done;
     }
