@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -85,11 +86,13 @@ protected:
     QString dataFile(const char *name) const { return dataFolder() + u'/' + QLatin1String(name); }
 
     // A preferences file with accounts, as the program writes it.
-    void writePreferences(int accounts, bool mainVisible)
+    void writePreferences(int accounts, bool mainVisible, const QRect &mainPlace = {})
     {
         ASSERT_TRUE(QDir().mkpath(dataFolder()));
         AppSettings settings;
         settings.WMvisible = mainVisible;
+        if (mainPlace.isValid())
+            settings.WinMainC = mainPlace;
         WinMainModel model;
         for (int i = 0; i < accounts; ++i) {
             ParamCpte a;
@@ -101,12 +104,15 @@ protected:
         ASSERT_TRUE(QFile::exists(dataFile("Quillamorant Prefs.txt")));
     }
 
-    void start(QSize screen = {1920, 1080})
+    // beforeOpening runs once the window exists, before its opening.
+    void start(QSize screen = {1920, 1080}, const std::function<void()> &beforeOpening = {})
     {
         controller_ = std::make_unique<MainController>(settings_, app_, platform::encodingUtf16(), shell_);
         controller_->screenSize = [screen] { return screen; };
         controller_->exitProgram = [this] { ++exits_; };
         controller_->sounds().player = [](const mainwindow::SoundBox::SoundPtr &, bool) {};
+        if (beforeOpening)
+            beforeOpening();
         controller_->Event_Opening();
     }
     // Start-up finished, and the window's activation that showing it
@@ -269,6 +275,23 @@ TEST_F(ControllerLife, EveryQuitGoesThroughTheGate)
         EXPECT_THAT(errors.texts, testing::IsEmpty());
         st.BtnReleverMessOn = false;
     }
+}
+
+// The saved place and size are the window's content: a menu bar on top of
+// it does not eat into it, so the window keeps its size from run to run.
+TEST_F(ControllerLife, TheSavedSizeIsTheContentsWithAMenuBar)
+{
+    writePreferences(1, true, QRect(20, 30, 600, 400));
+    start({1920, 1080}, [this] {
+        auto *bar = new QMenuBar;
+        bar->addMenu(QStringLiteral("Fichier"));
+        win().setMenuBar(bar);
+    });
+    ASSERT_TRUE(started());
+
+    EXPECT_EQ(win().contentSize(), QSize(600, 400));
+    EXPECT_EQ(settings_.WinMainC.size(), QSize(600, 400));
+    EXPECT_GT(win().height(), 400);
 }
 
 TEST_F(ControllerLife, HideInsteadOfQuitOnlyHides)

@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -583,6 +584,11 @@ QSize WinMain::contentSize() const
 
 void WinMain::setContentSize(const QSize &size)
 {
+    // The window's own parts around the content (its menu bar) take room
+    // of their own: a window not shown yet places them now, so that they
+    // are counted.
+    if (layout())
+        layout()->activate();
     const QSize extra = this->size() - content_->size();
     resize(size + (extra.isValid() ? extra : QSize()));
     content_->resize(size);
