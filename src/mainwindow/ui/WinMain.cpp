@@ -91,6 +91,17 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, Qt::Al
     return l;
 }
 
+// A pop-up of font sizes from 9 to largest, on row 2 ("11").
+QComboBox *makeSizePopup(QWidget *parent, const char *name, int largest, const QString &tip)
+{
+    auto *popup = named(new QComboBox(parent), name);
+    for (int s = 9; s <= largest; ++s)
+        popup->addItem(QString::number(s));
+    popup->setCurrentIndex(2);
+    popup->setToolTip(tip);
+    return popup;
+}
+
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QString &tip = {})
 {
     auto *b = named(new QPushButton(caption, parent), name);
@@ -221,18 +232,10 @@ void WinMain::createControls()
     PushButtRepOutApp = makeButton(messages, "PushButtRepOutApp", QStringLiteral("@"), Localisation::BevBtn_RepOutApp_HT());
     place(PushButtRepOutApp, kPageMessages, {723, 597, 26, 20}, kRB, 8);
 
-    PopupTailleTextEdField = named(new QComboBox(messages), "PopupTailleTextEdField");
-    for (int s = 9; s <= 19; ++s)
-        PopupTailleTextEdField->addItem(QString::number(s));
-    PopupTailleTextEdField->setCurrentIndex(2);
-    PopupTailleTextEdField->setToolTip(Localisation::PopupTtEdF_HT());
+    PopupTailleTextEdField = makeSizePopup(messages, "PopupTailleTextEdField", 19, Localisation::PopupTtEdF_HT());
     place(PopupTailleTextEdField, kPageMessages, {22, 596, 60, 20}, kLB, 9);
 
-    PopupTailleTextListes = named(new QComboBox(messages), "PopupTailleTextListes");
-    for (int s = 9; s <= 16; ++s)
-        PopupTailleTextListes->addItem(QString::number(s));
-    PopupTailleTextListes->setCurrentIndex(2);
-    PopupTailleTextListes->setToolTip(Localisation::PopupTtList_HT());
+    PopupTailleTextListes = makeSizePopup(messages, "PopupTailleTextListes", 16, Localisation::PopupTtList_HT());
     place(PopupTailleTextListes, kPageMessages, {88, 596, 60, 20}, kLB, 10);
 
     ListBoxMessages = named(new MessageListView(messages), "ListBoxMessages");
