@@ -37,7 +37,7 @@ inline QString corpusFolder()
     const QString fromEnv = qEnvironmentVariable("QUILL_BENCH_CORPUS");
     if (!fromEnv.isEmpty())
         return fromEnv;
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("corpus"));
+    return QStringLiteral(QUILL_BENCH_DIR "/corpus");
 }
 
 // The TOP answers of the corpus, in file-name order.

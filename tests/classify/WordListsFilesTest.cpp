@@ -6,6 +6,7 @@
 #include "support/ErrorCapture.h"
 #include "support/VirtualClock.h"
 #include "toolkit/Fncts.h"
+#include "support/TestData.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +20,7 @@ namespace {
 
 QByteArray fixture(const char *name)
 {
-    QFile f(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/data/")
-            + QString::fromUtf8(name));
+    QFile f(testsupport::testDataPath(QStringLiteral("classify"), QString::fromUtf8(name)));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing fixture");
 }
 

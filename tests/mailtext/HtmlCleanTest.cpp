@@ -1,8 +1,8 @@
 #include "mailtext/AppText.h"
+#include "support/TestData.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -210,7 +210,7 @@ TEST(NettoieHtml, LineBoundSpansLeaveTagsThatSpanLines)
 
 QString fixture(const QString &name)
 {
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/") + name));
+    QFile f(testsupport::testDataPath(QStringLiteral("mailtext"), name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
     return QString::fromUtf8(f.readAll());
 }

@@ -4,6 +4,7 @@
 #include "support/AppTextEnv.h"
 #include "support/BeepCounter.h"
 #include "support/WireText.h"
+#include "support/TestData.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,8 +20,7 @@ using testsupport::env;
 // A fixture as a POP3 server sends it: CR LF line ends.
 QByteArray fixture(const char *name)
 {
-    QFile f(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/data/records/")
-            + QString::fromLatin1(name));
+    QFile f(testsupport::testDataPath(QStringLiteral("mailtext"), QStringLiteral("records/") + QString::fromLatin1(name)));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     return testsupport::crlf(f.readAll());
 }

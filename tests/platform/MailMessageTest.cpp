@@ -1,9 +1,9 @@
 #include "platform/MailMessage.h"
 
 #include "support/WireText.h"
+#include "support/TestData.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 QByteArray fixture(const char *name)
 {
-    QFile f(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/data/") + QString::fromLatin1(name));
+    QFile f(testsupport::testDataPath(QStringLiteral("platform"), QString::fromLatin1(name)));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();

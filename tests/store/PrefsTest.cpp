@@ -9,6 +9,7 @@
 #include "support/VirtualClock.h"
 #include "toolkit/FileHelpers.h"
 #include "toolkit/Fncts.h"
+#include "support/TestData.h"
 
 #include <QDir>
 #include <QFile>
@@ -380,7 +381,7 @@ TEST_F(Prefs, RoundTripWithSeveralAccounts)
 
 TEST_F(Prefs, SavedFileComesBackByteIdentical)
 {
-    const QString fixture = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/data/prefs-three-accounts.txt");
+    const QString fixture = testsupport::testDataPath(QStringLiteral("store"), QStringLiteral("prefs-three-accounts.txt"));
     QFile in(fixture);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << fixture.toStdString();
     const QByteArray original = in.readAll();
