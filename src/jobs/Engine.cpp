@@ -205,6 +205,16 @@ platform::Task<> Engine::awaitTopLines(platform::Worker &w, qint64 number, int l
     co_await awaitAnswer(w);
 }
 
+platform::Task<> Engine::awaitUniqueId(platform::Worker &w, qint64 number)
+{
+    const Pacing &p = pacing_;
+    st_.ReceptEnCours = true;
+    if (session_.askUniqueId(number))
+        co_await w.pause();
+    co_await w.sleep(p.slowed(p.afterAnswerMs, st_.ValSlidPause));
+    co_await awaitAnswer(w);
+}
+
 platform::Task<> Engine::awaitAnswer(platform::Worker &w)
 {
     while (st_.ReceptEnCours && st_.Connecte && !Fncts::ArretUrg) {

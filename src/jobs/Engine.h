@@ -160,6 +160,8 @@ private:
     // Asks for a message's first lines and waits for the answer, or for the
     // end of the session or the stop.
     platform::Task<> awaitTopLines(platform::Worker &w, qint64 number, int lines);
+    // The same for the unique id of a message (UIDL number).
+    platform::Task<> awaitUniqueId(platform::Worker &w, qint64 number);
     // Waits while an answer is awaited on a live session and no stop came.
     platform::Task<> awaitAnswer(platform::Worker &w);
     void showNumberSign();

@@ -160,6 +160,16 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
             co_await request(Request::DetailsIds, QString::number(st_.IdMessage) + QLatin1Char('\t'));
             st_.CtrlMail = false;
             co_await awaitTopLines(w, st_.IdMessage, p.purgeTopLines);
+            // Sender, subject and number are not proof enough: after another
+            // client's deletion a look-alike can stand at the number. The
+            // server's unique id of the message now at that number must be
+            // the one the fetch recorded (without one, the answer handler
+            // compared the whole header block instead).
+            if (st_.CtrlMail && !session_.recordedUid(st_.NoMessage).isEmpty()) {
+                st_.CtrlMail = false;
+                if (!Fncts::ArretUrg)
+                    co_await awaitUniqueId(w, st_.IdMessage);
+            }
             // The k-th row the fetch added for the account must still be the
             // server's message k, and the row must stand at its place.
             if (st_.IdMessage != i + 1 - firstRow || wholeNumber(row[MsgCol::No]) != i + 1)

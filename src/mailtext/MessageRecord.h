@@ -23,6 +23,10 @@ struct EmailRecord {
     QString EmailTaille;           // size text, ">" in front when cut by TOP
     QString EmailPJ;               // attachment names joined by ", "
     QDateTime EmailDate;           // the Date header in local time, or the failure date
+    // The server's unique id of the message (UIDL) in the session that
+    // fetched it; empty when the server gave none. A deletion proves the
+    // message is still this one by it, or, without it, by the header block.
+    QByteArray EmailUid;
 };
 
 // Builds the record of one fetched message from its TOP answer.

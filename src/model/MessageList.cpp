@@ -119,6 +119,12 @@ void MessageList::appendRecord(EmailRecord record)
     records_.append(std::move(record));
 }
 
+void MessageList::setRecordUid(qsizetype index, const QByteArray &uid)
+{
+    if (index >= 0 && index < records_.size())
+        records_[index].EmailUid = uid;
+}
+
 void MessageList::clearRecords()
 {
     records_.clear();

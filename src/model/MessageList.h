@@ -75,6 +75,8 @@ public:
     // ---- Records -------------------------------------------------------------
     const QList<EmailRecord> &records() const { return records_; }
     void appendRecord(EmailRecord record);
+    // Sets the unique id of record index (no effect out of range).
+    void setRecordUid(qsizetype index, const QByteArray &uid);
     void clearRecords();
     // The record of a row, through its "No" cell; nullptr when the cell does
     // not name an existing record.

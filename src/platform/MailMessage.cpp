@@ -290,6 +290,20 @@ MailMessage MailMessage::parse(QByteArrayView bytes)
     return m;
 }
 
+QByteArray MailMessage::headerBlock() const
+{
+    // The first empty line: at the very start, or after a line end.
+    for (qsizetype i = 0; i < raw_.size();) {
+        qsizetype end = raw_.indexOf('\n', i);
+        const qsizetype next = end < 0 ? raw_.size() : end + 1;
+        QByteArrayView line = QByteArrayView(raw_).sliced(i, (end < 0 ? raw_.size() : end) - i);
+        if (line.isEmpty() || line == "\r")
+            return raw_.first(i);
+        i = next;
+    }
+    return raw_;
+}
+
 QByteArray MailMessage::rawHeader(QByteArrayView name) const
 {
     for (const MailHeader &h : headers_) {

@@ -77,6 +77,10 @@ public:
 
     // The bytes as received.
     const QByteArray &rawSource() const { return raw_; }
+    // The header block as received: the raw source up to the blank line that
+    // ends the headers (the line end before it included, the blank line not);
+    // the whole source when there is no blank line.
+    QByteArray headerBlock() const;
     // The message written again by GMime from what it read: headers first,
     // then the parts, with LF line ends. Empty when parsing failed.
     const QByteArray &source() const { return source_; }

@@ -32,6 +32,8 @@
 #include "platform/MailMessage.h"
 
 #include <QAbstractSocket>
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
@@ -51,6 +53,10 @@ constexpr qint64 StatRejected = 5;
 constexpr qint64 TopRejected = 6;
 constexpr qint64 DeleRejected = 7;
 constexpr qint64 QuitRejected = 8;
+// A negative answer to "UIDL n" (a message the server no longer has, or a
+// server without UIDL). A negative answer to the whole list is no error:
+// UIDL is optional (RFC 1939), so it comes as UniqueIdList(false, {}).
+constexpr qint64 UidlRejected = 9;
 
 // Settings that cannot be used: no server name, a port outside 1..65535, a
 // TLS type other than 1, 3, 4 or 5.
@@ -70,7 +76,9 @@ constexpr qint64 NoApopTimestamp = -23005;
 // An answer longer than the client's size limit; the connection is dropped.
 constexpr qint64 AnswerTooLong = -23006;
 // An answer that is not POP3 (no "+OK" or "-ERR", a STAT reply without a
-// count, bytes that nobody asked for); the text is the line received. The
+// count, a UIDL answer that is not "number id" lines with numbers and ids
+// each used once, bytes that nobody asked for); the text is the line
+// received. The
 // connection is dropped, since later answers could no longer be told apart.
 constexpr qint64 BadAnswer = -23007;
 // No byte from the server for the silence time-out while an answer was
@@ -131,6 +139,10 @@ public:
     virtual void RetrieveLines(qint64 number, int lines) = 0;
     // DELE number.
     virtual void RemoveMessageAt(qint64 number) = 0;
+    // UIDL: the unique id of every message of the session.
+    virtual void RetrieveUniqueIds() = 0;
+    // UIDL number: the unique id of one message, as the server numbers it now.
+    virtual void RetrieveUniqueId(qint64 number) = 0;
     // QUIT, after the requests already waiting. No effect when there is no
     // connection or QUIT was already asked for.
     virtual void DisconnectFromServer() = 0;
@@ -155,6 +167,12 @@ Q_SIGNALS:
     // The answer of TOP, matched to the number of the request it answers.
     void TopLinesRetrieved(qint64 number, const platform::MailMessage &message);
     void MessageDeleted(qint64 number);
+    // The answer of UIDL. supported is false when the server answered it
+    // "-ERR" (ids then empty); otherwise ids maps every listed message number
+    // to its unique id.
+    void UniqueIdList(bool supported, const QHash<qint64, QByteArray> &ids);
+    // The answer of "UIDL number": always for the number asked.
+    void UniqueIdRetrieved(qint64 number, const QByteArray &id);
     // number: the message number of the request that failed, 0 when the
     // failure belongs to no message request.
     void ServerError(qint64 code, const QString &text, qint64 number);

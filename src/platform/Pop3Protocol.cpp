@@ -1,6 +1,7 @@
 #include "platform/Pop3Protocol.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 
 namespace platform {
 
@@ -125,6 +126,68 @@ std::optional<qint64> parseStatCount(QByteArrayView statusText)
     if (!ok)
         return std::nullopt;
     return n;
+}
+
+bool isValidUniqueId(QByteArrayView id)
+{
+    if (id.isEmpty() || id.size() > 70)
+        return false;
+    for (const char c : id) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x21 || u > 0x7e)
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::pair<qint64, QByteArray>> parseUniqueIdLine(QByteArrayView line)
+{
+    // Exactly one blank between the number and the id; anything but blanks
+    // after the id makes the line unreadable.
+    const qsizetype blank = line.indexOf(' ');
+    if (blank <= 0)
+        return std::nullopt;
+    const QByteArrayView digits = line.first(blank);
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 number = digits.toLongLong(&ok);
+    if (!ok || number < 1)
+        return std::nullopt;
+    // Blanks after the id are tolerated: an id never holds one.
+    QByteArrayView id = line.sliced(blank + 1);
+    while (id.endsWith(' ') || id.endsWith('\t'))
+        id.chop(1);
+    if (!isValidUniqueId(id))
+        return std::nullopt;
+    return std::pair{number, id.toByteArray()};
+}
+
+std::optional<QHash<qint64, QByteArray>> parseUniqueIdList(QByteArrayView data, QByteArray *badLine)
+{
+    QHash<qint64, QByteArray> byNumber;
+    QSet<QByteArray> seen;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype end = data.indexOf('\n', start);
+        if (end < 0)
+            end = data.size();
+        QByteArrayView line = data.sliced(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        start = end + 1;
+        const auto entry = parseUniqueIdLine(line);
+        if (!entry || byNumber.contains(entry->first) || seen.contains(entry->second)) {
+            if (badLine)
+                *badLine = line.toByteArray();
+            return std::nullopt;
+        }
+        seen.insert(entry->second);
+        byNumber.insert(entry->first, entry->second);
+    }
+    return byNumber;
 }
 
 bool isSafeCommandText(const QString &text)

@@ -5,10 +5,12 @@
 // gives, in pieces of any size.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -74,6 +76,21 @@ QByteArray apopDigest(QByteArrayView timestamp, QByteArrayView password);
 // The message count of a positive STAT reply's text ("2 320" gives 2);
 // nothing when the text does not start with a count.
 std::optional<qint64> parseStatCount(QByteArrayView statusText);
+
+// A message's unique id (RFC 1939, UIDL): 1 to 70 characters of 0x21 to 0x7E.
+bool isValidUniqueId(QByteArrayView id);
+
+// One line of a UIDL answer, "number uid" (the status text of "UIDL n", or a
+// data line of the whole list without its line end): the message number
+// (at least 1) and its unique id; nothing when the line is not exactly that.
+std::optional<std::pair<qint64, QByteArray>> parseUniqueIdLine(QByteArrayView line);
+
+// The data lines of a whole UIDL answer (as Pop3AnswerReader::data() gives
+// them): message number -> unique id. Nothing when any line is malformed, or
+// when a number or an id appears twice: a list that cannot tell two messages
+// apart proves nothing. badLine, when given, receives the first offending
+// line.
+std::optional<QHash<qint64, QByteArray>> parseUniqueIdList(QByteArrayView data, QByteArray *badLine = nullptr);
 
 // True when text may stand inside a command line: no CR, LF or NUL.
 bool isSafeCommandText(const QString &text);

@@ -141,6 +141,20 @@ void Pop3SocketClient::RemoveMessageAt(qint64 number)
     request({Kind::Dele, number});
 }
 
+void Pop3SocketClient::RetrieveUniqueIds()
+{
+    request({Kind::UidlList});
+}
+
+void Pop3SocketClient::RetrieveUniqueId(qint64 number)
+{
+    if (number < 1) {
+        fail(pop3error::NotReady, QStringLiteral("Invalid message number"), number);
+        return;
+    }
+    request({Kind::Uidl, number});
+}
+
 void Pop3SocketClient::DisconnectFromServer()
 {
     if (!socket_ || quitAsked_)
@@ -217,6 +231,13 @@ void Pop3SocketClient::send(const Command &c)
         break;
     case Kind::Dele:
         line = "DELE " + QByteArray::number(c.number);
+        break;
+    case Kind::UidlList:
+        line = "UIDL";
+        multiLine = true;
+        break;
+    case Kind::Uidl:
+        line = "UIDL " + QByteArray::number(c.number);
         break;
     case Kind::Quit:
         line = "QUIT";
@@ -317,6 +338,33 @@ void Pop3SocketClient::handleAnswer(const Command &c)
             later([this, number = c.number] { Q_EMIT MessageDeleted(number); });
         else
             fail(pop3error::DeleRejected, errText, c.number);
+        return;
+    case Kind::UidlList:
+        if (!ok) {
+            later([this] { Q_EMIT UniqueIdList(false, {}); });
+            return;
+        }
+        {
+            QByteArray bad;
+            if (auto ids = parseUniqueIdList(reader_.data(), &bad)) {
+                later([this, ids = std::move(*ids)] { Q_EMIT UniqueIdList(true, ids); });
+            } else {
+                wire_ = c;
+                failAndDrop(pop3error::BadAnswer, shownLine(bad));
+            }
+        }
+        return;
+    case Kind::Uidl:
+        if (!ok) {
+            fail(pop3error::UidlRejected, errText, c.number);
+        } else if (const auto entry = parseUniqueIdLine(reader_.statusText()); entry && entry->first == c.number) {
+            later([this, number = c.number, id = entry->second] { Q_EMIT UniqueIdRetrieved(number, id); });
+        } else {
+            // An id for another number than the one asked would be compared
+            // with the wrong record.
+            wire_ = c;
+            failAndDrop(pop3error::BadAnswer, shownLine(reader_.statusLine()));
+        }
         return;
     case Kind::Quit:
         if (ok)

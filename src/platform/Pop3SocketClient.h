@@ -27,6 +27,8 @@ public:
     void CountMessages() override;
     void RetrieveLines(qint64 number, int lines) override;
     void RemoveMessageAt(qint64 number) override;
+    void RetrieveUniqueIds() override;
+    void RetrieveUniqueId(qint64 number) override;
     void DisconnectFromServer() override;
     void Disconnect() override;
     void Close() override;
@@ -35,7 +37,7 @@ public:
     bool quitAnswered() const override { return quitAnswered_; }
 
 private:
-    enum class Kind { Greeting, User, Pass, Apop, Stat, Top, Dele, Quit };
+    enum class Kind { Greeting, User, Pass, Apop, Stat, Top, Dele, UidlList, Uidl, Quit };
     struct Command {
         Kind kind;
         qint64 number = 0;

@@ -7,6 +7,8 @@
 // the handler that wakes it.
 #include "platform/Worker.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -83,6 +85,9 @@ struct EngineState {
     // are its deletions real).
     QList<qint64> DeleConfirmed;
     bool QuitAnswered = false;
+    // The unique ids the server listed (UIDL) after the count of the current
+    // fetch session, by message number; empty when it has no UIDL.
+    QHash<qint64, QByteArray> SessionUids;
 
     // ---- The application object ------------------------------------------------
     qint64 DerServeurTicks = 0; // ticks of the last server activity

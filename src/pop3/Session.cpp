@@ -105,6 +105,12 @@ void Pop3Session::attachSocket()
     QObject::connect(s, &Pop3Client::MessageDeleted, s, [this](qint64 number) {
         guarded("MessageDeleted", [&] { TCPSocketPop3_MessageDeleted(number); });
     });
+    QObject::connect(s, &Pop3Client::UniqueIdList, s, [this](bool supported, const QHash<qint64, QByteArray> &ids) {
+        guarded("UniqueIdList", [&] { TCPSocketPop3_UniqueIdList(supported, ids); });
+    });
+    QObject::connect(s, &Pop3Client::UniqueIdRetrieved, s, [this](qint64 number, const QByteArray &id) {
+        guarded("UniqueIdRetrieved", [&] { TCPSocketPop3_UniqueIdRetrieved(number, id); });
+    });
     QObject::connect(s, &Pop3Client::ServerError, s, [this](qint64 code, const QString &text, qint64 number) {
         guarded("ServerError", [&] { TCPSocketPop3_ServerError(code, text, number); });
     });
@@ -163,6 +169,20 @@ bool Pop3Session::askDelete(qint64 number)
     return true;
 }
 
+bool Pop3Session::askUniqueId(qint64 number)
+{
+    if (!st_.Connecte || !socket_->IsConnected())
+        return false;
+    socket_->RetrieveUniqueId(number);
+    return true;
+}
+
+QByteArray Pop3Session::recordedUid(int index) const
+{
+    const QList<EmailRecord> &records = wm_.ListBoxMessages.records();
+    return index >= 0 && index < records.size() ? records.at(index).EmailUid : QByteArray();
+}
+
 // ---- Opening and closing ------------------------------------------------------------
 
 platform::Task<> Pop3Session::ConnectServeur(bool open)
@@ -180,6 +200,7 @@ platform::Task<> Pop3Session::ConnectServeur(bool open)
         st_.ConnectEnCours = true;
         st_.DeleConfirmed.clear();
         st_.QuitAnswered = false;
+        st_.SessionUids.clear();
         co_await request(Request::Status, Localisation::Txt_Connexion_a() + name);
         co_await request(Request::DetailsAccount, name);
         co_await request(Request::SessionWindow, kOpen);
@@ -389,8 +410,36 @@ void Pop3Session::TCPSocketPop3_MessageCount(qint64 count)
     const int n = int(std::clamp<qint64>(count, 0, std::numeric_limits<int>::max()));
     wm_.accounts[st_.CpteActuel].NbMessage = n;
     main_.setInfos(QString::number(n) + Localisation::Txt_message_sur_le_cpte() + accountName());
+    // The unique ids, so that a later purge can prove which message it
+    // deletes; the session counts as open once they are in.
+    socket_->RetrieveUniqueIds();
+}
+
+void Pop3Session::TCPSocketPop3_UniqueIdList(bool supported, const QHash<qint64, QByteArray> &ids)
+{
+    auto tail = qScopeGuard([this] { stamp(); });
+    if (!st_.ConnectEnCours || !accountSet())
+        return;
+    st_.SessionUids = supported ? ids : QHash<qint64, QByteArray>();
     st_.ConnectEnCours = false;
     resumeWhenPaused(st_.ThreadRelMess);
+}
+
+void Pop3Session::TCPSocketPop3_UniqueIdRetrieved(qint64 number, const QByteArray &id)
+{
+    const bool handled = st_.ReceptEnCours && !Fncts::ArretUrg && !st_.DeconnectEnCours && st_.SupprOn;
+    auto tail = qScopeGuard([this, handled] {
+        if (handled)
+            resumeWhenPaused(st_.ThreadSuppMess);
+        st_.ReceptEnCours = false;
+        stamp();
+    });
+    if (!handled)
+        return;
+    // The message the server numbers IdMessage now must be the very one the
+    // fetch recorded for the row.
+    const QByteArray kept = recordedUid(st_.NoMessage);
+    st_.CtrlMail = number == st_.IdMessage && !kept.isEmpty() && id == kept;
 }
 
 void Pop3Session::TCPSocketPop3_MessageDeleted(qint64 number)
@@ -449,10 +498,10 @@ void Pop3Session::TCPSocketPop3_TopLinesRetrieved(qint64 number, const platform:
     if (purge)
         checkBeforeDelete(number, message);
     else
-        buildRow(message);
+        buildRow(number, message);
 }
 
-void Pop3Session::buildRow(const platform::MailMessage &message)
+void Pop3Session::buildRow(qint64 number, const platform::MailMessage &message)
 {
     st_.TLRetrievEnCours = true;
     MessageList &list = wm_.ListBoxMessages;
@@ -463,8 +512,10 @@ void Pop3Session::buildRow(const platform::MailMessage &message)
     list.setCell(r, MsgCol::De, CreerExped(message.header("From"), app_));
     list.setCell(r, MsgCol::Objet, CreerSujet(message.header("Subject"), app_));
     list.setCell(r, MsgCol::IndexCpte, QString::number(st_.CpteActuel));
-    appendRecordFor(list, st_.NoMessage, message, PlainTextIsBase64(message), wm_.NbLignChargees, app_, DefMailEncod_,
-                    wm_.dates);
+    const qsizetype index = appendRecordFor(list, st_.NoMessage, message, PlainTextIsBase64(message),
+                                            wm_.NbLignChargees, app_, DefMailEncod_, wm_.dates);
+    // The id of the message that answered, the one the user sees.
+    list.setRecordUid(index, st_.SessionUids.value(number));
     if (const EmailRecord *record = list.recordOfRow(r)) {
         list.setCell(r, MsgCol::Date, wm_.dates.Date_ft(record->EmailDate, false, true));
         list.setCell(r, MsgCol::Taille, record->EmailTaille);
@@ -507,6 +558,16 @@ void Pop3Session::checkBeforeDelete(qint64 number, const platform::MailMessage &
         const QByteArray keptId = kept.header("Message-ID");
         if (same && !freshId.isEmpty() && !keptId.isEmpty() && freshId != keptId)
             same = false;
+        // The unique id, when the fetch got one, is compared by the worker
+        // next (UIDL n). Without it, the fresh answer must be the fetched
+        // one: the same header block byte for byte, and its body lines the
+        // first of those fetched (the fetch asked for at least as many), so
+        // that a look-alike with the same headers is still told apart.
+        if (same && records.at(st_.NoMessage).EmailUid.isEmpty()) {
+            const QByteArray &fresh = message.rawSource();
+            same = message.headerBlock() == kept.headerBlock() && kept.rawSource().startsWith(fresh)
+                && (fresh.size() == kept.rawSource().size() || fresh.endsWith('\n'));
+        }
     }
     st_.CtrlMail = same;
     if (number != st_.IdMessage && settings_.PasSuppSiIdDiff)

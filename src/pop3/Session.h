@@ -62,6 +62,11 @@ public:
     // wait for an answer.
     bool askTopLines(qint64 number, int lines);
     bool askDelete(qint64 number);
+    // UIDL number, for the check before a deletion.
+    bool askUniqueId(qint64 number);
+    // The unique id recorded for record index when its message was fetched;
+    // empty when the server gave none (or there is no such record).
+    QByteArray recordedUid(int index) const;
     // Posts a request through the mailbox and waits until it is performed.
     platform::Task<> request(int code, QString text, QString textB = {});
 
@@ -72,6 +77,8 @@ public:
     void TCPSocketPop3_MessageCount(qint64 count);
     void TCPSocketPop3_TopLinesRetrieved(qint64 number, const platform::MailMessage &message);
     void TCPSocketPop3_MessageDeleted(qint64 number);
+    void TCPSocketPop3_UniqueIdList(bool supported, const QHash<qint64, QByteArray> &ids);
+    void TCPSocketPop3_UniqueIdRetrieved(qint64 number, const QByteArray &id);
     void TCPSocketPop3_ServerError(qint64 code, const QString &text, qint64 number);
     void TCPSocketPop3_Disconnected();
     // The session window's timers.
@@ -99,7 +106,7 @@ private:
     void stamp();
 
     // The two branches of the first-lines answer.
-    void buildRow(const platform::MailMessage &message);
+    void buildRow(qint64 number, const platform::MailMessage &message);
     void checkBeforeDelete(qint64 number, const platform::MailMessage &message);
 
     WinMainModel &wm_;

@@ -47,7 +47,7 @@ class JobsDovecot : public testsupport::DovecotSuite<JobsDovecot> {
 public:
     static void seed(Dovecot &server)
     {
-        for (const char *user : {"alpha", "beta", "purger", "moved", "dropped"})
+        for (const char *user : {"alpha", "beta", "purger", "moved", "dropped", "twins"})
             server.addUser(QString::fromLatin1(user), QStringLiteral("pw-") + QString::fromLatin1(user));
         server.addMessage(QStringLiteral("alpha"), hamMail(1));
         server.addMessage(QStringLiteral("alpha"), spamMail(2, "<a2@example.org>"));
@@ -65,6 +65,11 @@ public:
         server.addMessage(QStringLiteral("moved"), spamMail(2, "<m2@example.org>"));
         server.addMessage(QStringLiteral("moved"), mail("Promo <promo@example.org>", "Cheap viagra",
                                                         "From a friend.", "<m3@example.org>"));
+        // The same, without Message-ID: the spam and the friend's message
+        // have the very same header lines.
+        server.addMessage(QStringLiteral("twins"), hamMail(1));
+        server.addMessage(QStringLiteral("twins"), mail("Promo <promo@example.org>", "Cheap viagra", "Offer 2."));
+        server.addMessage(QStringLiteral("twins"), mail("Promo <promo@example.org>", "Cheap viagra", "From a friend."));
     }
 };
 
@@ -114,22 +119,30 @@ TEST_F(JobsDovecot, PurgeDeletesExactlyTheSpam)
 
 // Another program deleted a message between the fetch and the purge: the
 // next message, a friend's with the same sender and subject as the spam,
-// moved into the spam's number. The purge deletes nothing.
+// moved into the spam's number. The purge deletes nothing and records no
+// deletion: in "moved" the Message-ID tells them apart, in "twins" (no
+// Message-ID, the very same header lines) only the server's unique id does.
 TEST_F(JobsDovecot, MessageDeletedByAnotherClientBetweenFetchAndPurge)
 {
-    RealEngine e;
-    e.wm.DicoPasser = {QStringLiteral("friend")};
-    e.addAccount(QStringLiteral("moved"), server_->port());
-    ASSERT_TRUE(e.fetch());
-    ASSERT_EQ(e.column(MsgCol::MarqueMess), QStringList({"inco", "spam", "connu"}));
-    ASSERT_TRUE(deleteAsAnotherClient(*server_, QStringLiteral("moved"), 1));
-    ASSERT_EQ(server_->messageCount(QStringLiteral("moved")), 2);
-    testsupport::DialogCapture dialogs;
-    ASSERT_TRUE(e.purge(true));
-    EXPECT_EQ(server_->messageCount(QStringLiteral("moved")), 2);
-    EXPECT_EQ(e.engine.state().TampAlerte,
-              QStringList({"Il y a un problème, ce n'est pas le bon mail à effacer.", "Compte Actuel : moved"}));
-    EXPECT_TRUE(e.win.histText.isEmpty());
+    for (const QString &user : {QStringLiteral("moved"), QStringLiteral("twins")}) {
+        SCOPED_TRACE(user.toStdString());
+        RealEngine e;
+        e.wm.DicoPasser = {QStringLiteral("friend")};
+        e.addAccount(user, server_->port());
+        ASSERT_TRUE(e.fetch());
+        ASSERT_EQ(e.column(MsgCol::MarqueMess), QStringList({"inco", "spam", "connu"}));
+        ASSERT_TRUE(deleteAsAnotherClient(*server_, user, 1));
+        ASSERT_EQ(server_->messageCount(user), 2);
+        testsupport::DialogCapture dialogs;
+        ASSERT_TRUE(e.purge(true));
+        EXPECT_EQ(server_->messageCount(user), 2);
+        EXPECT_EQ(e.engine.state().TampAlerte,
+                  QStringList({"Il y a un problème, ce n'est pas le bon mail à effacer.", "Compte Actuel : " + user}));
+        EXPECT_TRUE(e.win.histText.isEmpty());
+        // Both messages are still there: the spam and the friend's.
+        ASSERT_TRUE(e.fetch());
+        EXPECT_EQ(e.column(MsgCol::MarqueMess), QStringList({"spam", "connu"}));
+    }
 }
 
 // The connection breaks after a deletion was confirmed and before QUIT:

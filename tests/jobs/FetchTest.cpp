@@ -17,8 +17,8 @@ TEST(Fetch, TwoAccountsGiveOneRowPerMessageInOrder)
     b.messages[1] = mail("x@example.org", "Cheap viagra");
     ASSERT_TRUE(h.fetch());
 
-    EXPECT_EQ(a.calls, QStringList({"Connect", "STAT", "TOP 1 200", "TOP 2 200", "TOP 3 200", "QUIT", "Close"}));
-    EXPECT_EQ(b.calls, QStringList({"Connect", "STAT", "TOP 1 200", "TOP 2 200", "QUIT", "Close"}));
+    EXPECT_EQ(a.calls, QStringList({"Connect", "STAT", "UIDL", "TOP 1 200", "TOP 2 200", "TOP 3 200", "QUIT", "Close"}));
+    EXPECT_EQ(b.calls, QStringList({"Connect", "STAT", "UIDL", "TOP 1 200", "TOP 2 200", "QUIT", "Close"}));
     EXPECT_EQ(h.column(MsgCol::No), QStringList({"1", "2", "3", "4", "5"}));
     EXPECT_EQ(h.column(MsgCol::ID), QStringList({"1", "2", "3", "1", "2"}));
     EXPECT_EQ(h.column(MsgCol::Cpte), QStringList({"Alpha", "Alpha", "Alpha", "Beta", "Beta"}));
@@ -115,7 +115,7 @@ TEST(Fetch, AccountWithoutMessagesOpensAndClosesOnly)
     FakeMailbox &a = h.addAccount("A", true, 0);
     testsupport::BeepCounter beeps;
     ASSERT_TRUE(h.fetch());
-    EXPECT_EQ(a.calls, QStringList({"Connect", "STAT", "QUIT", "Close"}));
+    EXPECT_EQ(a.calls, QStringList({"Connect", "STAT", "UIDL", "QUIT", "Close"}));
     EXPECT_EQ(h.wm.accounts.at(0).NbMessage, 0);
     EXPECT_EQ(h.win.fin, "0 message(s)");
     EXPECT_EQ(h.win.sounds, QStringList({"Bop"}));

@@ -52,7 +52,7 @@ TEST(Purge, DeletesExactlyTheMessagesMarkedSpam)
     ASSERT_TRUE(h.purge());
 
     EXPECT_EQ(purgeCalls(a, before),
-              QStringList({"Connect", "TOP 2 20", "TOP 4 20", "DELE 4", "DELE 2", "QUIT", "Close"}));
+              QStringList({"Connect", "TOP 2 20", "UIDL 2", "TOP 4 20", "UIDL 4", "DELE 4", "DELE 2", "QUIT", "Close"}));
     EXPECT_EQ(subjects(a), QStringList({"Message 1", "Message 3", "Message 5"}));
     // The history lists the messages in server order, once confirmed.
     EXPECT_EQ(h.win.histText, QStringList({"[1 #2 viagra 2][3 #4 viagra 4]"}));
@@ -82,7 +82,7 @@ TEST(Purge, OnlyAccountsWithSpamAreOpened)
     const int beforeB = int(b.calls.size());
     ASSERT_TRUE(h.purge());
     EXPECT_TRUE(purgeCalls(a, beforeA).isEmpty());
-    EXPECT_EQ(purgeCalls(b, beforeB), QStringList({"Connect", "TOP 1 20", "DELE 1", "QUIT", "Close"}));
+    EXPECT_EQ(purgeCalls(b, beforeB), QStringList({"Connect", "TOP 1 20", "UIDL 1", "DELE 1", "QUIT", "Close"}));
     EXPECT_EQ(subjects(b), QStringList({"Message 2"}));
     EXPECT_EQ(subjects(a).size(), 3);
 }
@@ -125,6 +125,14 @@ TEST(Purge, FailedCheckDeletesNothing)
          }},
         {"row of another account in the block",
          [](JobsHarness &h, FakeMailbox &) { h.wm.ListBoxMessages.setCell(2, MsgCol::Cpte, QStringLiteral("B")); }},
+        // A look-alike without Message-ID, with the very same header lines,
+        // moved into the spam's number: only the server's unique id tells.
+        {"look-alike without message id",
+         [](JobsHarness &, FakeMailbox &a) {
+             a.messages[1] = mail("sender@example.org", "viagra 2", "Offer.");
+             a.messages[2] = mail("sender@example.org", "viagra 2", "From a friend.");
+             a.messages.removeAt(0);
+         }},
         // The second row claims server number 3, which is the same message.
         {"server number not the row's place",
          [](JobsHarness &h, FakeMailbox &a) {
@@ -163,28 +171,79 @@ TEST(Purge, FailedCheckDeletesNothing)
     }
 }
 
-// A server error on the re-check: the row fails; the alert is recorded
-// unless the user chose to stop.
+// A server error on the re-check (its first lines, or its unique id): the
+// row fails; the alert is recorded unless the user chose to stop.
 TEST(Purge, ServerErrorOnTheCheck)
 {
     struct Case {
+        Step step;
+        int times; // the purge's first re-check
         bool automatic;
         QList<int> answers;
         bool alert;
     };
-    for (const Case &c : {Case{true, {}, true}, Case{false, {1}, true}, Case{false, {2}, false}}) {
-        SCOPED_TRACE(testing::Message() << c.automatic << " " << c.answers.value(0));
+    const Case cases[] = {
+        {Step::Top, 4, true, {}, true},   {Step::Top, 4, false, {1}, true},  {Step::Top, 4, false, {2}, false},
+        {Step::Uidl, 2, true, {}, true},  {Step::Uidl, 2, false, {2}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.step) << " " << c.automatic << " " << c.answers.value(0));
         JobsHarness h;
         FakeMailbox &a = account(h, "A", 3, {2, 3});
         ASSERT_TRUE(h.fetch());
-        a.errorAt = Step::Top;
-        a.errorTimes = 4; // the purge's first re-check
+        a.errorAt = c.step;
+        a.errorTimes = c.times;
         testsupport::DialogCapture dialogs(c.answers);
         ASSERT_TRUE(h.purge(c.automatic));
         EXPECT_FALSE(a.calls.join(' ').contains("DELE"));
         EXPECT_EQ(subjects(a).size(), 3);
         EXPECT_EQ(h.engine.state().TampAlerte.isEmpty(), !c.alert);
     }
+}
+
+// Only the running number stands between this row and a deletion: its
+// message, server number and unique id are right, but the row is not at
+// its place in the list.
+TEST(Purge, RowOutOfItsPlaceIsNotDeleted)
+{
+    JobsHarness h;
+    FakeMailbox &a = account(h, "A", 3, {3});
+    ASSERT_TRUE(h.fetch());
+    h.wm.ListBoxMessages.setCell(2, MsgCol::No, QStringLiteral("7"));
+    const int fetchCalls = int(a.calls.size());
+    testsupport::DialogCapture dialogs;
+    ASSERT_TRUE(h.purge(true));
+    EXPECT_EQ(purgeCalls(a, fetchCalls),
+              QStringList({"Connect", "TOP 3 20", "UIDL 3", "QUIT", "Close"}));
+    EXPECT_EQ(subjects(a), QStringList({"Message 1", "Message 2", "viagra 3"}));
+    EXPECT_FALSE(h.engine.state().TampAlerte.isEmpty());
+}
+
+// A stop while the worker rests between two rows of the check: the rows
+// already checked are deleted and recorded, the others are left, and the
+// new-mail reference is cleared.
+TEST(Purge, StopBetweenTwoRowsDeletesTheRowsAlreadyChecked)
+{
+    JobsHarness h;
+    FakeMailbox &a = account(h, "A", 4, {2, 3});
+    ASSERT_TRUE(h.fetch());
+    ASSERT_EQ(h.wm.NbTsMessMem, 4);
+    const int fetchCalls = int(a.calls.size());
+    // Row 2's answers each take the pause after an answer; the stop comes
+    // halfway through the rest that follows them.
+    const engine::Pacing &p = h.engine.pacing();
+    const int stopAtMs = 2 * p.slowed(p.afterAnswerMs, h.engine.state().ValSlidPause) + p.betweenRowsMs / 2;
+    platform::ScheduledCall stop;
+    a.beforeTop = [&](qint64 n) {
+        if (n == 2 && h.engine.state().SupprOn)
+            stop = platform::scheduler().after(stopAtMs, [&h] { h.engine.TraitArretUrg(); });
+    };
+    ASSERT_TRUE(h.purge(true));
+    EXPECT_EQ(purgeCalls(a, fetchCalls), QStringList({"Connect", "TOP 2 20", "UIDL 2", "DELE 2", "QUIT", "Close"}));
+    EXPECT_EQ(subjects(a), QStringList({"Message 1", "viagra 3", "Message 4"}));
+    EXPECT_EQ(h.win.histText, QStringList({"[1 #2 viagra 2]"}));
+    EXPECT_EQ(h.wm.NbTsMessMem, 0);
+    EXPECT_TRUE(h.engine.state().TampAlerte.isEmpty());
 }
 
 TEST(Purge, UserStopDuringTheCheckDeletesNothingWithoutAlert)

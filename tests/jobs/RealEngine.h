@@ -68,9 +68,10 @@ public:
     explicit RealEngine(engine::Pacing pacing = fastPacing())
         : EngineParts(QStringLiteral("50")),
           engine(context(),
-                 [] {
+                 [this] {
                      auto c = std::make_unique<platform::Pop3SocketClient>();
                      c->extraCaCertificates = {testsupport::TestCertificates::shared().caCertificate()};
+                     c->answerSizeLimit = answerSizeLimit;
                      return c;
                  },
                  pacing)
@@ -109,6 +110,8 @@ public:
         return waitFor([this] { return idle(); });
     }
 
+    // The size limit of one answer given to every client made after it is set.
+    qint64 answerSizeLimit = platform::Pop3SocketClient().answerSizeLimit;
     engine::Engine engine;
 };
 

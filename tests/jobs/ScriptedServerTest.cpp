@@ -3,6 +3,7 @@
 // middle of a TOP answer, silence), reply bytes split one by one.
 #include "jobs/RealEngine.h"
 #include "support/FakePop3Server.h"
+#include "support/DialogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,15 @@ namespace {
 QList<QByteArray> login()
 {
     return {"S: +OK ready", "C: USER box", "S: +OK", "C: PASS pw-box", "S: +OK logged in"};
+}
+
+// The unique ids of messages 1 to n.
+QList<QByteArray> uidl(int n)
+{
+    QList<QByteArray> out{"C: UIDL", "S: +OK"};
+    for (int i = 1; i <= n; ++i)
+        out << "S: " + QByteArray::number(i) + " uid-" + QByteArray::number(i);
+    return out << "S: .";
 }
 
 QList<QByteArray> topAnswer(int n)
@@ -44,12 +54,14 @@ struct ScriptedRun {
 TEST(ScriptedServer, FetchWithRepliesSplitAtEveryByte)
 {
     QList<QByteArray> script = login();
-    script << "C: STAT" << "S: +OK 2 300" << "C: TOP 1 50";
+    script << "C: STAT" << "S: +OK 2 300" << uidl(2) << "C: TOP 1 50";
     script << topAnswer(1) << "C: TOP 2 50" << topAnswer(2) << "C: QUIT" << "S: +OK bye";
     ScriptedRun run(script, true);
     ASSERT_TRUE(run.fetch());
     EXPECT_TRUE(run.server.problems().isEmpty()) << run.server.problems().join('\n').toStdString();
     EXPECT_EQ(run.e.column(MsgCol::Objet), QStringList({"Message 1", "Message 2"}));
+    ASSERT_EQ(run.e.wm.ListBoxMessages.records().size(), 2);
+    EXPECT_EQ(run.e.wm.ListBoxMessages.records().at(1).EmailUid, "uid-2");
     EXPECT_TRUE(run.e.engine.state().QuitAnswered);
 }
 
@@ -69,9 +81,14 @@ TEST(ScriptedServer, ErrorAnswerAtEachStep)
          "Erreur 3 sur box", 0},
         {"count", login() + QList<QByteArray>{"C: STAT", "S: -ERR busy"} + quit, "Erreur 5 sur box", 0},
         {"first lines",
-         login() + QList<QByteArray>{"C: STAT", "S: +OK 2 300", "C: TOP 1 50"} + topAnswer(1)
-             + QList<QByteArray>{"C: TOP 2 50", "S: -ERR gone"} + quit,
+         login() + QList<QByteArray>{"C: STAT", "S: +OK 2 300"} + uidl(2) + QList<QByteArray>{"C: TOP 1 50"}
+             + topAnswer(1) + QList<QByteArray>{"C: TOP 2 50", "S: -ERR gone"} + quit,
          "Erreur 6 sur box", 1},
+        // Ids that cannot tell the messages apart: the session is dropped
+        // and reported, and no row is made that a purge could act on.
+        {"unique ids malformed",
+         login() + QList<QByteArray>{"C: STAT", "S: +OK 2 300", "C: UIDL", "S: +OK", "S: 1 same", "S: 2 same", "S: ."},
+         "Erreur -23007 sur box", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.step);
@@ -84,12 +101,28 @@ TEST(ScriptedServer, ErrorAnswerAtEachStep)
     }
 }
 
+// A list of unique ids longer than the client's size limit for one answer:
+// reported like any answer too long, and nothing is fetched.
+TEST(ScriptedServer, UniqueIdListOverTheSizeLimit)
+{
+    QList<QByteArray> script = login();
+    script << "C: STAT" << "S: +OK 40 12000" << uidl(40);
+    ScriptedRun run(script);
+    run.e.answerSizeLimit = 200;
+    run.e.engine.session().renewSessionWindow(); // a client with that limit
+    ASSERT_TRUE(run.fetch());
+    EXPECT_TRUE(run.e.win.infos.contains("Erreur -23006 sur box")) << run.e.win.infos.join(" / ").toStdString();
+    EXPECT_EQ(run.e.wm.ListBoxMessages.rowCount(), 0);
+    EXPECT_EQ(run.e.wm.accounts.at(0).NbMessage, -1);
+    EXPECT_TRUE(run.server.received().endsWith("UIDL")) << run.server.received().join(' ').toStdString();
+}
+
 // The connection drops in the middle of the second TOP answer: one message
 // counts and the fetch ends.
 TEST(ScriptedServer, DropInTheMiddleOfTop)
 {
     QList<QByteArray> script = login();
-    script << "C: STAT" << "S: +OK 3 300" << "C: TOP 1 50" << topAnswer(1) << "C: TOP 2 50" << "S: +OK"
+    script << "C: STAT" << "S: +OK 3 300" << uidl(3) << "C: TOP 1 50" << topAnswer(1) << "C: TOP 2 50" << "S: +OK"
            << "S: From: b@example.org" << "DROP";
     ScriptedRun run(script);
     ASSERT_TRUE(run.fetch());
@@ -103,11 +136,55 @@ TEST(ScriptedServer, DropInTheMiddleOfTop)
 TEST(ScriptedServer, SilenceEndsWithTheTimeoutReport)
 {
     QList<QByteArray> script = login();
-    script << "C: STAT" << "S: +OK 1 300" << "C: TOP 1 50" << "SILENT";
+    script << "C: STAT" << "S: +OK 1 300" << uidl(1) << "C: TOP 1 50" << "SILENT";
     ScriptedRun run(script);
     run.e.engine.pacing().silenceTimeoutMs = 400;
     ASSERT_TRUE(run.fetch());
     EXPECT_TRUE(run.e.win.infos.contains("Erreur -23016 sur box")) << run.e.win.infos.join(" / ").toStdString();
     EXPECT_EQ(run.e.wm.ListBoxMessages.rowCount(), 0);
     EXPECT_EQ(run.e.wm.accounts.at(0).NbMessage, 0);
+}
+
+// A server without UIDL: the purge proves the message by its whole answer.
+// After another client deleted message 1, a look-alike with the very same
+// header lines stands at the spam's number; its body tells it apart.
+TEST(ScriptedServer, PurgeWithoutUniqueIdsComparesTheWholeAnswer)
+{
+    const auto answer = [](const QByteArray &body, const QByteArray &subject = "Cheap viagra") {
+        return QList<QByteArray>{"S: +OK", "S: From: Promo <promo@example.org>", "S: To: me@example.com",
+                                 "S: Subject: " + subject, "S: Date: Mon, 3 Jun 2024 10:00:00 +0200", "S: ",
+                                 "S: " + body, "S: ."};
+    };
+    const QList<QByteArray> spam = answer("Offer 2.");
+    const QList<QByteArray> friendMail = answer("From a friend.");
+    const QList<QByteArray> quit{"C: QUIT", "S: +OK bye"};
+    struct Case {
+        const char *name;
+        QList<QByteArray> atNumber2;
+        bool deleted;
+    };
+    for (const Case &c : {Case{"the spam itself", spam, true}, Case{"a look-alike moved into its number", friendMail, false}}) {
+        SCOPED_TRACE(c.name);
+        QList<QByteArray> fetch = login();
+        fetch << "C: STAT" << "S: +OK 3 900" << "C: UIDL" << "S: -ERR unknown command" << "C: TOP 1 50" << answer("Hello.", "News")
+              << "C: TOP 2 50" << spam << "C: TOP 3 50" << friendMail << quit;
+        ScriptedRun run(fetch);
+        run.e.wm.DicoPasser = {QStringLiteral("friend")};
+        ASSERT_TRUE(run.fetch());
+        ASSERT_TRUE(run.server.problems().isEmpty()) << run.server.problems().join('\n').toStdString();
+        ASSERT_EQ(run.e.column(MsgCol::MarqueMess), QStringList({"inco", "spam", "connu"}));
+
+        QList<QByteArray> purge = login();
+        purge << "C: TOP 2 20" << c.atNumber2;
+        if (c.deleted)
+            purge << "C: DELE 2" << "S: +OK";
+        FakePop3Server purgeServer(purge + quit);
+        ASSERT_TRUE(purgeServer.listen());
+        run.e.wm.accounts[0].PortIn = purgeServer.port();
+        testsupport::DialogCapture dialogs;
+        ASSERT_TRUE(run.e.purge(true));
+        EXPECT_TRUE(purgeServer.problems().isEmpty()) << purgeServer.problems().join('\n').toStdString();
+        EXPECT_EQ(run.e.engine.state().TampAlerte.isEmpty(), c.deleted);
+        EXPECT_EQ(run.e.win.histText.size(), c.deleted ? 1 : 0);
+    }
 }

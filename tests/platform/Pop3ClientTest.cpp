@@ -175,6 +175,41 @@ TEST(Pop3Client, Dialogues)
         {"STAT reply without a count", kUserLogin + QList<QByteArray>{"C: STAT", "S: +OK many", "SILENT"}, {"STAT"},
          {"ConnectionEstablished plain", "LoginSuccessful", "ServerError -23007 +OK many 0", "Disconnected"},
          {}},
+        {"UIDL list and one id",
+         kUserLogin
+             + QList<QByteArray>{"C: UIDL", "S: +OK", "S: 1 whqtswO00WBw418f9t5JxYwZ", "S: 2 QhdPYR:00WBw1Ph7x7",
+                                 "S: .", "C: UIDL 2", "S: +OK 2 QhdPYR:00WBw1Ph7x7", "C: QUIT", "S: +OK"},
+         {"UIDL", "UIDL 2", "QUIT"},
+         {"ConnectionEstablished plain", "LoginSuccessful", "UniqueIdList 1=whqtswO00WBw418f9t5JxYwZ 2=QhdPYR:00WBw1Ph7x7",
+          "UniqueIdRetrieved 2 QhdPYR:00WBw1Ph7x7", "Disconnected"},
+         {}},
+        // UIDL is optional: a server without it is no error for the list...
+        {"UIDL list refused", kUserLogin + QList<QByteArray>{"C: UIDL", "S: -ERR unknown command", "C: QUIT", "S: +OK"},
+         {"UIDL", "QUIT"},
+         {"ConnectionEstablished plain", "LoginSuccessful", "UniqueIdList unsupported", "Disconnected"},
+         {}},
+        // ...but one message's id that cannot be had is.
+        {"UIDL n refused", kUserLogin + QList<QByteArray>{"C: UIDL 3", "S: -ERR no such message", "C: QUIT", "S: +OK"},
+         {"UIDL 3"},
+         {"ConnectionEstablished plain", "LoginSuccessful", "ServerError 9 no such message 3", "Disconnected"},
+         {}},
+        {"UIDL n answered for another number",
+         kUserLogin + QList<QByteArray>{"C: UIDL 3", "S: +OK 4 abc", "SILENT"}, {"UIDL 3"},
+         {"ConnectionEstablished plain", "LoginSuccessful", "ServerError -23007 +OK 4 abc 3", "Disconnected"},
+         {}},
+        // A list that cannot tell two messages apart proves nothing: the
+        // connection is dropped, as for any answer that is not POP3.
+        {"UIDL list with one id twice",
+         kUserLogin + QList<QByteArray>{"C: UIDL", "S: +OK", "S: 1 same", "S: 2 same", "S: .", "SILENT"}, {"UIDL"},
+         {"ConnectionEstablished plain", "LoginSuccessful", "ServerError -23007 2 same 0", "Disconnected"},
+         {}},
+        {"UIDL list over the size limit",
+         kUserLogin
+             + QList<QByteArray>{"C: UIDL", "S: +OK", "S: 1 a-unique-id-long-enough", "S: 2 another-unique-id-long-enough",
+                                 "S: ."},
+         {"UIDL"},
+         {"ConnectionEstablished plain", "LoginSuccessful", "ServerError -23006 Answer too long 0", "Disconnected"},
+         {.sizeLimit = 60}},
         {"bytes nobody asked for",
          {kGreeting, "C: USER bob", "S: +OK", "C: PASS secret", "S: +OK logged in", "S: ?", "SILENT"},
          {},
@@ -190,6 +225,11 @@ TEST(Pop3Client, RepliesByteByByte)
 {
     const Dialogue cases[] = {
         kFullSession,
+        {"UIDL list",
+         kUserLogin + QList<QByteArray>{"C: UIDL", "S: +OK 2 messages", "S: 1 a1", "S: 2 b2", "S: .", "C: QUIT", "S: +OK"},
+         {"UIDL", "QUIT"},
+         {"ConnectionEstablished plain", "LoginSuccessful", "UniqueIdList 1=a1 2=b2", "Disconnected"},
+         {}},
         {"dropped in the middle of TOP",
          kUserLogin + QList<QByteArray>{"C: TOP 4 3", "S: +OK", "S: Subject: x", "DROP"}, {"TOP 4 3"},
          {"ConnectionEstablished plain", "LoginSuccessful",

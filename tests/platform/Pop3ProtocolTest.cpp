@@ -157,3 +157,39 @@ TEST(Pop3Protocol, StatCountAndCommandText)
         EXPECT_FALSE(platform::isSafeCommandText(bad));
     }
 }
+
+TEST(Pop3Protocol, UniqueIdLists)
+{
+    using Ids = QHash<qint64, QByteArray>;
+    const struct {
+        const char *name;
+        QByteArray data;
+        std::optional<Ids> ids;
+        QByteArray badLine;
+    } cases[] = {
+        {"empty mailbox", "", Ids{}, ""},
+        {"two messages", "1 whqtswO00WBw418f9t5JxYwZ\r\n2 QhdPYR:00WBw1Ph7x7\r\n",
+         Ids{{1, "whqtswO00WBw418f9t5JxYwZ"}, {2, "QhdPYR:00WBw1Ph7x7"}}, ""},
+        {"numbers need not follow each other", "3 c\r\n1 a\r\n", Ids{{3, "c"}, {1, "a"}}, ""},
+        {"blanks after the id", "1 a \t\r\n", Ids{{1, "a"}}, ""},
+        {"a blank in the id", "1 a b\r\n", std::nullopt, "1 a b"},
+        {"no id", "1\r\n", std::nullopt, "1"},
+        {"two blanks before the id", "1  a\r\n", std::nullopt, "1  a"},
+        {"number 0", "0 a\r\n", std::nullopt, "0 a"},
+        {"not a number", "x a\r\n", std::nullopt, "x a"},
+        {"an empty line", "1 a\r\n\r\n2 b\r\n", std::nullopt, ""},
+        {"a number twice", "1 a\r\n1 b\r\n", std::nullopt, "1 b"},
+        {"an id twice", "1 a\r\n2 a\r\n", std::nullopt, "2 a"},
+        {"an id of 71 characters", "1 " + QByteArray(71, 'x') + "\r\n", std::nullopt, "1 " + QByteArray(71, 'x')},
+        {"a control character", "1 a\x01\r\n", std::nullopt, "1 a\x01"},
+        {"a byte above 0x7e", "1 \xe9t\xe9\r\n", std::nullopt, "1 \xe9t\xe9"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bad;
+        EXPECT_EQ(platform::parseUniqueIdList(c.data, &bad), c.ids);
+        EXPECT_EQ(bad, c.badLine);
+    }
+    EXPECT_TRUE(platform::isValidUniqueId(QByteArray(70, '~')));
+    EXPECT_EQ(platform::parseUniqueIdLine("12 abc"), std::optional(std::pair<qint64, QByteArray>(12, "abc")));
+}

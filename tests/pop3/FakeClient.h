@@ -9,6 +9,7 @@
 #include "platform/Scheduler.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -21,12 +22,15 @@
 
 namespace enginetest {
 
-enum class Step { None, Connect, Login, Stat, Top, Dele, Quit };
+enum class Step { None, Connect, Login, Stat, Top, Dele, Quit, Uidl };
 
 struct FakeMailbox {
     // The messages on the server, in server order.
     QList<QByteArray> messages;
-    // Every call made on any client, as short texts: "Connect", "STAT",
+    // Whether the server answers UIDL. A message's unique id is made from its
+    // bytes (uidOf()), so two different messages never share one.
+    bool uidl = true;
+    // Every call made on any client, as short texts: "Connect", "STAT", "UIDL",
     // "TOP 1 20", "DELE 2", "QUIT", "Disconnect", "Close".
     QStringList calls;
     int clientsMade = 0;
@@ -50,6 +54,10 @@ struct FakeMailbox {
     // as another client would).
     std::function<void(qint64)> beforeTop;
 
+    static QByteArray uidOf(const QByteArray &message)
+    {
+        return QCryptographicHash::hash(message, QCryptographicHash::Sha1).toHex().left(16);
+    }
     int count(Step s) const { return counts_.value(int(s)); }
     int bump(Step s) { return ++counts_[int(s)]; }
     QHash<int, int> counts_;
@@ -147,6 +155,42 @@ public:
                 Q_EMIT MessageDeleted(number);
             },
             platform::pop3error::DeleRejected);
+    }
+
+    void RetrieveUniqueIds() override
+    {
+        box().calls << QStringLiteral("UIDL");
+        answer(
+            Step::Uidl, 0,
+            [this] {
+                if (!box().uidl) {
+                    Q_EMIT UniqueIdList(false, {});
+                    return;
+                }
+                QHash<qint64, QByteArray> ids;
+                const QList<int> v = visible();
+                for (int n = 1; n <= v.size(); ++n)
+                    ids.insert(n, FakeMailbox::uidOf(box().messages.at(v.at(n - 1))));
+                Q_EMIT UniqueIdList(true, ids);
+            },
+            platform::pop3error::UidlRejected);
+    }
+
+    void RetrieveUniqueId(qint64 number) override
+    {
+        box().calls << QStringLiteral("UIDL %1").arg(number);
+        answer(
+            Step::Uidl, number,
+            [this, number] {
+                if (!box().uidl) {
+                    Q_EMIT ServerError(platform::pop3error::UidlRejected, QStringLiteral("unknown command"), number);
+                    return;
+                }
+                const int i = liveIndex(number, platform::pop3error::UidlRejected);
+                if (i >= 0)
+                    Q_EMIT UniqueIdRetrieved(number, FakeMailbox::uidOf(box().messages.at(i)));
+            },
+            platform::pop3error::UidlRejected);
     }
 
     void DisconnectFromServer() override

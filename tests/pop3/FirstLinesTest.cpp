@@ -108,8 +108,21 @@ TEST(FirstLines, AnswerNotAwaitedIsOnlyShown)
     }
 }
 
+namespace {
+
+EmailRecord keptRecord(const QByteArray &source, const QByteArray &uid)
+{
+    EmailRecord r;
+    r.EmailNo = MailMessage::parse(source);
+    r.EmailUid = uid;
+    return r;
+}
+
+} // namespace
+
 // The check before a deletion: the fresh first lines against the message
-// kept from the fetch.
+// kept from the fetch, which the server gave a unique id (compared by the
+// worker next).
 TEST(FirstLines, CheckBeforeDeletion)
 {
     const QByteArray from = "Promo <promo@example.org>";
@@ -139,8 +152,8 @@ TEST(FirstLines, CheckBeforeDeletion)
         SessionHarness h;
         h.settings.PasSuppSiIdDiff = c.pasSuppSiIdDiff;
         MessageList &list = h.wm.ListBoxMessages;
-        list.appendRecord(EmailRecord{MailMessage::parse(mail("x@example.org", "first")), {}, {}, {}, {}, {}, {}, {}});
-        list.appendRecord(EmailRecord{MailMessage::parse(mail(from, subject, "Body", id)), {}, {}, {}, {}, {}, {}, {}});
+        list.appendRecord(keptRecord(mail("x@example.org", "first"), "U0"));
+        list.appendRecord(keptRecord(mail(from, subject, "Body", id), "U1"));
         awaiting(h, true, 1, 3);
         h.st.CtrlMail = false;
         h.session.TCPSocketPop3_TopLinesRetrieved(c.returned,
@@ -149,6 +162,68 @@ TEST(FirstLines, CheckBeforeDeletion)
         EXPECT_EQ(h.st.ErreurID, c.returned != 3);
         EXPECT_FALSE(h.st.ReceptEnCours);
         EXPECT_EQ(list.rowCount(), 0);
+    }
+}
+
+// A server without UIDL: the fresh answer must be the one fetched, byte for
+// byte (the fetch asked for more body lines), whatever sender and subject say.
+TEST(FirstLines, CheckBeforeDeletionWithoutUniqueId)
+{
+    const QByteArray kept = mail("Promo <promo@example.org>", "Win big", "Body\r\nline 2\r\nline 3");
+    const struct {
+        const char *name;
+        QByteArray fresh;
+        bool ctrlMail;
+    } cases[] = {
+        {"the same message", kept, true},
+        {"the same headers, fewer body lines", kept.left(kept.indexOf("line 2")), true},
+        {"the same headers, no body", kept.left(kept.indexOf("\r\n\r\n") + 2), true},
+        {"the same headers, another body", QByteArray(kept).replace("Body", "Hi, it's me"), false},
+        {"the same headers, a line cut short", kept.left(kept.indexOf("line 2") + 4), false},
+        {"a look-alike received later", "Received: from x by y; Mon, 3 Jun 2024 10:01:00 +0200\r\n" + kept, false},
+        {"another date", QByteArray(kept).replace("10:00:00", "10:00:01"), false},
+        {"letter case of the sender", QByteArray(kept).replace("Promo <", "PROMO <"), false},
+        {"a header moved below the blank line", QByteArray(kept).replace("Date:", "\r\nDate:"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionHarness h;
+        h.wm.ListBoxMessages.appendRecord(keptRecord(kept, {}));
+        awaiting(h, true, 0, 1);
+        h.st.CtrlMail = false;
+        h.session.TCPSocketPop3_TopLinesRetrieved(1, MailMessage::parse(c.fresh));
+        EXPECT_EQ(h.st.CtrlMail, c.ctrlMail);
+    }
+}
+
+// The unique id of the message the server now numbers IdMessage, against
+// the one recorded at the fetch.
+TEST(FirstLines, UniqueIdCheck)
+{
+    const struct {
+        const char *name;
+        QByteArray kept;
+        qint64 returned;
+        QByteArray fresh;
+        bool stopped;
+        bool ctrlMail;
+    } cases[] = {
+        {"the same id", "U1", 2, "U1", false, true},
+        {"another id", "U1", 2, "U2", false, false},
+        {"nothing recorded", "", 2, "", false, false},
+        {"the stop came first", "U1", 2, "U1", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionHarness h;
+        h.wm.ListBoxMessages.appendRecord(keptRecord(mail("a@example.org", "Hi"), "U0"));
+        h.wm.ListBoxMessages.appendRecord(keptRecord(mail("a@example.org", "Hi"), c.kept));
+        awaiting(h, true, 1, 2);
+        Fncts::ArretUrg = c.stopped;
+        h.st.CtrlMail = false;
+        h.session.TCPSocketPop3_UniqueIdRetrieved(c.returned, c.fresh);
+        EXPECT_EQ(h.st.CtrlMail, c.ctrlMail);
+        EXPECT_FALSE(h.st.ReceptEnCours);
     }
 }
 

@@ -42,7 +42,7 @@ TEST(Session, FetchSessionLogsInCountsAndClosesOnAFreshSocket)
     EXPECT_TRUE(seen.connected);
     EXPECT_FALSE(seen.connecting);
     EXPECT_EQ(h.wm.accounts.at(0).NbMessage, 2);
-    EXPECT_EQ(h.box.calls, QStringList({"Connect", "STAT", "QUIT", "Close"}));
+    EXPECT_EQ(h.box.calls, QStringList({"Connect", "STAT", "UIDL", "QUIT", "Close"}));
     EXPECT_EQ(h.requestTexts(), QStringList({"3 Connexion… à Main", "7 Main", "13 Open", "3 Déconnexion… de Main",
                                              "13 Close", "7 ", "8 \t"}));
     EXPECT_EQ(h.win.infos, QStringList({"Connexion… à Main", "Authentification… sur Main",

@@ -7,6 +7,8 @@
 #include <QSslSocket>
 #include <QTcpServer>
 
+#include <algorithm>
+
 namespace testsupport {
 
 Pop3EventLog::Pop3EventLog(platform::Pop3Client *client) : client_(client)
@@ -25,6 +27,21 @@ Pop3EventLog::Pop3EventLog(platform::Pop3Client *client) : client_(client)
     });
     connect(client, &Pop3Client::MessageDeleted, this,
             [this](qint64 n) { record(QStringLiteral("MessageDeleted %1").arg(n)); });
+    connect(client, &Pop3Client::UniqueIdList, this, [this](bool supported, const QHash<qint64, QByteArray> &ids) {
+        if (!supported) {
+            record(QStringLiteral("UniqueIdList unsupported"));
+            return;
+        }
+        QList<qint64> numbers = ids.keys();
+        std::sort(numbers.begin(), numbers.end());
+        QStringList items;
+        for (qint64 n : numbers)
+            items << QStringLiteral("%1=%2").arg(n).arg(QString::fromLatin1(ids.value(n)));
+        record(QStringLiteral("UniqueIdList ") + items.join(u' '));
+    });
+    connect(client, &Pop3Client::UniqueIdRetrieved, this, [this](qint64 n, const QByteArray &id) {
+        record(QStringLiteral("UniqueIdRetrieved %1 %2").arg(n).arg(QString::fromLatin1(id)));
+    });
     connect(client, &Pop3Client::ServerError, this, [this](qint64 code, const QString &text, qint64 n) {
         record(QStringLiteral("ServerError %1 %2 %3").arg(code).arg(text).arg(n));
     });
@@ -41,6 +58,10 @@ void Pop3EventLog::playSession(const QStringList &requests)
                     client_->CountMessages();
                 else if (w[0] == QStringLiteral("TOP"))
                     client_->RetrieveLines(w.value(1).toLongLong(), w.value(2).toInt());
+                else if (r == QStringLiteral("UIDL"))
+                    client_->RetrieveUniqueIds();
+                else if (w[0] == QStringLiteral("UIDL"))
+                    client_->RetrieveUniqueId(w.value(1).toLongLong());
                 else if (w[0] == QStringLiteral("DELE"))
                     client_->RemoveMessageAt(w.value(1).toLongLong());
                 else if (w[0] == QStringLiteral("QUIT"))

@@ -36,7 +36,8 @@ namespace testsupport {
 // Records the events of a POP3 client as short texts:
 //   "ConnectionEstablished plain" / "ConnectionEstablished TLS" (the
 //   client's TLS state at that moment), "LoginSuccessful", "MessageCount 2",
-//   "TopLinesRetrieved 1", "MessageDeleted 1",
+//   "TopLinesRetrieved 1", "MessageDeleted 1", "UniqueIdList 1=a 2=b" or
+//   "UniqueIdList unsupported", "UniqueIdRetrieved 2 b",
 //   "ServerError <code> <text> <number>", "Disconnected".
 class Pop3EventLog : public QObject {
     Q_OBJECT
@@ -71,7 +72,8 @@ public:
     std::function<void(const QString &event)> onEvent;
 
     // Sets onEvent to act as the mailbox session does: once the login is in,
-    // every request goes out at once ("STAT", "TOP 1 5", "DELE 2", "QUIT");
+    // every request goes out at once ("STAT", "UIDL", "UIDL 2", "TOP 1 5",
+    // "DELE 2", "QUIT");
     // a ServerError is answered with QUIT while the client is connected.
     void playSession(const QStringList &requests);
 
