@@ -34,9 +34,15 @@ int Classifier::isSpam(int row, bool display, bool sourceForm, bool alternate)
         return Code::Unknown;
     }
 
-    const MessageText text = sourceForm
-        ? sourceText(*record, alternate)
-        : summaryText(*record, list.cell(row, MsgCol::De), list.cell(row, MsgCol::Objet), wm_.dates, alternate);
+    return verdictOf(*record, list.cell(row, MsgCol::De), list.cell(row, MsgCol::Objet),
+                     list.cell(row, MsgCol::IndexCpte), row, display, sourceForm, alternate);
+}
+
+int Classifier::verdictOf(const EmailRecord &record, const QString &from, const QString &subject,
+                          const QString &accountIndex, int row, bool display, bool sourceForm, bool alternate)
+{
+    const MessageText text = sourceForm ? sourceText(record, alternate)
+                                        : summaryText(record, from, subject, wm_.dates, alternate);
 
     VerdictOptions options;
     options.display = display;
@@ -44,14 +50,14 @@ int Classifier::isSpam(int row, bool display, bool sourceForm, bool alternate)
     options.recipientCheck = wm_.CheckBoxVerifDest;
     if (options.recipientCheck) {
         bool ok = false;
-        const int account = list.cell(row, MsgCol::IndexCpte).toInt(&ok);
+        const int account = accountIndex.toInt(&ok);
         if (ok && wm_.validAccount(account)) {
             options.userEmail = wm_.accounts.at(account).UserEmail;
         } else {
             // Without its account the message cannot be checked; it is not
             // made spam for that.
             platform::internalError(QStringLiteral("Error ! Please contact the authors.\nisSpam, no account ")
-                                    + list.cell(row, MsgCol::IndexCpte) + QStringLiteral(" for row ")
+                                    + accountIndex + QStringLiteral(" for row ")
                                     + QString::number(row));
             options.recipientCheck = false;
         }

@@ -28,6 +28,11 @@ public:
     // alternate takes the raw source, or in the summary the HTML-derived
     // text. A row without a record is reported and judged unknown.
     int isSpam(int row, bool display, bool sourceForm, bool alternate);
+    // The same for a message not yet in the list: its record and the cells
+    // it will be shown with (sender, subject, account index); row is the
+    // row it will take, for reports.
+    int verdictOf(const EmailRecord &record, const QString &from, const QString &subject,
+                  const QString &accountIndex, int row, bool display, bool sourceForm, bool alternate);
     // Shows a row in the source pane and sets the status dot from the row's
     // marker. A row that is not in the list (-1 for none) empties the pane,
     // unselects every row and greys the dot.

@@ -54,8 +54,8 @@ void FetchWorkerLink::postRequest(int code, const QString &text)
 Engine::Engine(EngineContext ctx, ClientFactory factory, Pacing pacing)
     : wm_(ctx.wm), settings_(ctx.settings), classifier_(ctx.classifier), link_(ctx.link), main_(ctx.main),
       details_(ctx.details), sessionWindow_(ctx.sessionWindow), history_(ctx.history), pacing_(pacing),
-      session_(SessionContext{ctx.wm, st_, ctx.settings, ctx.app, ctx.DefMailEncod, ctx.classifier, ctx.main,
-                              ctx.details, ctx.sessionWindow, pacing_},
+      answers_(AnswersContext{ctx.wm, st_, ctx.settings, ctx.app, ctx.DefMailEncod, ctx.classifier, ctx.main}),
+      session_(SessionContext{ctx.wm, st_, answers_, ctx.main, ctx.details, ctx.sessionWindow, pacing_},
                std::move(factory)),
       fetchWorker_(
           QStringLiteral("ThreadRelMess"), [this] { return ThreadRelMess_Run(); },

@@ -13,6 +13,7 @@
 // deletions and their history entries stand only once the server has
 // confirmed them and answered QUIT.
 #include "classify/MainPort.h"
+#include "jobs/Answers.h"
 #include "platform/Scheduler.h"
 #include "platform/TextEncoding.h"
 #include "platform/Worker.h"
@@ -188,6 +189,7 @@ private:
     HistoryPort &history_;
     EngineState st_;
     Pacing pacing_;
+    JobAnswers answers_;
     Pop3Session session_;
     platform::ScheduledCall timerThr_;
     platform::ScheduledCall timerFinRel_;

@@ -165,7 +165,7 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
             // server's unique id of the message now at that number must be
             // the one the fetch recorded (without one, the answer handler
             // compared the whole header block instead).
-            if (st_.CtrlMail && !session_.recordedUid(st_.NoMessage).isEmpty()) {
+            if (st_.CtrlMail && !answers_.recordedUid(st_.NoMessage).isEmpty()) {
                 st_.CtrlMail = false;
                 if (!Fncts::ArretUrg)
                     co_await awaitUniqueId(w, st_.IdMessage);

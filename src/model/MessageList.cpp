@@ -53,6 +53,15 @@ int MessageList::addRow()
     return r;
 }
 
+int MessageList::appendRow(const MessageRow &row)
+{
+    const int r = int(rows_.size());
+    beginInsertRows({}, r, r);
+    rows_.append(row);
+    endInsertRows();
+    return r;
+}
+
 QString MessageList::cell(int row, int col) const
 {
     if (!validRow(row) || col < 0 || col >= MsgCol::Count)

@@ -59,6 +59,8 @@ public:
     int LastIndex() const { return int(rows_.size()) - 1; }
     // Appends an empty row; returns its index.
     int addRow();
+    // Appends a whole row at once; returns its index.
+    int appendRow(const MessageRow &row);
     // Cell text; empty for an index out of range.
     QString cell(int row, int col) const;
     void setCell(int row, int col, const QString &text);

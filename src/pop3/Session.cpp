@@ -1,15 +1,9 @@
 #include "pop3/Session.h"
 
-#include "classify/Classifier.h"
-#include "classify/Verdict.h"
-#include "mailtext/AppText.h"
-#include "mailtext/MessageRecord.h"
-#include "model/AppSettings.h"
 #include "model/WinMainModel.h"
 #include "platform/InternalError.h"
 #include "platform/Scheduler.h"
 #include "platform/TickClock.h"
-#include "pop3/HeaderDecode.h"
 #include "texts/Localisation.h"
 #include "toolkit/DialogPort.h"
 #include "toolkit/Fncts.h"
@@ -37,13 +31,6 @@ qint64 now()
     return platform::tickClock().ticks();
 }
 
-// The program's text equality (no locale, any letter case) of two header
-// values read byte for byte.
-bool sameHeader(const QByteArray &a, const QByteArray &b)
-{
-    return QString::fromLatin1(a).compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 void AffIDs(DetailsPort &details, const QString &sent, const QString &received)
@@ -58,8 +45,8 @@ void AffIDs(DetailsPort &details, const QString &sent, const QString &received)
 }
 
 Pop3Session::Pop3Session(SessionContext ctx, ClientFactory factory)
-    : wm_(ctx.wm), st_(ctx.st), settings_(ctx.settings), app_(ctx.app), DefMailEncod_(ctx.DefMailEncod),
-      classifier_(ctx.classifier), main_(ctx.main), details_(ctx.details), sessionWindow_(ctx.sessionWindow),
+    : wm_(ctx.wm), st_(ctx.st), answers_(ctx.answers), main_(ctx.main), details_(ctx.details),
+      sessionWindow_(ctx.sessionWindow),
       pacing_(ctx.pacing), factory_(std::move(factory))
 {
     socket_ = factory_();
@@ -175,12 +162,6 @@ bool Pop3Session::askUniqueId(qint64 number)
         return false;
     socket_->RetrieveUniqueId(number);
     return true;
-}
-
-QByteArray Pop3Session::recordedUid(int index) const
-{
-    const QList<EmailRecord> &records = wm_.ListBoxMessages.records();
-    return index >= 0 && index < records.size() ? records.at(index).EmailUid : QByteArray();
 }
 
 // ---- Opening and closing ------------------------------------------------------------
@@ -425,21 +406,22 @@ void Pop3Session::TCPSocketPop3_UniqueIdList(bool supported, const QHash<qint64,
     resumeWhenPaused(st_.ThreadRelMess);
 }
 
+bool Pop3Session::answerAwaited() const
+{
+    return st_.ReceptEnCours && !Fncts::ArretUrg && !st_.DeconnectEnCours;
+}
+
 void Pop3Session::TCPSocketPop3_UniqueIdRetrieved(qint64 number, const QByteArray &id)
 {
-    const bool handled = st_.ReceptEnCours && !Fncts::ArretUrg && !st_.DeconnectEnCours && st_.SupprOn;
+    const bool handled = answerAwaited() && st_.SupprOn;
     auto tail = qScopeGuard([this, handled] {
         if (handled)
             resumeWhenPaused(st_.ThreadSuppMess);
         st_.ReceptEnCours = false;
         stamp();
     });
-    if (!handled)
-        return;
-    // The message the server numbers IdMessage now must be the very one the
-    // fetch recorded for the row.
-    const QByteArray kept = recordedUid(st_.NoMessage);
-    st_.CtrlMail = number == st_.IdMessage && !kept.isEmpty() && id == kept;
+    if (handled)
+        answers_.uniqueIdAgain(number, id);
 }
 
 void Pop3Session::TCPSocketPop3_MessageDeleted(qint64 number)
@@ -483,7 +465,7 @@ void Pop3Session::TCPSocketPop3_TopLinesRetrieved(qint64 number, const platform:
     AffIDs(details_, QString::number(st_.IdMessage), QString::number(number));
     if (number != st_.IdMessage)
         st_.ErreurID = true;
-    const bool handled = st_.ReceptEnCours && !Fncts::ArretUrg && !st_.DeconnectEnCours;
+    const bool handled = answerAwaited();
     const bool purge = st_.SupprOn;
     // The tail runs whatever happens in the branch, so that the worker is
     // never left waiting for an answer that was already handled.
@@ -496,82 +478,9 @@ void Pop3Session::TCPSocketPop3_TopLinesRetrieved(qint64 number, const platform:
     if (!handled)
         return;
     if (purge)
-        checkBeforeDelete(number, message);
+        answers_.firstLinesAgain(number, message);
     else
-        buildRow(number, message);
-}
-
-void Pop3Session::buildRow(qint64 number, const platform::MailMessage &message)
-{
-    st_.TLRetrievEnCours = true;
-    MessageList &list = wm_.ListBoxMessages;
-    const int r = list.addRow();
-    list.setCell(r, MsgCol::No, QString::number(st_.NoMessage));
-    list.setCell(r, MsgCol::ID, QString::number(st_.IdMessage));
-    list.setCell(r, MsgCol::Cpte, accountName());
-    list.setCell(r, MsgCol::De, CreerExped(message.header("From"), app_));
-    list.setCell(r, MsgCol::Objet, CreerSujet(message.header("Subject"), app_));
-    list.setCell(r, MsgCol::IndexCpte, QString::number(st_.CpteActuel));
-    const qsizetype index = appendRecordFor(list, st_.NoMessage, message, PlainTextIsBase64(message),
-                                            wm_.NbLignChargees, app_, DefMailEncod_, wm_.dates);
-    // The id of the message that answered, the one the user sees.
-    list.setRecordUid(index, st_.SessionUids.value(number));
-    if (const EmailRecord *record = list.recordOfRow(r)) {
-        list.setCell(r, MsgCol::Date, wm_.dates.Date_ft(record->EmailDate, false, true));
-        list.setCell(r, MsgCol::Taille, record->EmailTaille);
-        list.setCell(r, MsgCol::PJ, record->EmailPJ.isEmpty()
-                                        ? QString()
-                                        : QStringLiteral("Ԏ ")
-                                              + QString::number(record->EmailPJ.split(QStringLiteral(", ")).size()));
-    }
-
-    wm_.PtitRond = classifier_.isSpam(r, true, main_.altKeyDown(), main_.ctrlKeyDown());
-    const QString mark = classify::codeText(wm_.PtitRond);
-    if (!mark.isEmpty()) {
-        list.setRowPicture(r, wm_.PtitRond);
-        list.setCell(r, MsgCol::MarqueMess, mark);
-        list.setCell(r, MsgCol::VerdictMess, mark);
-    } else {
-        Fncts::BeepNbT(1);
-        platform::internalError(kAuthorsHead + QStringLiteral("\nTopLinesRetrieved\nWhich case ? spam or connu or "
-                                                              "inconnu ? = ")
-                                + QString::number(wm_.PtitRond));
-    }
-    main_.RefreshPtitRond();
-    // Raises the verdict's counter and shows the counts.
-    classifier_.countArrival(wm_.PtitRond);
-    main_.setListScrollPosition(r + 1);
-}
-
-void Pop3Session::checkBeforeDelete(qint64 number, const platform::MailMessage &message)
-{
-    const QList<EmailRecord> &records = wm_.ListBoxMessages.records();
-    bool same = false;
-    if (st_.NoMessage >= 0 && st_.NoMessage < records.size()) {
-        const platform::MailMessage &kept = records.at(st_.NoMessage).EmailNo;
-        same = sameHeader(message.rawHeader("From"), kept.rawHeader("From"))
-            && sameHeader(message.rawHeader("Subject"), kept.rawHeader("Subject"));
-        // Another message can move into the number of one deleted meanwhile
-        // by another client, with the same sender and subject in a burst of
-        // spam: when both carry a Message-ID, it must be the same.
-        const QByteArray freshId = message.header("Message-ID");
-        const QByteArray keptId = kept.header("Message-ID");
-        if (same && !freshId.isEmpty() && !keptId.isEmpty() && freshId != keptId)
-            same = false;
-        // The unique id, when the fetch got one, is compared by the worker
-        // next (UIDL n). Without it, the fresh answer must be the fetched
-        // one: the same header block byte for byte, and its body lines the
-        // first of those fetched (the fetch asked for at least as many), so
-        // that a look-alike with the same headers is still told apart.
-        if (same && records.at(st_.NoMessage).EmailUid.isEmpty()) {
-            const QByteArray &fresh = message.rawSource();
-            same = message.headerBlock() == kept.headerBlock() && kept.rawSource().startsWith(fresh)
-                && (fresh.size() == kept.rawSource().size() || fresh.endsWith('\n'));
-        }
-    }
-    st_.CtrlMail = same;
-    if (number != st_.IdMessage && settings_.PasSuppSiIdDiff)
-        st_.CtrlMail = false;
+        answers_.messageArrived(number, message);
 }
 
 // ---- Server-error report and emergency stop ------------------------------------------------------

@@ -1,15 +1,15 @@
 #pragma once
 // The POP3 mailbox session of one account at a time, for the fetch and the
 // purge workers: opening and closing it (in the running worker), the events
-// of the POP3 client (on the main thread), the list row of every fetched
-// message, the check of a message fetched again before its deletion, the
-// server-error report and the emergency stop.
+// of the POP3 client (on the main thread), the server-error report and the
+// emergency stop. What an awaited answer means (a new list row, or the check
+// of a message fetched again before its deletion) is the jobs' business: the
+// session hands each one to SessionAnswers.
 //
 // The session window's socket is a Pop3Client made by the factory; it is
 // replaced by a fresh one after every session (the session window's
 // renewal), so that nothing of a session reaches the next.
 #include "platform/Pop3Client.h"
-#include "platform/TextEncoding.h"
 #include "platform/Worker.h"
 #include "pop3/EnginePorts.h"
 #include "pop3/EngineState.h"
@@ -18,26 +18,34 @@
 #include <functional>
 #include <memory>
 
-class AppText;
 class WinMainModel;
-struct AppSettings;
-
-namespace classify {
-class Classifier;
-}
 
 namespace engine {
 
 using ClientFactory = std::function<std::unique_ptr<platform::Pop3Client>()>;
 
+// What the jobs make of the answers the running worker awaits. Called on the
+// main thread from the client's events, only while the answer is awaited
+// (no stop, no disconnection under way); the session resumes the worker
+// afterwards whatever the call did.
+class SessionAnswers {
+public:
+    virtual ~SessionAnswers() = default;
+    // A fetch: the first lines of the message asked as IdMessage, answered
+    // for number.
+    virtual void messageArrived(qint64 number, const platform::MailMessage &message) = 0;
+    // A purge: message number's first lines asked again, for the check of
+    // row NoMessage; sets CtrlMail.
+    virtual void firstLinesAgain(qint64 number, const platform::MailMessage &message) = 0;
+    // A purge: the unique id of message number now; sets CtrlMail.
+    virtual void uniqueIdAgain(qint64 number, const QByteArray &id) = 0;
+};
+
 // What the session works with. Every reference must outlive the session.
 struct SessionContext {
     WinMainModel &wm;
     EngineState &st;
-    const AppSettings &settings;
-    const AppText &app;
-    platform::TextEncoding DefMailEncod; // the mail encoding (UTF-16)
-    classify::Classifier &classifier;
+    SessionAnswers &answers;
     MainWindowPort &main;
     DetailsPort &details;
     SessionWindowPort &sessionWindow;
@@ -64,9 +72,6 @@ public:
     bool askDelete(qint64 number);
     // UIDL number, for the check before a deletion.
     bool askUniqueId(qint64 number);
-    // The unique id recorded for record index when its message was fetched;
-    // empty when the server gave none (or there is no such record).
-    QByteArray recordedUid(int index) const;
     // Posts a request through the mailbox and waits until it is performed.
     platform::Task<> request(int code, QString text, QString textB = {});
 
@@ -104,17 +109,12 @@ private:
     bool accountSet() const;
     QString accountName() const;
     void stamp();
-
-    // The two branches of the first-lines answer.
-    void buildRow(qint64 number, const platform::MailMessage &message);
-    void checkBeforeDelete(qint64 number, const platform::MailMessage &message);
+    // Whether an answer is awaited and may be handed to the jobs.
+    bool answerAwaited() const;
 
     WinMainModel &wm_;
     EngineState &st_;
-    const AppSettings &settings_;
-    const AppText &app_;
-    platform::TextEncoding DefMailEncod_;
-    classify::Classifier &classifier_;
+    SessionAnswers &answers_;
     MainWindowPort &main_;
     DetailsPort &details_;
     SessionWindowPort &sessionWindow_;

@@ -1,7 +1,6 @@
 #pragma once
 // A session over the fake client, in virtual time, with two workers and a
 // small request handler standing for the main window's request timer.
-#include "classify/Classifier.h"
 #include "model/AppSettings.h"
 #include "model/WinMainModel.h"
 #include "platform/InternalError.h"
@@ -15,14 +14,28 @@
 
 namespace enginetest {
 
-// The classifier's view of the fetch worker: requests are performed at once.
-struct DirectWorkerLink : classify::FetchWorkerPort {
-    std::function<void(int, const QString &)> perform;
-    bool fetchWorkerRunning() const override { return false; }
-    void postRequest(int code, const QString &text) override
+// Hands the answers the session receives to whatever the test installs
+// (nothing by default: the session's own flow is then what is tested).
+struct ForwardingAnswers : engine::SessionAnswers {
+    engine::SessionAnswers *to = nullptr;
+    QStringList seen; // "arrived 2", "first lines 2", "unique id 2 <id>"
+    void messageArrived(qint64 number, const platform::MailMessage &message) override
     {
-        if (perform)
-            perform(code, text);
+        seen << QStringLiteral("arrived %1").arg(number);
+        if (to)
+            to->messageArrived(number, message);
+    }
+    void firstLinesAgain(qint64 number, const platform::MailMessage &message) override
+    {
+        seen << QStringLiteral("first lines %1").arg(number);
+        if (to)
+            to->firstLinesAgain(number, message);
+    }
+    void uniqueIdAgain(qint64 number, const QByteArray &id) override
+    {
+        seen << QStringLiteral("unique id %1 %2").arg(number).arg(QString::fromLatin1(id));
+        if (to)
+            to->uniqueIdAgain(number, id);
     }
 };
 
@@ -35,7 +48,6 @@ public:
         a.UserEmail = QStringLiteral("me@example.com");
         a.ServerPOP = QStringLiteral("pop.example.com");
         wm.accounts.append(a);
-        link.perform = [this](int code, const QString &text) { classifier.performWindowStep(code, text); };
         st.ThreadRelMess = &fetch;
         st.ThreadSuppMess = &purge;
         st.armTimerThr = [this] {
@@ -88,13 +100,10 @@ public:
     engine::EngineState st;
     engine::Pacing pacing;
     FakeWindows win;
-    DirectWorkerLink link;
-    classify::Classifier classifier{wm, settings, win, link};
+    ForwardingAnswers answers;
     FakeMailbox box;
-    engine::Pop3Session session{
-        engine::SessionContext{wm, st, settings, env().app, platform::encodingUtf16(), classifier, win, win, win,
-                               pacing},
-        [this] { return std::make_unique<FakeClient>(box); }};
+    engine::Pop3Session session{engine::SessionContext{wm, st, answers, win, win, win, pacing},
+                                [this] { return std::make_unique<FakeClient>(box); }};
     std::function<platform::Task<>()> body;
     platform::Worker fetch{QStringLiteral("ThreadRelMess"), [this] { return body(); }, [this] { ++ended; }};
     platform::Worker purge{QStringLiteral("ThreadSuppMess"), [this] { return body(); }, [this] { ++ended; }};

@@ -1,6 +1,6 @@
 // The answer to a first-lines request: a list row in a fetch, the check
 // before a deletion in a purge.
-#include "pop3/SessionHarness.h"
+#include "jobs/ArrivalHarness.h"
 #include "support/ErrorCapture.h"
 
 #include <stdexcept>
@@ -13,7 +13,7 @@ using platform::MailMessage;
 namespace {
 
 // The state of a worker that asked for message id as running number no.
-void awaiting(SessionHarness &h, bool purge, int no, int id)
+void awaiting(ArrivalHarness &h, bool purge, int no, int id)
 {
     h.st.SupprOn = purge;
     h.st.ReceptEnCours = true;
@@ -25,7 +25,7 @@ void awaiting(SessionHarness &h, bool purge, int no, int id)
 
 TEST(FirstLines, FetchBuildsAClassifiedRowWithItsRecord)
 {
-    SessionHarness h;
+    ArrivalHarness h;
     h.wm.DicoBloquer = {QStringLiteral("viagra")};
     h.wm.DicoPasser = {QStringLiteral("friend")};
     struct Case {
@@ -77,7 +77,7 @@ TEST(FirstLines, FetchBuildsAClassifiedRowWithItsRecord)
 
 TEST(FirstLines, AnswerForAnotherNumberStillMakesTheRowAndMarksTheJob)
 {
-    SessionHarness h;
+    ArrivalHarness h;
     awaiting(h, false, 1, 4);
     h.session.TCPSocketPop3_TopLinesRetrieved(5, MailMessage::parse(mail("a@example.org", "Hi")));
     EXPECT_EQ(h.wm.ListBoxMessages.cell(0, MsgCol::ID), "4");
@@ -93,7 +93,7 @@ TEST(FirstLines, AnswerNotAwaitedIsOnlyShown)
 {
     enum What { NotAwaited, Stopped, Disconnecting };
     for (What what : {NotAwaited, Stopped, Disconnecting}) {
-        SessionHarness h;
+        ArrivalHarness h;
         awaiting(h, false, 1, 1);
         h.st.ReceptEnCours = what != NotAwaited;
         Fncts::ArretUrg = what == Stopped;
@@ -149,7 +149,7 @@ TEST(FirstLines, CheckBeforeDeletion)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SessionHarness h;
+        ArrivalHarness h;
         h.settings.PasSuppSiIdDiff = c.pasSuppSiIdDiff;
         MessageList &list = h.wm.ListBoxMessages;
         list.appendRecord(keptRecord(mail("x@example.org", "first"), "U0"));
@@ -187,7 +187,7 @@ TEST(FirstLines, CheckBeforeDeletionWithoutUniqueId)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        SessionHarness h;
+        ArrivalHarness h;
         h.wm.ListBoxMessages.appendRecord(keptRecord(kept, {}));
         awaiting(h, true, 0, 1);
         h.st.CtrlMail = false;
@@ -215,7 +215,7 @@ TEST(FirstLines, UniqueIdCheck)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        SessionHarness h;
+        ArrivalHarness h;
         h.wm.ListBoxMessages.appendRecord(keptRecord(mail("a@example.org", "Hi"), "U0"));
         h.wm.ListBoxMessages.appendRecord(keptRecord(mail("a@example.org", "Hi"), c.kept));
         awaiting(h, true, 1, 2);
@@ -229,7 +229,7 @@ TEST(FirstLines, UniqueIdCheck)
 
 TEST(FirstLines, CheckWithoutAKeptMessageFails)
 {
-    SessionHarness h;
+    ArrivalHarness h;
     awaiting(h, true, 5, 1);
     h.st.CtrlMail = true;
     h.session.TCPSocketPop3_TopLinesRetrieved(1, MailMessage::parse(mail("a@example.org", "Hi")));
@@ -240,7 +240,7 @@ TEST(FirstLines, CheckWithoutAKeptMessageFails)
 // longer awaited and the paused worker goes on.
 TEST(FirstLines, WorkerResumedEvenWhenTheRowFails)
 {
-    SessionHarness h;
+    ArrivalHarness h;
     bool resumed = false;
     h.body = [&]() -> platform::Task<> {
         co_await h.fetch.pause();

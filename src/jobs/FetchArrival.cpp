@@ -1,0 +1,74 @@
+// The arrival of a fetched message: its record is built, judged, and the
+// classified row goes into the list in one insertion.
+#include "jobs/Answers.h"
+
+#include "classify/Classifier.h"
+#include "classify/Verdict.h"
+#include "mailtext/MessageRecord.h"
+#include "model/WinMainModel.h"
+#include "platform/InternalError.h"
+#include "pop3/HeaderDecode.h"
+#include "toolkit/Fncts.h"
+
+namespace engine {
+
+void JobAnswers::messageArrived(qint64 number, const platform::MailMessage &message)
+{
+    EngineState &st = ctx_.st;
+    WinMainModel &wm = ctx_.wm;
+    MessageList &list = wm.ListBoxMessages;
+    st.TLRetrievEnCours = true;
+
+    MessageRow row;
+    auto &cells = row.cells;
+    cells[MsgCol::No] = QString::number(st.NoMessage);
+    cells[MsgCol::ID] = QString::number(st.IdMessage);
+    cells[MsgCol::Cpte] = wm.validAccount(st.CpteActuel) ? wm.accounts.at(st.CpteActuel).UserCpte : QString();
+    cells[MsgCol::De] = CreerExped(message.header("From"), ctx_.app);
+    cells[MsgCol::Objet] = CreerSujet(message.header("Subject"), ctx_.app);
+    cells[MsgCol::IndexCpte] = QString::number(st.CpteActuel);
+
+    const qsizetype index = appendRecordFor(list, st.NoMessage, message, PlainTextIsBase64(message),
+                                            wm.NbLignChargees, ctx_.app, ctx_.DefMailEncod, wm.dates);
+    // The id of the message that answered, the one the user sees.
+    list.setRecordUid(index, st.SessionUids.value(number));
+    const qsizetype recordIndex = qsizetype(st.NoMessage) - 1;
+    const EmailRecord *record =
+        recordIndex >= 0 && recordIndex < list.records().size() ? &list.records().at(recordIndex) : nullptr;
+
+    const int r = list.rowCount();
+    if (record) {
+        cells[MsgCol::Date] = wm.dates.Date_ft(record->EmailDate, false, true);
+        cells[MsgCol::Taille] = record->EmailTaille;
+        cells[MsgCol::PJ] = record->EmailPJ.isEmpty()
+            ? QString()
+            : QStringLiteral("Ԏ ") + QString::number(record->EmailPJ.split(QStringLiteral(", ")).size());
+        wm.PtitRond = ctx_.classifier.verdictOf(*record, cells[MsgCol::De], cells[MsgCol::Objet],
+                                                cells[MsgCol::IndexCpte], r, true, ctx_.main.altKeyDown(),
+                                                ctx_.main.ctrlKeyDown());
+    } else {
+        platform::internalError(QStringLiteral("Error ! Please contact the authors.\nisSpam, no record for row ")
+                                + QString::number(r) + QStringLiteral(", No = ") + cells[MsgCol::No]);
+        ctx_.main.clearSourcePane();
+        wm.PtitRond = classify::Code::Unknown;
+    }
+
+    const QString mark = classify::codeText(wm.PtitRond);
+    if (!mark.isEmpty()) {
+        row.picture = wm.PtitRond;
+        cells[MsgCol::MarqueMess] = mark;
+        cells[MsgCol::VerdictMess] = mark;
+    } else {
+        Fncts::BeepNbT(1);
+        platform::internalError(QStringLiteral("Error ! Please contact the authors.\nTopLinesRetrieved\nWhich case ? "
+                                               "spam or connu or inconnu ? = ")
+                                + QString::number(wm.PtitRond));
+    }
+    list.appendRow(row);
+    ctx_.main.RefreshPtitRond();
+    // Raises the verdict's counter and shows the counts.
+    ctx_.classifier.countArrival(wm.PtitRond);
+    ctx_.main.setListScrollPosition(r + 1);
+}
+
+} // namespace engine
