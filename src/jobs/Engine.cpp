@@ -245,9 +245,7 @@ void Engine::TimerThr_Action()
     const QString text = st_.ThrText();
     const QString textB = st_.ThrTextB();
     // Whatever the request did, the poster is told and goes on.
-    auto tail = qScopeGuard([this, code] {
-        if (code == Request::Retired)
-            platform::internalError(kTimerThrHead + QStringLiteral("\nThrNo = 15 and I didn't manage it !"));
+    auto tail = qScopeGuard([this] {
         st_.TimerThr.performed();
         st_.DrapAttThread = false;
         resumeJobWorker();
@@ -282,12 +280,6 @@ void Engine::TimerThr_Action()
         } else {
             session_.renewSessionWindow();
         }
-        break;
-    case Request::HistoryWindow:
-        history_.appendToHistoryWindow(text);
-        break;
-    case Request::Retired:
-        platform::internalError(unknownBox + QStringLiteral("This case is no longuer used !"));
         break;
     case Request::CopyRow: {
         const int r = text.toInt();

@@ -37,6 +37,10 @@ namespace classify {
 class Classifier;
 }
 
+namespace history {
+class History;
+}
+
 namespace engine {
 
 // The classifier's view of the fetch worker. Made before the classifier
@@ -68,7 +72,7 @@ struct EngineContext {
     MainWindowPort &main;
     DetailsPort &details;
     SessionWindowPort &sessionWindow;
-    HistoryPort &history;
+    history::History &history;
 };
 
 // A number typed into a field, its fraction dropped; 0 when the text is no
@@ -150,7 +154,7 @@ private:
     platform::Task<> ThreadSuppMess_Run();
     platform::Task<> SuppMessTsCptes();
     platform::Task<> SupprimerMessages(int firstRow, AccountPurge &purge);
-    platform::Task<> commitPurge(AccountPurge &purge);
+    void commitPurge(AccountPurge &purge);
     platform::Task<> request(int code, QString text, QString textB = {});
 
     // Shared by both jobs.
@@ -186,7 +190,7 @@ private:
     MainWindowPort &main_;
     DetailsPort &details_;
     SessionWindowPort &sessionWindow_;
-    HistoryPort &history_;
+    history::History &history_;
     EngineState st_;
     Pacing pacing_;
     JobAnswers answers_;

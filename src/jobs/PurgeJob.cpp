@@ -4,6 +4,7 @@
 #include "jobs/Engine.h"
 
 #include "classify/Classifier.h"
+#include "history/History.h"
 #include "model/AppSettings.h"
 #include "model/WinMainModel.h"
 #include "platform/InternalError.h"
@@ -112,7 +113,7 @@ platform::Task<> Engine::SuppMessTsCptes()
             else if (st_.ConnectEnCours)
                 st_.ConnectEnCours = false;
             co_await session_.ConnectServeur(false);
-            co_await commitPurge(purge);
+            commitPurge(purge);
         }
         co_await w.yield();
     }
@@ -192,7 +193,10 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
         const qint64 number = toDelete.at(e);
         const int row = int(number) + firstRow - 1;
         co_await request(Request::CopyRow, QString::number(row));
-        const QString entry = history_.FaireHist(row, st_.ThrListBoxM);
+        const QList<EmailRecord> &records = wm_.ListBoxMessages.records();
+        const QString entry = history::History::entry(row >= 0 && row < records.size() ? records.at(row) : EmailRecord(),
+                                                      st_.ThrListBoxM[MsgCol::De], st_.ThrListBoxM[MsgCol::Objet],
+                                                      wm_.dates);
         st_.ReceptEnCours = true;
         if (!session_.askDelete(number)) {
             st_.ReceptEnCours = false;
@@ -207,10 +211,10 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
     purge.lowerCount = st_.Connecte && !Fncts::ArretUrg && wm_.NbTsMessMem > 0;
 }
 
-platform::Task<> Engine::commitPurge(AccountPurge &purge)
+void Engine::commitPurge(AccountPurge &purge)
 {
     if (!purge.deleting)
-        co_return;
+        return;
     // Deleted: confirmed by the server, on a session closed by an answered QUIT.
     int deleted = 0;
     if (st_.QuitAnswered) {
@@ -224,7 +228,6 @@ platform::Task<> Engine::commitPurge(AccountPurge &purge)
             }
         }
         history_.appendHistMessSupp(text);
-        co_await request(Request::HistoryWindow, text);
     }
     wm_.NbTsMessMem = purge.lowerCount ? std::max(0, wm_.NbTsMessMem - deleted) : 0;
 }

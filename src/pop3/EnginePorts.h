@@ -90,19 +90,6 @@ public:
 // A copy of cells 0 to 10 of a list row.
 using RowCopy = std::array<QString, 11>;
 
-// The deleted-mail history.
-class HistoryPort {
-public:
-    virtual ~HistoryPort() = default;
-    // The history entry of a message about to be deleted: its row (as
-    // copied) and its record at index.
-    virtual QString FaireHist(int index, const RowCopy &row) = 0;
-    // Appends an account's entries to the history text.
-    virtual void appendHistMessSupp(const QString &text) = 0;
-    // Appends text to the history window when it is shown.
-    virtual void appendToHistoryWindow(const QString &text) = 0;
-};
-
 // The sign's colours.
 inline const QColor kSignEqual(0x00, 0xC8, 0x00);
 inline const QColor kSignDiffer(0xFF, 0x00, 0x00);

@@ -29,8 +29,6 @@ enum : int {
     NbSpamText = 11,    // the details window's spam counter
     NbSpamHelpTag = 12, // its tooltip
     SessionWindow = 13, // "Open": show the session window; otherwise renew it
-    HistoryWindow = 14, // append to the history window
-    Retired = 15,
     CopyRow = 16,       // copy cells 0 to 10 of a row into ThrListBoxM
     CounterRow = 17,    // the account's row of the counter window
     Startup = 18        // the end of start-up

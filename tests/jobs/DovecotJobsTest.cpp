@@ -109,9 +109,10 @@ TEST_F(JobsDovecot, PurgeDeletesExactlyTheSpam)
     EXPECT_TRUE(dialogs.requests.isEmpty());
     EXPECT_TRUE(e.engine.state().TampAlerte.isEmpty());
     EXPECT_EQ(server_->messageCount(QStringLiteral("purger")), 2);
-    ASSERT_EQ(e.win.histText.size(), 1);
-    for (int id : {2, 3, 5, 6})
-        EXPECT_TRUE(e.win.histText.at(0).contains(QStringLiteral("#%1 ").arg(id))) << id;
+    ASSERT_EQ(e.histText.size(), 1);
+    EXPECT_EQ(e.histText.at(0), "[Cheap viagra][Cheap viagra][Cheap viagra][Cheap viagra]");
+    for (int n : {2, 3, 5, 6})
+        EXPECT_TRUE(e.history.HistMessSupp.contains(QStringLiteral("Offer %1.").arg(n))) << n;
     // What is left is what was not spam.
     ASSERT_TRUE(e.fetch());
     EXPECT_EQ(e.column(MsgCol::Objet), QStringList({"Réunion 1", "Réunion 4"}));
@@ -138,7 +139,7 @@ TEST_F(JobsDovecot, MessageDeletedByAnotherClientBetweenFetchAndPurge)
         EXPECT_EQ(server_->messageCount(user), 2);
         EXPECT_EQ(e.engine.state().TampAlerte,
                   QStringList({"Il y a un problème, ce n'est pas le bon mail à effacer.", "Compte Actuel : " + user}));
-        EXPECT_TRUE(e.win.histText.isEmpty());
+        EXPECT_TRUE(e.histText.isEmpty());
         // Both messages are still there: the spam and the friend's.
         ASSERT_TRUE(e.fetch());
         EXPECT_EQ(e.column(MsgCol::MarqueMess), QStringList({"spam", "connu"}));
@@ -153,16 +154,18 @@ TEST_F(JobsDovecot, SessionDroppedBeforeQuitDeletesNothing)
     e.addAccount(QStringLiteral("dropped"), server_->port());
     ASSERT_TRUE(e.fetch());
     ASSERT_EQ(e.wm.NbSpam, 3);
-    // Just before the second deletion is asked for, the connection is lost.
-    int made = 0;
-    e.win.onFaireHist = [&] {
-        if (++made == 2)
-            e.engine.session().socket().Disconnect();
-    };
+    // Once the server has confirmed the first deletion, the connection is
+    // lost (the purge's client is the one made after the fetch's session).
+    platform::Pop3Client &client = e.engine.session().socket();
+    int confirmed = 0;
+    QObject::connect(&client, &platform::Pop3Client::MessageDeleted, &client, [&] {
+        if (++confirmed == 1)
+            client.Disconnect();
+    });
     ASSERT_TRUE(e.purge(true));
-    EXPECT_EQ(made, 2);
+    EXPECT_EQ(confirmed, 1);
     EXPECT_EQ(server_->messageCount(QStringLiteral("dropped")), 3);
-    EXPECT_TRUE(e.win.histText.isEmpty());
+    EXPECT_TRUE(e.histText.isEmpty());
     EXPECT_FALSE(e.engine.state().QuitAnswered);
     // The server still has every message: a new fetch finds all three.
     ASSERT_TRUE(e.fetch());

@@ -3,7 +3,9 @@
 // program-wide flags (restored afterwards), the models, one fake of every
 // window and the classifier, set as the application's opening leaves them.
 #include "classify/Classifier.h"
+#include "history/History.h"
 #include "jobs/Engine.h"
+#include "texts/Localisation.h"
 #include "model/AppSettings.h"
 #include "model/WinMainModel.h"
 #include "pop3/EngineFixture.h"
@@ -20,6 +22,10 @@ public:
     FakeWindows win;
     engine::FetchWorkerLink link;
     classify::Classifier classifier{wm, settings, win, link};
+    history::History history;
+    // Each block the purge appended to the history, as the subjects of its
+    // entries: "[viagra 2][viagra 4]".
+    QStringList histText;
 
 protected:
     // linesToFetch: the text of the first-lines field.
@@ -29,11 +35,19 @@ protected:
         Fncts::AinitProg = true;
         wm.DicoBloquer = {QStringLiteral("viagra")};
         wm.EditFieldNbLignCharg = linesToFetch;
+        QObject::connect(&history, &history::History::appended, [this](const QString &block) {
+            QString subjects;
+            for (const QString &line : block.split(u'\n')) {
+                if (line.startsWith(Localisation::StText_Objet()))
+                    subjects += u'[' + line.mid(Localisation::StText_Objet().size()) + u']';
+            }
+            histText << subjects;
+        });
     }
 
     engine::EngineContext context()
     {
-        return {wm, settings, env().app, platform::encodingUtf16(), classifier, link, win, win, win, win};
+        return {wm, settings, env().app, platform::encodingUtf16(), classifier, link, win, win, win, history};
     }
     // The list reset the classifier asks of the main window is the engine's.
     void resetListeBy(engine::Engine &e)

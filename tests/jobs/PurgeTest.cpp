@@ -55,8 +55,8 @@ TEST(Purge, DeletesExactlyTheMessagesMarkedSpam)
               QStringList({"Connect", "TOP 2 20", "UIDL 2", "TOP 4 20", "UIDL 4", "DELE 4", "DELE 2", "QUIT", "Close"}));
     EXPECT_EQ(subjects(a), QStringList({"Message 1", "Message 3", "Message 5"}));
     // The history lists the messages in server order, once confirmed.
-    EXPECT_EQ(h.win.histText, QStringList({"[1 #2 viagra 2][3 #4 viagra 4]"}));
-    EXPECT_EQ(h.win.histWindow, h.win.histText);
+    EXPECT_EQ(h.histText, QStringList({"[viagra 2][viagra 4]"}));
+    EXPECT_EQ(h.history.HistMessSupp.count(QString(89, u'*')), 2);
     EXPECT_EQ(h.wm.NbTsMessMem, 3);
     EXPECT_TRUE(h.win.infos.contains("Suppression message(s) du compte A"));
     EXPECT_TRUE(h.win.infos.contains("Supp. Message 2/5 - 2/5 de A"));
@@ -155,7 +155,7 @@ TEST(Purge, FailedCheckDeletesNothing)
         ASSERT_TRUE(h.purge());
         EXPECT_FALSE(a.calls.join(' ').contains("DELE"));
         EXPECT_EQ(a.messages, onServer);
-        EXPECT_TRUE(h.win.histText.isEmpty());
+        EXPECT_TRUE(h.histText.isEmpty());
         // The purge stops: the next account is not opened.
         EXPECT_EQ(h.server("B").connections, 1);
         EXPECT_EQ(h.engine.state().TampAlerte,
@@ -241,7 +241,7 @@ TEST(Purge, StopBetweenTwoRowsDeletesTheRowsAlreadyChecked)
     ASSERT_TRUE(h.purge(true));
     EXPECT_EQ(purgeCalls(a, fetchCalls), QStringList({"Connect", "TOP 2 20", "UIDL 2", "DELE 2", "QUIT", "Close"}));
     EXPECT_EQ(subjects(a), QStringList({"Message 1", "viagra 3", "Message 4"}));
-    EXPECT_EQ(h.win.histText, QStringList({"[1 #2 viagra 2]"}));
+    EXPECT_EQ(h.histText, QStringList({"[viagra 2]"}));
     EXPECT_EQ(h.wm.NbTsMessMem, 0);
     EXPECT_TRUE(h.engine.state().TampAlerte.isEmpty());
 }
@@ -298,8 +298,8 @@ TEST(Purge, SessionBrokenBeforeQuitRecordsNothing)
         }
         EXPECT_EQ(deletes, c.deletesSent);
         EXPECT_EQ(subjects(a).size(), 3);
-        EXPECT_EQ(h.win.histText, QStringList());
-        EXPECT_TRUE(h.win.histWindow.isEmpty());
+        EXPECT_EQ(h.histText, QStringList());
+        EXPECT_TRUE(h.history.HistMessSupp.isEmpty());
         EXPECT_EQ(h.wm.NbTsMessMem, c.memoryAfter);
     }
 }
@@ -403,7 +403,7 @@ TEST(Purge, ErrorAnswersToDeleteAndQuit)
         QStringList history;
     };
     const Case cases[] = {
-        {"second DELE refused", Step::Dele, 2, {"viagra 1", "viagra 2"}, {"[2 #3 viagra 3]"}},
+        {"second DELE refused", Step::Dele, 2, {"viagra 1", "viagra 2"}, {"[viagra 3]"}},
         {"QUIT refused", Step::Quit, 0, {"viagra 1", "viagra 2", "viagra 3"}, {}},
     };
     for (const Case &c : cases) {
@@ -415,7 +415,7 @@ TEST(Purge, ErrorAnswersToDeleteAndQuit)
         a.errorTimes = c.times;
         ASSERT_TRUE(h.purge(true));
         EXPECT_EQ(subjects(a), c.left);
-        EXPECT_EQ(h.win.histText, c.history);
+        EXPECT_EQ(h.histText, c.history);
         EXPECT_TRUE(h.win.infos.join(' ').contains("Erreur "));
     }
 }

@@ -51,7 +51,6 @@ TEST(RequestTimer, EachRequestIsPerformedThenThePosterGoesOn)
              EXPECT_EQ(h.win.sessionRenewals, 1);
              EXPECT_FALSE(h.engine.state().ResetSocket);
          }},
-        {14, "entry", {}, false, false, [](JobsHarness &h, auto &) { EXPECT_EQ(h.win.histWindow, QStringList{"entry"}); }},
         {16, "1", {}, false, false,
          [](JobsHarness &h, auto &) {
              EXPECT_EQ(h.engine.state().ThrListBoxM.at(0), "r1c0");
@@ -62,12 +61,10 @@ TEST(RequestTimer, EachRequestIsPerformedThenThePosterGoesOn)
         {17, "0", {}, false, false, [](JobsHarness &h, auto &) { EXPECT_TRUE(h.win.counterCalls.isEmpty()); }},
         {17, "0", {}, false, true,
          [](JobsHarness &h, auto &) { EXPECT_EQ(h.win.counterCalls, QList<QList<int>>({{0, 4, 1}})); }},
+        // Codes no request uses any more are unknown like any other.
         {15, "old", {}, false, false,
          [](JobsHarness &, const testsupport::ErrorCapture &e) {
-             EXPECT_EQ(e.texts, QStringList({"Error ! Please contact the authors, TimerThr\nThrNo 15\n'old'\n"
-                                             "This case is no longuer used !",
-                                             "Error ! Please contact the authors, TimerThr\nThrNo = 15 and I didn't "
-                                             "manage it !"}));
+             EXPECT_EQ(e.texts, QStringList({"Error ! Please contact the authors, TimerThr\nThrNo 15\n'old'\nWhich Case ?"}));
          }},
         {19, "t", {}, false, false,
          [](JobsHarness &, const testsupport::ErrorCapture &e) {
@@ -83,7 +80,6 @@ TEST(RequestTimer, EachRequestIsPerformedThenThePosterGoesOn)
             h.win.sessionShows = 0;
             h.win.sessionRenewals = 0;
             h.win.counterCalls.clear();
-            h.win.histWindow.clear();
             h.win.sign = QStringLiteral("…");
             engine::EngineState &st = h.engine.state();
             st.SupprOn = purge;

@@ -185,6 +185,6 @@ TEST(ScriptedServer, PurgeWithoutUniqueIdsComparesTheWholeAnswer)
         ASSERT_TRUE(run.e.purge(true));
         EXPECT_TRUE(purgeServer.problems().isEmpty()) << purgeServer.problems().join('\n').toStdString();
         EXPECT_EQ(run.e.engine.state().TampAlerte.isEmpty(), c.deleted);
-        EXPECT_EQ(run.e.win.histText.size(), c.deleted ? 1 : 0);
+        EXPECT_EQ(run.e.histText.size(), c.deleted ? 1 : 0);
     }
 }

@@ -47,7 +47,6 @@ inline QStringList columnOf(const MessageList &list, int col)
 struct FakeWindows : engine::MainWindowPort,
                      engine::DetailsPort,
                      engine::SessionWindowPort,
-                     engine::HistoryPort,
                      classify::MainPort {
     // ---- Main window -----------------------------------------------------------
     QStringList infos;
@@ -141,21 +140,6 @@ struct FakeWindows : engine::MainWindowPort,
     int sessionRenewals = 0;
     void showSessionWindow() override { ++sessionShows; }
     void recreateSessionWindow() override { ++sessionRenewals; }
-
-    // ---- History ------------------------------------------------------------------
-    QStringList entriesMade; // the "ID" cell of each entry asked for
-    QStringList histText;    // what was appended to the history text
-    QStringList histWindow;
-    std::function<void()> onFaireHist;
-    QString FaireHist(int index, const engine::RowCopy &row) override
-    {
-        entriesMade << row.at(2);
-        if (onFaireHist)
-            onFaireHist();
-        return QStringLiteral("[%1 #%2 %3]").arg(index).arg(row.at(2), row.at(5));
-    }
-    void appendHistMessSupp(const QString &text) override { histText << text; }
-    void appendToHistoryWindow(const QString &text) override { histWindow << text; }
 
     // ---- What the classifier asks ---------------------------------------------
     int paneWrites = 0;

@@ -71,7 +71,7 @@ MainController::MainController(AppSettings &settings, const AppText &app, const 
     win_ = std::make_unique<WinMain>(wm_, settings_, link_);
     engine_ = std::make_unique<engine::Engine>(
         engine::EngineContext{wm_, settings_, app_, DefMailEncod, win_->classifier(), link_, *this, *this, *this,
-                              *this},
+                              history_},
         options.clientFactory ? std::move(options.clientFactory) : realClients(), options.pacing);
     sessions_ = std::make_unique<pop3ui::SessionWindows>(engine_->state(), *this);
     prefs_ = std::make_unique<store::PrefsStore>(settings_, wm_, app_, *win_);
@@ -246,7 +246,7 @@ void MainController::Event_Opening()
     const bool firstUse = prefs_->PrefsCharger();
     // The loaded options, font sizes, page, column widths and toggles.
     w.showModel();
-    history_.HistCharger(historyFile(), Fncts::DefAppEncod);
+    history_.HistCharger(history::historyFile(), Fncts::DefAppEncod);
 
     st.DerServeurTicks = 0;
     st.Connecte = false;
@@ -272,20 +272,6 @@ void MainController::fatalOpening(const QString &reason)
     Fncts::DrapMenu = true;
     Fncts::DossierPref = platform::FileItem();
     win_->close();
-}
-
-platform::FileItem MainController::historyFile() const
-{
-    const platform::FileItem folder = store::DossierPrefResolu();
-    if (folder.isNull())
-        return {};
-    const platform::FileItem file = folder.child(QString::fromUtf16(kHistoryFileName));
-    if (file.isSymLink()) {
-        const platform::FileItem target = Fncts::GetItemMoT_f(file, true);
-        if (!target.isNull())
-            return target;
-    }
-    return file;
 }
 
 // ---- The end of start-up --------------------------------------------------------------------
@@ -487,7 +473,7 @@ void MainController::closeCounterWindow(bool toggleOn)
 
 void MainController::HistSauver()
 {
-    history_.HistSauver(historyFile(), Fncts::DefAppEncod, settings_.HistMaxTaille);
+    history_.HistSauver(history::historyFile(), Fncts::DefAppEncod, settings_.HistMaxTaille);
 }
 
 void MainController::PrefsSauver()
@@ -715,25 +701,6 @@ void MainController::showSessionWindow()
 void MainController::recreateSessionWindow()
 {
     sessions_->recreateSessionWindow();
-}
-
-// ---- engine::HistoryPort ---------------------------------------------------------------------
-
-QString MainController::FaireHist(int index, const engine::RowCopy &row)
-{
-    const QList<EmailRecord> &records = wm_.ListBoxMessages.records();
-    const EmailRecord record = index >= 0 && index < records.size() ? records.at(index) : EmailRecord();
-    return History::entry(record, row.at(MsgCol::De), row.at(MsgCol::Objet), wm_.dates);
-}
-
-void MainController::appendHistMessSupp(const QString &text)
-{
-    history_.HistMessSupp += text;
-}
-
-void MainController::appendToHistoryWindow(const QString &)
-{
-    // There is no history window yet: the text holds the entries.
 }
 
 // ---- pop3ui::SatelliteHost -------------------------------------------------------------------

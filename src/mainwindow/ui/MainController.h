@@ -13,7 +13,7 @@
 // through ShellPort, which the application object implements.
 #include "classify/WordLists.h"
 #include "jobs/Engine.h"
-#include "mainwindow/History.h"
+#include "history/History.h"
 #include "mainwindow/Lifecycle.h"
 #include "mainwindow/Sounds.h"
 #include "model/WinMainModel.h"
@@ -66,7 +66,6 @@ class MainController final : public QObject,
                              public engine::MainWindowPort,
                              public engine::DetailsPort,
                              public engine::SessionWindowPort,
-                             public engine::HistoryPort,
                              public pop3ui::SatelliteHost,
                              private CloseGatePort,
                              private StartupPort {
@@ -96,7 +95,7 @@ public:
     pop3ui::WinDetails &details();
     pop3ui::SessionWindows &sessions() { return *sessions_; }
     SoundBox &sounds() { return sounds_; }
-    History &history() { return history_; }
+    history::History &history() { return history_; }
     LifeState &life() { return life_; }
     const LifeState &life() const { return life_; }
     AppSettings &settings() { return settings_; }
@@ -130,8 +129,6 @@ public:
     void EnableMenuBoutons() override;
     // Shows the main window and brings it to the front.
     void showMainWindow() override;
-    // The history file of the data folder (none without a data folder).
-    platform::FileItem historyFile() const;
 
     // The main window's own events.
     bool KeyDown(const QString &key);
@@ -178,11 +175,6 @@ public:
     // ---- engine::SessionWindowPort ---------------------------------------------------
     void showSessionWindow() override;
     void recreateSessionWindow() override;
-
-    // ---- engine::HistoryPort ---------------------------------------------------------
-    QString FaireHist(int index, const engine::RowCopy &row) override;
-    void appendHistMessSupp(const QString &text) override;
-    void appendToHistoryWindow(const QString &text) override;
 
     // ---- pop3ui::SatelliteHost -------------------------------------------------------
     QRect mainWindowGeometry() const override;
@@ -246,7 +238,7 @@ private:
     std::unique_ptr<store::PrefsStore> prefs_;
     WordListFiles dicos_;
     SoundBox sounds_;
-    History history_;
+    history::History history_;
     bool enablingPending_ = false;
 };
 

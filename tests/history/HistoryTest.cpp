@@ -1,7 +1,7 @@
 // The deleted-mail history held for the run: its entries, its trimming to
 // the size limit at whole entries, and its file.
 #include "mailtext/DateHeader.h"
-#include "mainwindow/History.h"
+#include "history/History.h"
 #include "support/BeepCounter.h"
 #include "support/ErrorCapture.h"
 #include "toolkit/Fncts.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-using mainwindow::History;
+using history::History;
 
 const QString kSeparator = QString(89, u'*') + u'\n';
 

@@ -1,7 +1,8 @@
-#include "mainwindow/History.h"
+#include "history/History.h"
 
 #include "mailtext/DateHeader.h"
 #include "platform/InternalError.h"
+#include "store/DataFolder.h"
 #include "texts/Localisation.h"
 #include "toolkit/FileHelpers.h"
 #include "toolkit/Fncts.h"
@@ -10,7 +11,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-namespace mainwindow {
+namespace history {
 
 namespace {
 
@@ -22,6 +23,26 @@ QString separatorRun()
 }
 
 } // namespace
+
+platform::FileItem historyFile()
+{
+    const platform::FileItem folder = store::DossierPrefResolu();
+    if (folder.isNull())
+        return {};
+    const platform::FileItem file = folder.child(QString::fromUtf16(kHistoryFileName));
+    if (file.isSymLink()) {
+        const platform::FileItem target = Fncts::GetItemMoT_f(file, true);
+        if (!target.isNull())
+            return target;
+    }
+    return file;
+}
+
+void History::appendHistMessSupp(const QString &text)
+{
+    HistMessSupp += text;
+    Q_EMIT appended(text);
+}
 
 QString History::entry(const EmailRecord &record, const QString &from, const QString &subject,
                        const DateHeaders &dates)
@@ -103,4 +124,4 @@ void History::HistSauver(const platform::FileItem &file, const platform::TextEnc
     }
 }
 
-} // namespace mainwindow
+} // namespace history

@@ -1,8 +1,9 @@
 #pragma once
-// The deleted-mail history as the rest of the program needs it before its
-// own window exists: every message a purge deletes leaves an entry in one
-// text held for the whole run, which is read from the data folder at
+// The deleted-mail history: every message a purge deletes leaves an entry in
+// one text held for the whole run, which is read from the data folder at
 // start-up and written back, trimmed to its size limit, at an orderly quit.
+// The purge appends to it directly; a window that shows it follows
+// appended().
 //
 // An entry is the message's date, sender, recipients, subject, size,
 // attachment names and text, each line ended by "\n", closed by a line of
@@ -11,19 +12,28 @@
 #include "platform/FileItem.h"
 #include "platform/TextEncoding.h"
 
+#include <QObject>
 #include <QString>
 
 class DateHeaders;
 
-namespace mainwindow {
+namespace history {
 
 inline constexpr char16_t kHistoryFileName[] = u"Historic Removed Mess.txt";
 inline constexpr int kHistorySeparatorLength = 89;
 
-class History {
+// The history file of the data folder, or of the folder a link there leads
+// to; null without a data folder.
+platform::FileItem historyFile();
+
+class History : public QObject {
+    Q_OBJECT
 public:
     // App.HistMessSupp: the entries, oldest first.
     QString HistMessSupp;
+
+    // Appends a purge's entries of one account (also an empty text).
+    void appendHistMessSupp(const QString &text);
 
     // Replaces the text by the file's, read in encoding, when the file
     // exists; invalid byte runs are dropped. A file that cannot be read is
@@ -46,8 +56,12 @@ public:
     static QString entry(const EmailRecord &record, const QString &from, const QString &subject,
                          const DateHeaders &dates);
 
+Q_SIGNALS:
+    // Entries were appended to the text.
+    void appended(const QString &text);
+
 private:
     QString unreadPath_; // an existing file that could not be read
 };
 
-} // namespace mainwindow
+} // namespace history
