@@ -9,6 +9,7 @@
 #include "mainwindow/ui/WinMain.h"
 #include "model/AppSettings.h"
 #include "pop3/ui/WinDetails.h"
+#include "pop3/ui/WinSocket.h"
 #include "store/Prefs.h"
 #include "support/BeepCounter.h"
 #include "support/DialogCapture.h"
@@ -364,6 +365,48 @@ TEST_F(ControllerLife, TogglesShowAndCloseTheirWindows)
     EXPECT_EQ(shell_.calls, (QStringList{QStringLiteral("counter 0010"), QStringLiteral("counter 0100")}));
     // No history window exists yet: its toggle cannot be switched on.
     EXPECT_FALSE(win().SegButtAffLog->isEnabled());
+}
+
+// Closing the details or the session window through the window manager,
+// outside a quit, does what switching its toggle off does; the program
+// goes on, and the toggle shows the window again.
+TEST_F(ControllerLife, ClosingASmallWindowSwitchesItsToggleOff)
+{
+    writePreferences(1, true);
+    start();
+    ASSERT_TRUE(started());
+    testsupport::ErrorCapture errors;
+    testsupport::BeepCounter beeps;
+    engine::EngineState &st = controller_->engine().state();
+    // The session window shows only while a session is connected.
+    st.Connecte = true;
+    win().SegButtDetails->click();
+    win().SegButtConnect->click();
+    pop3ui::WinDetails &details = controller_->details();
+    pop3ui::WinSocket &session = controller_->sessions().window();
+    ASSERT_TRUE(details.isVisible());
+    ASSERT_TRUE(session.isVisible());
+
+    EXPECT_FALSE(details.close());
+    EXPECT_FALSE(session.close());
+    spin(100);
+
+    EXPECT_FALSE(details.isVisible());
+    EXPECT_FALSE(session.isVisible());
+    EXPECT_FALSE(win().SegButtDetails->isChecked());
+    EXPECT_FALSE(win().SegButtConnect->isChecked());
+    EXPECT_FALSE(controller_->model().SegButtDetails);
+    EXPECT_FALSE(controller_->model().SegButtConnect);
+    EXPECT_EQ(exits_, 0);
+    EXPECT_FALSE(controller_->life().DrapOkQuit);
+    EXPECT_TRUE(win().isVisible());
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_THAT(errors.texts, testing::IsEmpty());
+
+    win().SegButtDetails->click();
+    EXPECT_TRUE(details.isVisible());
+    EXPECT_TRUE(controller_->model().SegButtDetails);
+    st.Connecte = false;
 }
 
 // A control enabled before the state changed never acts on the new state:
