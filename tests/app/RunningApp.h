@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,24 +18,7 @@ namespace apptest {
 
 class RunningApp : public testing::Test {
 protected:
-    RunningApp()
-    {
-        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
-            saved_.append({name, qgetenv(name)});
-            qputenv(name, (home_.path() + u'/' + QLatin1String(name)).toUtf8());
-        }
-        resetFlags();
-    }
-    ~RunningApp() override
-    {
-        app_.reset();
-        for (const auto &[name, value] : saved_)
-            qputenv(name, value);
-        Fncts::DrapMenu = flags_.drapMenu;
-        Fncts::AinitProg = flags_.ainit;
-        Fncts::ArretUrg = false;
-        Fncts::DossierPref = flags_.dossierPref;
-    }
+    RunningApp() { resetFlags(); }
 
     static void resetFlags()
     {
@@ -45,11 +27,8 @@ protected:
         Fncts::ArretUrg = false;
     }
 
-    QString dataFolder() const
-    {
-        return home_.path() + QStringLiteral("/XDG_DATA_HOME/fr.Samvik.Quillamorant Datas");
-    }
-    QString dataFile(const char *name) const { return dataFolder() + u'/' + QLatin1String(name); }
+    QString dataFolder() const { return home_.dataFolder(); }
+    QString dataFile(const char *name) const { return home_.dataFile(name); }
 
     // A preferences file with one account, as the program writes it.
     void writePreferences(const QString &launchPassword = {}, bool mainVisible = true)
@@ -97,13 +76,7 @@ protected:
         return enginetest::waitFor([this] { return exits_ > 0; }, ms);
     }
 
-    struct Flags {
-        bool drapMenu = Fncts::DrapMenu;
-        bool ainit = Fncts::AinitProg;
-        platform::FileItem dossierPref = Fncts::DossierPref;
-    } flags_;
-    QTemporaryDir home_;
-    QList<std::pair<const char *, QByteArray>> saved_;
+    lifetest::TemporaryHome home_;
     std::unique_ptr<App> app_;
     int exits_ = 0;
     QStringList sounds_;

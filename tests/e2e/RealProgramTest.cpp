@@ -85,7 +85,7 @@ private:
 // One run of the program.
 class Program {
 public:
-    explicit Program(const Home &home)
+    explicit Program(const Home &home) : lock_(home.lock())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.root() + QStringLiteral("/data"));
@@ -111,17 +111,32 @@ public:
         process_.start(path(), {});
         return process_.waitForStarted(kStartWaitMs);
     }
+    // Starts the program and waits until it holds its data folder.
+    testing::AssertionResult startsAndHoldsItsFolder()
+    {
+        if (!start())
+            return testing::AssertionFailure() << "cannot run " << path().toStdString();
+        if (!waitUntil([this] { return QFile::exists(lock_); }, kStartWaitMs))
+            return testing::AssertionFailure() << "it never locked its data folder\n" << output();
+        return testing::AssertionSuccess();
+    }
     bool running() { return process_.state() == QProcess::Running; }
     // Waits for the end; false when it did not come in time.
     bool finished(int ms = kStartWaitMs) { return process_.waitForFinished(ms); }
-    // Sends SIGTERM and waits for the end: how long it took, -1 when it did
-    // not end at all.
-    qint64 terminate()
+    // Sends SIGTERM: the program must end well, and within the bound.
+    testing::AssertionResult endsOnSigterm()
     {
         QElapsedTimer clock;
         clock.start();
         ::kill(pid_t(process_.processId()), SIGTERM);
-        return process_.waitForFinished(kStartWaitMs) ? clock.elapsed() : -1;
+        if (!process_.waitForFinished(kStartWaitMs))
+            return testing::AssertionFailure() << "it did not end\n" << output();
+        const qint64 took = clock.elapsed();
+        if (took > kEndBoundMs)
+            return testing::AssertionFailure() << "it ended after " << took << " ms\n" << output();
+        if (!endedWell())
+            return testing::AssertionFailure() << "it ended badly (" << process_.exitCode() << ")\n" << output();
+        return testing::AssertionSuccess();
     }
     void crash()
     {
@@ -136,6 +151,7 @@ public:
     std::string output() { return QString::fromLocal8Bit(process_.readAll()).toStdString(); }
 
 private:
+    QString lock_;
     QProcess process_;
 };
 
@@ -190,17 +206,13 @@ TEST(RealProgramEnd, FirstUseWithTheAboutWindowOpen)
     ASSERT_TRUE(QFileInfo(Program::path()).isExecutable()) << Program::path().toStdString();
     Home home;
     Program program(home);
-    ASSERT_TRUE(program.start());
-    ASSERT_TRUE(waitUntil([&home] { return QFile::exists(home.lock()); }, kStartWaitMs)) << program.output();
+    ASSERT_TRUE(program.startsAndHoldsItsFolder());
     // Long enough for the end of start-up to have opened the About window.
     QThread::msleep(1500);
     ASSERT_TRUE(program.running()) << program.output();
 
-    const qint64 took = program.terminate();
+    ASSERT_TRUE(program.endsOnSigterm());
 
-    ASSERT_GE(took, 0) << program.output();
-    EXPECT_LE(took, kEndBoundMs);
-    EXPECT_TRUE(program.endedWell()) << program.output();
     EXPECT_TRUE(QFile::exists(home.file("Quillamorant Prefs.txt")));
     EXPECT_TRUE(QFile::exists(home.file("Dico Block Word.txt")));
     EXPECT_TRUE(QFile::exists(home.file("Dico LetPass Word.txt")));
@@ -222,11 +234,8 @@ TEST_F(RealProgram, SigtermDuringAFetch)
     // File times may lag the clock by a tick.
     const QDateTime beforeEnd = QDateTime::currentDateTime().addMSecs(-50);
 
-    const qint64 took = program.terminate();
+    ASSERT_TRUE(program.endsOnSigterm());
 
-    ASSERT_GE(took, 0) << program.output();
-    EXPECT_LE(took, kEndBoundMs);
-    EXPECT_TRUE(program.endedWell()) << program.output();
     EXPECT_GE(QFileInfo(home.file("Quillamorant Prefs.txt")).lastModified(), beforeEnd);
     EXPECT_TRUE(QFile::exists(home.file("Dico Block Word.txt")));
     EXPECT_TRUE(QFile::exists(home.file("Historic Removed Mess.txt")));
@@ -248,11 +257,8 @@ TEST_F(RealProgram, SigtermDuringAPurge)
     QThread::msleep(700);
     ASSERT_TRUE(program.running()) << program.output();
 
-    const qint64 took = program.terminate();
+    ASSERT_TRUE(program.endsOnSigterm());
 
-    ASSERT_GE(took, 0) << program.output();
-    EXPECT_LE(took, kEndBoundMs);
-    EXPECT_TRUE(program.endedWell()) << program.output();
     const int deleted = kPurgeSpam + kPurgeHam - server_->messageCount(QStringLiteral("dave"));
     const QString history = QString::fromUtf8(readFile(home.file("Historic Removed Mess.txt")));
     EXPECT_EQ(int(history.count(QStringLiteral("Objet : Casino bonus "))), deleted) << history.toStdString();
@@ -275,8 +281,7 @@ TEST(RealProgramInstances, OneCopyPerDataFolder)
     other.writePreferences({a}, false, false, true);
 
     Program one(first);
-    ASSERT_TRUE(one.start());
-    ASSERT_TRUE(waitUntil([&first] { return QFile::exists(first.lock()); }, kStartWaitMs)) << one.output();
+    ASSERT_TRUE(one.startsAndHoldsItsFolder());
 
     Program two(first);
     ASSERT_TRUE(two.start());
@@ -285,24 +290,20 @@ TEST(RealProgramInstances, OneCopyPerDataFolder)
     EXPECT_TRUE(one.running());
 
     Program beside(other);
-    ASSERT_TRUE(beside.start());
-    ASSERT_TRUE(waitUntil([&other] { return QFile::exists(other.lock()); }, kStartWaitMs)) << beside.output();
+    ASSERT_TRUE(beside.startsAndHoldsItsFolder());
     QThread::msleep(1000);
     EXPECT_TRUE(beside.running()) << beside.output();
 
     // The first copy was asked to show its main window (hidden by its
     // preferences): it is visible at its quit.
-    ASSERT_GE(one.terminate(), 0) << one.output();
-    EXPECT_TRUE(one.endedWell()) << one.output();
+    ASSERT_TRUE(one.endsOnSigterm());
     EXPECT_THAT(readFile(first.file("Quillamorant Prefs.txt")).toStdString(),
                 testing::HasSubstr("Fenetr Main Visibl :@: True"));
-    ASSERT_GE(beside.terminate(), 0) << beside.output();
-    EXPECT_TRUE(beside.endedWell()) << beside.output();
+    ASSERT_TRUE(beside.endsOnSigterm());
 
     // A crash leaves its lock behind; the next copy takes it over.
     Program crashing(first);
-    ASSERT_TRUE(crashing.start());
-    ASSERT_TRUE(waitUntil([&first] { return QFile::exists(first.lock()); }, kStartWaitMs)) << crashing.output();
+    ASSERT_TRUE(crashing.startsAndHoldsItsFolder());
     crashing.crash();
     ASSERT_TRUE(QFile::exists(first.lock()));
     Program next(first);
@@ -314,8 +315,7 @@ TEST(RealProgramInstances, OneCopyPerDataFolder)
     ASSERT_TRUE(later.finished()) << later.output();
     EXPECT_TRUE(later.endedWell()) << later.output();
     EXPECT_TRUE(next.running());
-    ASSERT_GE(next.terminate(), 0) << next.output();
-    EXPECT_TRUE(next.endedWell()) << next.output();
+    ASSERT_TRUE(next.endsOnSigterm());
 }
 
 } // namespace

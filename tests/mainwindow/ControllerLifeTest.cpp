@@ -27,7 +27,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <gmock/gmock.h>
@@ -59,32 +58,14 @@ class ControllerLife : public testing::Test {
 protected:
     ControllerLife()
     {
-        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
-            saved_.append({name, qgetenv(name)});
-            qputenv(name, (home_.path() + u'/' + QLatin1String(name)).toUtf8());
-        }
         app_.CreerEncodTab();
         app_.CreerEncodPopup();
         app_.CreerTabCodes();
         Fncts::DrapMenu = false;
         Fncts::AinitProg = false;
     }
-    ~ControllerLife() override
-    {
-        controller_.reset();
-        for (const auto &[name, value] : saved_)
-            qputenv(name, value);
-        Fncts::DrapMenu = flags_.drapMenu;
-        Fncts::AinitProg = flags_.ainit;
-        Fncts::ArretUrg = false;
-        Fncts::DossierPref = flags_.dossierPref;
-    }
-
-    QString dataFolder() const
-    {
-        return home_.path() + QStringLiteral("/XDG_DATA_HOME/fr.Samvik.Quillamorant Datas");
-    }
-    QString dataFile(const char *name) const { return dataFolder() + u'/' + QLatin1String(name); }
+    QString dataFolder() const { return home_.dataFolder(); }
+    QString dataFile(const char *name) const { return home_.dataFile(name); }
 
     // A preferences file with accounts, as the program writes it.
     void writePreferences(int accounts, bool mainVisible, const QRect &mainPlace = {})
@@ -126,13 +107,7 @@ protected:
     }
     mainwindow::WinMain &win() { return controller_->window(); }
 
-    struct Flags {
-        bool drapMenu = Fncts::DrapMenu;
-        bool ainit = Fncts::AinitProg;
-        platform::FileItem dossierPref = Fncts::DossierPref;
-    } flags_;
-    QTemporaryDir home_;
-    QList<std::pair<const char *, QByteArray>> saved_;
+    lifetest::TemporaryHome home_;
     AppText app_;
     AppSettings settings_;
     FakeShell shell_;
