@@ -280,6 +280,8 @@ TEST(RealProgramInstances, OneCopyPerDataFolder)
     Home other;
     other.writePreferences({a}, false, false, true);
 
+    const QByteArray prefs = readFile(first.file("Quillamorant Prefs.txt"));
+
     Program one(first);
     ASSERT_TRUE(one.startsAndHoldsItsFolder());
 
@@ -288,6 +290,7 @@ TEST(RealProgramInstances, OneCopyPerDataFolder)
     ASSERT_TRUE(two.finished()) << two.output();
     EXPECT_TRUE(two.endedWell()) << two.output();
     EXPECT_TRUE(one.running());
+    EXPECT_EQ(readFile(first.file("Quillamorant Prefs.txt")), prefs) << "the second copy wrote nothing";
 
     Program beside(other);
     ASSERT_TRUE(beside.startsAndHoldsItsFolder());
