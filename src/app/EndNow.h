@@ -24,8 +24,8 @@ class App;
 
 class EndNow {
 public:
-    // The grace period leaves room for the saves within the 10 s that a
-    // desktop session gives a program before it kills it.
+    // The program ends within 10 s of SIGTERM: the grace period leaves
+    // room for the saves and the quit after it.
     static constexpr int kGraceMs = 7000;
     static constexpr int kStepMs = 50;
 
