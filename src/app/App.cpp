@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/EndNow.h"
 #include "app/UpdateCheck.h"
 #include "app/WinPassword.h"
 #include "classify/WordListEditing.h"
@@ -13,13 +14,24 @@
 
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolButton>
+
+namespace {
+
+// The reopen handler acts only this long after the last activation.
+constexpr qint64 kReopenAfterActivationTicks = 10;
+// A reopen request that comes during start-up looks again this often.
+constexpr int kReopenWaitMs = 100;
+
+} // namespace
 
 App::App() = default;
 
 App::~App()
 {
     // The shell's parts talk to the main window: they go first.
+    endNow_.reset();
     update_.reset();
     counters_.reset();
     menus_.reset();
@@ -82,6 +94,55 @@ void App::Event_Deactivated()
 {
     if (controller_)
         controller_->life().AppIsFront = false;
+}
+
+bool App::Event_AppleEventReceived(const QString &eventClass, const QString &eventID)
+{
+    if (!controller_ || !Fncts::AinitProg || eventClass != QLatin1String("aevt") || eventID != QLatin1String("rapp"))
+        return false;
+    const mainwindow::LifeState &life = controller_->life();
+    if (platform::tickClock().ticks() <= life.DerAppTicks + kReopenAfterActivationTicks)
+        return false;
+    mainwindow::WinMain &win = controller_->window();
+    if (win.isVisible()) {
+        if (settings.PasQuitQdClose && settings.AutoHideWin) {
+            win.hide();
+            settings.WMvisible = false;
+            if (win.SegButtAffLog->isChecked())
+                MngFenetr(QStringLiteral("WinLog"), false);
+        }
+    } else if (settings.AutoActivWin) {
+        controller_->showMainWindow();
+    }
+    return false;
+}
+
+void App::reopenRequest()
+{
+    if (!controller_ || controller_->life().DrapOkQuit)
+        return;
+    if (!Fncts::AinitProg) {
+        if (!reopenPending_) {
+            reopenPending_ = true;
+            QTimer::singleShot(kReopenWaitMs, controller_.get(), [this] {
+                reopenPending_ = false;
+                reopenRequest();
+            });
+        }
+        return;
+    }
+    if (!controller_->life().AppIsFront)
+        Event_Activated();
+    Event_AppleEventReceived(QStringLiteral("aevt"), QStringLiteral("rapp"));
+    if (controller_->window().isVisible())
+        controller_->showMainWindow();
+}
+
+void App::endNow(int graceMs)
+{
+    if (!endNow_)
+        endNow_ = std::make_unique<EndNow>(*this, graceMs < 0 ? EndNow::kGraceMs : graceMs);
+    endNow_->start();
 }
 
 // ---- Shared methods ----------------------------------------------------------------------

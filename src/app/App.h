@@ -22,6 +22,8 @@ namespace updatecheck {
 class UpdateCheck;
 }
 
+class EndNow;
+
 class App : public AppText,
             public menus::MenuTarget,
             public counters::CounterHost,
@@ -44,6 +46,7 @@ public:
     // Makes the main window (hidden), the menus, the counter-window driver
     // and the update check, then runs the main window's opening. Once.
     void openMainWindow(mainwindow::MainController::Options options = {});
+    bool mainWindowOpen() const { return controller_ != nullptr; }
     mainwindow::MainController &controller() { return *controller_; }
     menus::MenuBar1 &menuBar() { return *menus_; }
     counters::CounterWindows &counterWindows() { return *counters_; }
@@ -53,6 +56,21 @@ public:
     // The program became, or stopped being, the active application.
     void Event_Activated();
     void Event_Deactivated();
+    // The platform's request with its class and id: only the reopen request
+    // ("aevt", "rapp") is handled, once start-up has ended and more than 10
+    // ticks after the last activation: a hidden main window is shown (with
+    // AutoActivWin), a visible one hidden (with both PasQuitQdClose and
+    // AutoHideWin). Answers false in every case.
+    bool Event_AppleEventReceived(const QString &eventClass, const QString &eventID);
+    // A later launch on the same data folder asks the program to reopen.
+    // As the desktop the program was written for does for a click on its
+    // icon, the program is first activated when it is not the active one,
+    // then gets the reopen request; its main window, when shown, comes to
+    // the front. Before start-up has ended the request waits for its end.
+    void reopenRequest();
+    // The system asked the program to end now (SIGTERM): see EndNow. A
+    // negative grace period is EndNow's own.
+    void endNow(int graceMs = -1);
 
     // ---- Shared methods ---------------------------------------------------------
     // The mail application's path: with a path, its stored form; with the
@@ -105,4 +123,6 @@ private:
     std::unique_ptr<counters::CounterWindows> counters_;
     std::unique_ptr<menus::MenuBar1> menus_;
     std::unique_ptr<updatecheck::UpdateCheck> update_;
+    std::unique_ptr<EndNow> endNow_;
+    bool reopenPending_ = false;
 };

@@ -22,6 +22,11 @@ public:
     // True refuses the close.
     bool Event_CancelClosing(bool appQuitting);
 
+    // The program must end now: the window closes as its cancelling button
+    // would close it (the About window's Ok, the launch password's Quit),
+    // leaving its outcome as it stands.
+    void cancelNow() { closeByButton(); }
+
 protected:
     MovableModalDialog();
     // The opening's part: holds the interface and refuses closes.

@@ -52,7 +52,7 @@ bool CancelClosing(bool appQuitting, LifeState &life, AppSettings &settings, Clo
         port.hideMainWindow();
         return true;
     }
-    if (!Fncts::DrapMenu) {
+    if (!Fncts::DrapMenu && !life.endNow) {
         decide(CloseCase::Held);
         Fncts::BeepNbT(1);
         return true;

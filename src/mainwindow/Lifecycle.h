@@ -25,6 +25,9 @@ struct LifeState {
     bool DrapTimerFVM = false;
     // A quit of the application (menu, system, logout) is being handled.
     bool appQuitting = false;
+    // The system asked the program to end and its time is up: a held
+    // interface no longer refuses the close (the saves are still made).
+    bool endNow = false;
     // "WinMain", "WinLog", or "" for a satellite window.
     QString NomFenetrFront;
     // The program is the active application.
@@ -65,6 +68,7 @@ enum class CloseCase {
     FrameworkQuit, // the application's quit, turned into the quit timer
     Hidden,        // closing only hides the main window
     Held,          // the interface is held: refused with a beep
+                   // (unless endNow: the close is then accepted)
     Accepted,      // the state is stored and the quit begins
 };
 

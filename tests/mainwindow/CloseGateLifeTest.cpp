@@ -169,6 +169,36 @@ TEST(CloseGateLife, EachCaseRefusesHidesOrQuitsAndSavesInOrder)
     }
 }
 
+// When the system's "end now" has run out of time, a held interface no
+// longer refuses the quit timer's close: the state is stored and saved as
+// for any accepted close, and before start-up has finished nothing is.
+TEST(CloseGateLife, EndNowLetsAHeldInterfaceQuitWithTheSaves)
+{
+    for (const bool startupDone : {true, false}) {
+        SCOPED_TRACE(startupDone ? "after start-up" : "during start-up");
+        Flags flags;
+        testsupport::BeepCounter beeps;
+        Fncts::DrapMenu = false;
+        Fncts::AinitProg = startupDone;
+        mainwindow::LifeState life;
+        life.DrapTimerFVM = true;
+        life.endNow = true;
+        AppSettings settings;
+        settings.PasQuitQdClose = true;
+        FakeGate gate;
+
+        CloseCase taken = CloseCase::Held;
+        EXPECT_TRUE(mainwindow::CancelClosing(false, life, settings, gate, &taken));
+
+        EXPECT_EQ(taken, CloseCase::Accepted);
+        EXPECT_TRUE(life.DrapOkQuit);
+        const QStringList saves{QStringLiteral("dicos"), QStringLiteral("counterClosed"), QStringLiteral("history"),
+                                QStringLiteral("prefs")};
+        EXPECT_EQ(gate.calls, kStore + (startupDone ? saves : QStringList()) + kEnd);
+        EXPECT_EQ(beeps.count(), 0);
+    }
+}
+
 // After an accepted close, the quit's own close and a stray second close
 // both let the window go; neither saves again.
 TEST(CloseGateLife, NothingIsSavedTwice)

@@ -9,6 +9,7 @@
 #include "mainwindow/ui/WinMain.h"
 #include "model/AppSettings.h"
 #include "pop3/ui/WinDetails.h"
+#include "pop3/ui/WinSocket.h"
 #include "store/Prefs.h"
 #include "support/BeepCounter.h"
 #include "support/DialogCapture.h"
@@ -26,7 +27,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <gmock/gmock.h>
@@ -58,32 +58,14 @@ class ControllerLife : public testing::Test {
 protected:
     ControllerLife()
     {
-        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
-            saved_.append({name, qgetenv(name)});
-            qputenv(name, (home_.path() + u'/' + QLatin1String(name)).toUtf8());
-        }
         app_.CreerEncodTab();
         app_.CreerEncodPopup();
         app_.CreerTabCodes();
         Fncts::DrapMenu = false;
         Fncts::AinitProg = false;
     }
-    ~ControllerLife() override
-    {
-        controller_.reset();
-        for (const auto &[name, value] : saved_)
-            qputenv(name, value);
-        Fncts::DrapMenu = flags_.drapMenu;
-        Fncts::AinitProg = flags_.ainit;
-        Fncts::ArretUrg = false;
-        Fncts::DossierPref = flags_.dossierPref;
-    }
-
-    QString dataFolder() const
-    {
-        return home_.path() + QStringLiteral("/XDG_DATA_HOME/fr.Samvik.Quillamorant Datas");
-    }
-    QString dataFile(const char *name) const { return dataFolder() + u'/' + QLatin1String(name); }
+    QString dataFolder() const { return home_.dataFolder(); }
+    QString dataFile(const char *name) const { return home_.dataFile(name); }
 
     // A preferences file with accounts, as the program writes it.
     void writePreferences(int accounts, bool mainVisible, const QRect &mainPlace = {})
@@ -125,13 +107,7 @@ protected:
     }
     mainwindow::WinMain &win() { return controller_->window(); }
 
-    struct Flags {
-        bool drapMenu = Fncts::DrapMenu;
-        bool ainit = Fncts::AinitProg;
-        platform::FileItem dossierPref = Fncts::DossierPref;
-    } flags_;
-    QTemporaryDir home_;
-    QList<std::pair<const char *, QByteArray>> saved_;
+    lifetest::TemporaryHome home_;
     AppText app_;
     AppSettings settings_;
     FakeShell shell_;
@@ -364,6 +340,48 @@ TEST_F(ControllerLife, TogglesShowAndCloseTheirWindows)
     EXPECT_EQ(shell_.calls, (QStringList{QStringLiteral("counter 0010"), QStringLiteral("counter 0100")}));
     // No history window exists yet: its toggle cannot be switched on.
     EXPECT_FALSE(win().SegButtAffLog->isEnabled());
+}
+
+// Closing the details or the session window through the window manager,
+// outside a quit, does what switching its toggle off does; the program
+// goes on, and the toggle shows the window again.
+TEST_F(ControllerLife, ClosingASmallWindowSwitchesItsToggleOff)
+{
+    writePreferences(1, true);
+    start();
+    ASSERT_TRUE(started());
+    testsupport::ErrorCapture errors;
+    testsupport::BeepCounter beeps;
+    engine::EngineState &st = controller_->engine().state();
+    // The session window shows only while a session is connected.
+    st.Connecte = true;
+    win().SegButtDetails->click();
+    win().SegButtConnect->click();
+    pop3ui::WinDetails &details = controller_->details();
+    pop3ui::WinSocket &session = controller_->sessions().window();
+    ASSERT_TRUE(details.isVisible());
+    ASSERT_TRUE(session.isVisible());
+
+    EXPECT_FALSE(details.close());
+    EXPECT_FALSE(session.close());
+    spin(100);
+
+    EXPECT_FALSE(details.isVisible());
+    EXPECT_FALSE(session.isVisible());
+    EXPECT_FALSE(win().SegButtDetails->isChecked());
+    EXPECT_FALSE(win().SegButtConnect->isChecked());
+    EXPECT_FALSE(controller_->model().SegButtDetails);
+    EXPECT_FALSE(controller_->model().SegButtConnect);
+    EXPECT_EQ(exits_, 0);
+    EXPECT_FALSE(controller_->life().DrapOkQuit);
+    EXPECT_TRUE(win().isVisible());
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_THAT(errors.texts, testing::IsEmpty());
+
+    win().SegButtDetails->click();
+    EXPECT_TRUE(details.isVisible());
+    EXPECT_TRUE(controller_->model().SegButtDetails);
+    st.Connecte = false;
 }
 
 // A control enabled before the state changed never acts on the new state:

@@ -3,6 +3,7 @@
 // them, recorded for the tests.
 #include "pop3/ui/SatelliteHost.h"
 
+#include <QList>
 #include <QStringList>
 
 namespace testsupport {
@@ -14,6 +15,7 @@ public:
     bool appQuitting() const override { return quitting; }
     bool DrapOkQuit() const override { return okQuit; }
     void startTimerQuit() override { ++quitTimers; }
+    void switchToggleOff(pop3ui::Satellite which) override { togglesOff.append(which); }
     void TraitArretUrg() override { ++stops; }
     void setNomFenetrFront(const QString &name) override { fronts.append(name); }
 
@@ -22,6 +24,7 @@ public:
     bool quitting = false;
     bool okQuit = false;
     int quitTimers = 0;
+    QList<pop3ui::Satellite> togglesOff;
     int stops = 0;
     QStringList fronts;
 };

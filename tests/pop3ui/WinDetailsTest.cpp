@@ -281,7 +281,11 @@ TEST_F(WinDetailsTest, EscStopsARunningJobAndEveryKeyButTabIsConsumed)
     EXPECT_TRUE(esc.isAccepted());
 }
 
-TEST_F(WinDetailsTest, CloseIsRefusedAndStartsTheQuitUntilTheMainWindowAcceptedItsClose)
+// A quit reaching the window first is left to the main window's gate; the
+// user's close (the window manager's close box) only hides the window and
+// switches its toggle off; once the main window has accepted its own
+// close, every close goes through. None is reported as a program error.
+TEST_F(WinDetailsTest, CloseWaitsForTheQuitOrHidesTheWindowAndSwitchesItsToggleOff)
 {
     struct {
         const char *name;
@@ -289,29 +293,31 @@ TEST_F(WinDetailsTest, CloseIsRefusedAndStartsTheQuitUntilTheMainWindowAcceptedI
         bool okQuit;
         bool closed;
         int quitTimers;
-        int reports;
+        bool toggledOff;
     } cases[] = {
-        {"quit before the main window's close", true, false, false, 1, 0},
-        {"quit after the main window's close", true, true, true, 0, 0},
-        {"system close outside a quit", false, false, false, 1, 1},
-        {"close outside a quit, main window closed", false, true, true, 0, 1},
+        {"quit before the main window's close", true, false, false, 1, false},
+        {"quit after the main window's close", true, true, true, 0, false},
+        {"the user's close outside a quit", false, false, false, 0, true},
+        {"a close after the main window's close", false, true, true, 0, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto w = make();
+        w->show();
         host.quitting = c.quitting;
         host.okQuit = c.okQuit;
         host.quitTimers = 0;
+        host.togglesOff.clear();
         errors.texts.clear();
         testsupport::BeepCounter beeps;
         EXPECT_EQ(w->close(), c.closed);
         EXPECT_EQ(host.quitTimers, c.quitTimers);
+        EXPECT_EQ(host.togglesOff,
+                  c.toggledOff ? QList<pop3ui::Satellite>{pop3ui::Satellite::Details} : QList<pop3ui::Satellite>{});
+        // Hidden when closed or when the user closed it; kept otherwise.
+        EXPECT_EQ(w->isVisible(), !c.closed && !c.toggledOff);
         EXPECT_EQ(beeps.count(), 0);
-        ASSERT_EQ(errors.texts.size(), c.reports) << errors.texts.join(QLatin1Char('|')).toStdString();
-        if (c.reports) {
-            EXPECT_EQ(errors.texts[0],
-                      QStringLiteral("Error ! Please contact the authors.\nWinBatch.Close : appQuitting should be True !"));
-        }
+        EXPECT_TRUE(errors.texts.isEmpty()) << errors.texts.join(QLatin1Char('|')).toStdString();
     }
 }
 

@@ -127,7 +127,7 @@ TEST_F(WinSocketTest, ShownAtASessionStartAndToggledOnlyWhileConnected)
     windows.window().hide();
 }
 
-TEST_F(WinSocketTest, CloseIsAcceptedForTheRenewalOrOnceTheMainWindowAcceptedItsClose)
+TEST_F(WinSocketTest, CloseIsAcceptedForTheRenewalAndTheQuitAndOnlyHidesOtherwise)
 {
     struct {
         const char *name;
@@ -136,28 +136,33 @@ TEST_F(WinSocketTest, CloseIsAcceptedForTheRenewalOrOnceTheMainWindowAcceptedIts
         bool okQuit;
         bool closed;
         int quitTimers;
-        int reports;
+        bool toggledOff;
     } cases[] = {
-        {"renewal outside a quit", true, false, false, true, 0, 0},
-        {"renewal during a quit", true, true, false, true, 0, 0},
-        {"quit before the main window's close", false, true, false, false, 1, 0},
-        {"quit after the main window's close", false, true, true, true, 0, 0},
-        {"system close outside a quit", false, false, false, false, 1, 1},
+        {"renewal outside a quit", true, false, false, true, 0, false},
+        {"renewal during a quit", true, true, false, true, 0, false},
+        {"quit before the main window's close", false, true, false, false, 1, false},
+        {"quit after the main window's close", false, true, true, true, 0, false},
+        {"the user's close outside a quit", false, false, false, false, 0, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         pop3ui::PlaceMemo memo;
         pop3ui::WinSocket w(memo, st, host);
+        w.show();
         st.ResetSocket = c.resetSocket;
         host.quitting = c.quitting;
         host.okQuit = c.okQuit;
         host.quitTimers = 0;
+        host.togglesOff.clear();
         errors.texts.clear();
         testsupport::BeepCounter beeps;
         EXPECT_EQ(w.close(), c.closed);
         EXPECT_EQ(host.quitTimers, c.quitTimers);
+        EXPECT_EQ(host.togglesOff,
+                  c.toggledOff ? QList<pop3ui::Satellite>{pop3ui::Satellite::Session} : QList<pop3ui::Satellite>{});
+        EXPECT_EQ(w.isVisible(), !c.closed && !c.toggledOff);
         EXPECT_EQ(beeps.count(), 0);
-        EXPECT_EQ(errors.texts.size(), c.reports) << errors.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(errors.texts.isEmpty()) << errors.texts.join(QLatin1Char('|')).toStdString();
     }
     st.ResetSocket = false;
 }

@@ -1,19 +1,18 @@
 #include "app/App.h"
+#include "app/SingleInstance.h"
 #include "platform/Beep.h"
 #include "platform/InternalError.h"
 #include "platform/Sound.h"
+#include "platform/TerminationSignal.h"
+#include "store/DataFolder.h"
 #include "toolkit/Resources.h"
 #include "toolkit/ui/MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QSessionManager>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <exception>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,41 +40,18 @@ platform::BeepHandler makeBeepHandler(const std::shared_ptr<platform::Sound> &so
     return [] { QApplication::beep(); };
 }
 
-// SIGTERM reaches the event loop through a socket pair: the handler only
-// writes one byte, the quit itself runs on the main thread.
-int g_signalSocket[2] = {-1, -1};
-
-void onTerminate(int)
+// A logout request of the session manager may be refused: it goes through
+// the main window's close gate as File > Quit does, refused while a job or
+// a dialog holds the interface, and saving the same way otherwise.
+void routeSessionQuits(App &app, QApplication &application)
 {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(g_signalSocket[0], &byte, 1);
-}
-
-// Every way the system asks the program to end goes through the main
-// window's close gate, as File > Quit does: refused while a job or a
-// dialog holds the interface, and saving the same way.
-void routeSystemQuits(App &app, QApplication &application)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalSocket) == 0) {
-        auto *notifier = new QSocketNotifier(g_signalSocket[1], QSocketNotifier::Read, &application);
-        QObject::connect(notifier, &QSocketNotifier::activated, &application, [&app] {
-            char byte = 0;
-            [[maybe_unused]] const ssize_t n = ::read(g_signalSocket[1], &byte, 1);
-            app.quitApplication();
-        });
-        struct sigaction action = {};
-        action.sa_handler = onTerminate;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(SIGTERM, &action, nullptr);
-    }
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
                      [&app](QSessionManager &) { app.quitApplication(); });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &application,
                      [&app] { app.controller().aboutToQuit(); });
 }
 
-int run(QApplication &application)
+int run(QApplication &application, platform::TerminationSignal &termination)
 {
     // internalError() always writes to stderr; the box comes on top of it.
     if (canShowBoxes())
@@ -91,7 +67,17 @@ int run(QApplication &application)
 
     // The file types exist before the application object and any dialog.
     FileTypes::Initialize();
+    // One copy per data folder: a later launch on it brings this one to the
+    // front and ends. The lock is let go last.
+    SingleInstance instance;
     App app;
+    // What reaches the application object from outside, for as long as it
+    // lives.
+    QObject appScope;
+    // SIGTERM means "end now", whatever holds the program; it may come
+    // while the main window opens, and is then acted on once it has.
+    QObject::connect(&termination, &platform::TerminationSignal::received, &appScope, [&app] { app.endNow(); });
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &appScope, [&app] { app.reopenRequest(); });
     try {
         app.Event_Opening();
     } catch (const std::exception &e) {
@@ -106,11 +92,15 @@ int run(QApplication &application)
     QApplication::setQuitOnLastWindowClosed(false);
     mainwindow::MainController::Options options;
     options.beepSound = beep;
+    options.claimDataFolder = [&instance] {
+        return instance.claim(store::DossierPrefResolu().path()) == SingleInstance::Claim::First;
+    };
     app.openMainWindow(std::move(options));
-    routeSystemQuits(app, application);
+    routeSessionQuits(app, application);
     const int status = QApplication::exec();
-    ::signal(SIGTERM, SIG_DFL);
     platform::setBeepHandler({});
+    if (instance.outcome() == SingleInstance::Claim::Unreachable)
+        return 1;
     return status;
 }
 
@@ -120,7 +110,10 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillamorant"));
-    const int status = run(application);
+    // From the first moment on: a SIGTERM before the event loop runs is
+    // acted on once it does.
+    platform::TerminationSignal termination;
+    const int status = run(application, termination);
     // The sound player and the box belong to the application: let go of
     // them while it still exists.
     platform::setBeepHandler({});

@@ -64,6 +64,7 @@ MainController::MainController(AppSettings &settings, const AppText &app, const 
     , app_(app)
     , shell_(shell)
     , sounds_(std::move(options.beepSound))
+    , claimDataFolder_(std::move(options.claimDataFolder))
 {
     screenSize = primaryScreenSize;
     exitProgram = [] { QCoreApplication::exit(0); };
@@ -240,6 +241,14 @@ void MainController::Event_Opening()
     if (!Fncts::ChoixDossPref()) {
         // One beep and the stop box, then nothing loaded and nothing saved.
         store::ReportNoDataFolder();
+        w.close();
+        return;
+    }
+    if (claimDataFolder_ && !claimDataFolder_()) {
+        // The copy already running on this folder was asked to show itself:
+        // this one closes before it has read or saved anything.
+        Fncts::DossierPref = platform::FileItem();
+        Fncts::DrapMenu = true;
         w.close();
         return;
     }
@@ -428,6 +437,17 @@ void MainController::TimerQuit_Action()
 void MainController::startTimerQuit()
 {
     win_->TimerQuit->start();
+}
+
+void MainController::switchToggleOff(pop3ui::Satellite which)
+{
+    const bool details = which == pop3ui::Satellite::Details;
+    QToolButton *toggle = details ? win_->SegButtDetails : win_->SegButtConnect;
+    toggle->setChecked(false);
+    if (details)
+        SegButtDetails_Pressed(false);
+    else
+        SegButtConnect_Pressed(false);
 }
 
 void MainController::hideMainWindow()

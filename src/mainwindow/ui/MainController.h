@@ -76,6 +76,11 @@ public:
         engine::ClientFactory clientFactory;
         // The sound the program beeps with: it takes the program's volume.
         SoundBox::SoundPtr beepSound;
+        // Asked once the data folder is chosen, before anything is read
+        // from it; false: another copy of the program runs on that folder,
+        // and this one ends at once, reading and saving nothing. Empty:
+        // nothing is asked.
+        std::function<bool()> claimDataFolder;
     };
 
     // Everything given must outlive the controller. The main window is
@@ -181,6 +186,7 @@ public:
     bool appQuitting() const override { return life_.appQuitting; }
     bool DrapOkQuit() const override { return life_.DrapOkQuit; }
     void startTimerQuit() override;
+    void switchToggleOff(pop3ui::Satellite which) override;
     void TraitArretUrg() override;
     void setNomFenetrFront(const QString &name) override;
 
@@ -239,6 +245,7 @@ private:
     WordListFiles dicos_;
     SoundBox sounds_;
     history::History history_;
+    std::function<bool()> claimDataFolder_;
     bool enablingPending_ = false;
 };
 

@@ -1,10 +1,10 @@
 #include "pop3/ui/SatelliteHost.h"
 
-#include "platform/InternalError.h"
 #include "pop3/EngineState.h"
 #include "toolkit/ui/BlockLabels.h"
 
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace pop3ui {
 
@@ -43,15 +43,16 @@ void SatelliteActivated(QWidget *window, SatelliteHost &host)
         host.setNomFenetrFront(QString());
 }
 
-bool satelliteCloseRefused(SatelliteHost &host)
+bool satelliteCloseRefused(SatelliteHost &host, Satellite which, QWidget &window)
 {
-    if (!host.appQuitting()) {
-        platform::internalError(
-            QStringLiteral("Error ! Please contact the authors.\nWinBatch.Close : appQuitting should be True !"));
-    }
     if (host.DrapOkQuit())
         return false;
-    host.startTimerQuit();
+    if (host.appQuitting()) {
+        host.startTimerQuit();
+        return true;
+    }
+    host.switchToggleOff(which);
+    window.hide();
     return true;
 }
 

@@ -14,6 +14,9 @@ struct EngineState;
 
 namespace pop3ui {
 
+// The two satellites that a toggle of the main window's bottom bar shows.
+enum class Satellite { Details, Session };
+
 // What the satellites ask of the main window and the application object.
 // The main window implements it; tests use a fake. Main thread only.
 class SatelliteHost {
@@ -35,6 +38,9 @@ public:
     // Starts the main window's single-shot quit timer (WinMain.TimerQuit),
     // which runs the main window's close protocol.
     virtual void startTimerQuit() = 0;
+    // Switches the satellite's toggle off, as a press on it does (which
+    // hides the window).
+    virtual void switchToggleOff(Satellite which) = 0;
 
     // The emergency stop of the running fetch or purge.
     virtual void TraitArretUrg() = 0;
@@ -58,10 +64,12 @@ bool DetailsKeyDown(const QString &key, const engine::EngineState &st, Satellite
 void SatelliteActivated(QWidget *window, SatelliteHost &host);
 
 // The common tail of the satellites' close protocol, for a close that is
-// not a replacement: a close outside a quit is reported as a program error
-// and then handled as a quit; before the main window has accepted its own
-// close, the close is refused (no beep) and the quit timer is started.
-// Answers whether the close is refused.
-bool satelliteCloseRefused(SatelliteHost &host);
+// not a replacement. Once the main window has accepted its own close, the
+// close is accepted. A quit of the application that reaches the window
+// before that is refused (no beep) and starts the quit timer, so that the
+// main window's gate decides. Any other close is the user's (the window
+// manager's close box): the window is hidden and its toggle switched off,
+// as the toggle itself does. Answers whether the close is refused.
+bool satelliteCloseRefused(SatelliteHost &host, Satellite which, QWidget &window);
 
 } // namespace pop3ui

@@ -225,7 +225,7 @@ bool WinDetails::Event_KeyDown(const QString &key)
 
 bool WinDetails::Event_CancelClosing()
 {
-    const bool refused = satelliteCloseRefused(host_);
+    const bool refused = satelliteCloseRefused(host_, Satellite::Details, *this);
     if (!refused && SliderPause->value() != st_.ValSlidPause) {
         platform::internalError(QStringLiteral("Error ! Please contact the authors, WinDetails.Close\n"
                                                "SliderPause.Value and App.ValSlidPause should be equal.\n")

@@ -61,8 +61,9 @@ public:
 
     // Esc stops a running job; every key but Tab is consumed.
     bool Event_KeyDown(const QString &key) override;
-    // Refused (and the quit started) until the main window has accepted its
-    // close.
+    // Accepted once the main window has accepted its close; a quit before
+    // that is refused and started; the user's close hides the window and
+    // switches its toggle off.
     bool Event_CancelClosing() override;
 
     // Controls, in layout order (also the tab order).

@@ -66,7 +66,7 @@ bool WinSocket::Event_CancelClosing()
 {
     if (st_.ResetSocket)
         return false;
-    return satelliteCloseRefused(host_);
+    return satelliteCloseRefused(host_, Satellite::Session, *this);
 }
 
 // ---- The current instance ------------------------------------------------------------

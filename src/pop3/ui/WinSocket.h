@@ -43,7 +43,7 @@ public:
     // Every key is consumed; Esc stops a running job.
     bool Event_KeyDown(const QString &key) override;
     // Accepted while the window is being replaced; otherwise as for every
-    // satellite: only once the main window has accepted its close.
+    // satellite (satelliteCloseRefused).
     bool Event_CancelClosing() override;
 
     ConnectCanvas *CanvasConnect = nullptr;

@@ -1,0 +1,157 @@
+#include "app/SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The one request, and its answer once it was taken.
+const QByteArray kRequest = QByteArrayLiteral("reopen\n");
+const QByteArray kAnswer = QByteArrayLiteral("ok\n");
+// Anything longer than this without a line end is no request of ours.
+constexpr qint64 kMaxRequest = 64;
+// A peer that says nothing is dropped after this.
+constexpr int kPeerTimeoutMs = 2000;
+// Each try to reach the running copy, and the pause between tries.
+constexpr int kTryMs = 1000;
+constexpr int kRetryMs = 100;
+// Enough of the hash to tell folders apart, short enough for a socket path.
+constexpr int kHashChars = 16;
+
+QString canonicalFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+void warn(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QObject *parent) : QObject(parent)
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    // The socket goes before the lock, so that a copy that finds the lock
+    // free never meets a server of this one.
+    delete server_;
+    server_ = nullptr;
+    lock_.reset();
+}
+
+QString SingleInstance::serverName(const QString &folder)
+{
+    const QByteArray hash = QCryptographicHash::hash(canonicalFolder(folder).toUtf8(), QCryptographicHash::Sha256)
+                                .toHex()
+                                .left(kHashChars);
+    const QString name = QStringLiteral("quillamorant-") + QString::fromLatin1(hash);
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? name : runtime + u'/' + name;
+}
+
+SingleInstance::Claim SingleInstance::claim(const QString &folder, int waitMs)
+{
+    const QString dir = canonicalFolder(folder);
+    auto lock = std::make_unique<QLockFile>(dir + u'/' + QString::fromUtf16(kLockFileName));
+    // Held as long as this copy runs: only a lock whose process is gone is
+    // stale.
+    lock->setStaleLockTime(0);
+    const QString name = serverName(dir);
+    const QDeadlineTimer deadline(std::max(0, waitMs));
+    for (;;) {
+        if (lock->tryLock(0)) {
+            lock_ = std::move(lock);
+            listen(name);
+            return outcome_ = Claim::First;
+        }
+        if (lock->error() != QLockFile::LockFailedError) {
+            // No lock can be made in this folder: run as if alone.
+            warn(QStringLiteral("Quillamorant: cannot lock the data folder ") + dir
+                 + QStringLiteral("; another copy of the program could run on it."));
+            return outcome_ = Claim::First;
+        }
+        const int left = int(std::min<qint64>(deadline.remainingTime(), kTryMs));
+        if (askToReopen(name, std::max(left, 1)))
+            return outcome_ = Claim::Told;
+        if (deadline.hasExpired())
+            break;
+        // The running copy may be between its lock and its socket, or may
+        // just have ended: try both again.
+        QThread::msleep(kRetryMs);
+    }
+    warn(QStringLiteral("Quillamorant: another copy of the program runs on the data folder ") + dir
+         + QStringLiteral(" and does not answer."));
+    return outcome_ = Claim::Unreachable;
+}
+
+void SingleInstance::listen(const QString &name)
+{
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    // This copy holds the lock: a socket of that name was left by a copy
+    // that crashed.
+    QLocalServer::removeServer(name);
+    if (!server_->listen(name)) {
+        warn(QStringLiteral("Quillamorant: a later launch will not reach this copy: ") + server_->errorString());
+        return;
+    }
+    connect(server_, &QLocalServer::newConnection, this, [this] { answer(); });
+}
+
+void SingleInstance::answer()
+{
+    while (QLocalSocket *peer = server_->nextPendingConnection()) {
+        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        QTimer::singleShot(kPeerTimeoutMs, peer, [peer] { peer->abort(); });
+        connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
+            if (!peer->canReadLine()) {
+                if (peer->bytesAvailable() > kMaxRequest)
+                    peer->abort();
+                return;
+            }
+            const QByteArray line = peer->readLine(kMaxRequest + 1);
+            if (line != kRequest) {
+                peer->abort();
+                return;
+            }
+            peer->write(kAnswer);
+            peer->disconnectFromServer();
+            Q_EMIT reopenRequested();
+        });
+    }
+}
+
+bool SingleInstance::askToReopen(const QString &name, int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(int(deadline.remainingTime())))
+        return false;
+    socket.write(kRequest);
+    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+        return false;
+    QByteArray reply;
+    while (!reply.contains('\n') && reply.size() <= kMaxRequest && !deadline.hasExpired()) {
+        if (!socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            break;
+        reply += socket.readAll();
+    }
+    return reply == kAnswer;
+}
