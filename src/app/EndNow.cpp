@@ -81,12 +81,7 @@ void EndNow::step()
     mainwindow::LifeState &life = controller.life();
     if (life.DrapOkQuit)
         return;
-    engine::Engine &engine = controller.engine();
-    const engine::EngineState &st = engine.state();
-    // One stop only: a second one would drop the session without waiting
-    // for the answer to its QUIT.
-    if ((st.BtnReleverMessOn || st.BtnSupprMessOn) && !Fncts::ArretUrg)
-        engine.TraitArretUrg();
+    controller.engine().endNow();
     if (!Fncts::DrapMenu) {
         if (since_.elapsed() < graceMs_)
             return;

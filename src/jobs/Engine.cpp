@@ -150,6 +150,15 @@ void Engine::TraitArretUrg()
     session_.TraitArretUrg();
 }
 
+void Engine::endNow()
+{
+    st_.EndNow = true;
+    // One stop only: a second one would drop the session without waiting
+    // for the answer to its QUIT.
+    if ((st_.BtnReleverMessOn || st_.BtnSupprMessOn) && !Fncts::ArretUrg)
+        TraitArretUrg();
+}
+
 // ---- What both jobs share ---------------------------------------------------------------------
 
 void Engine::stopPress(qint64 &stamp)
@@ -197,9 +206,9 @@ platform::Task<> Engine::awaitTopLines(platform::Worker &w, qint64 number, int l
 {
     const Pacing &p = pacing_;
     st_.ReceptEnCours = true;
-    // A session that dropped meanwhile gets no request: the wait below
-    // sees it at once.
-    if (session_.askTopLines(number, lines))
+    // A session that dropped meanwhile, or a job that was stopped, gets no
+    // request: the wait below sees it at once.
+    if (!Fncts::ArretUrg && session_.askTopLines(number, lines))
         co_await w.pause();
     co_await w.sleep(p.slowed(p.afterAnswerMs, st_.ValSlidPause));
     co_await awaitAnswer(w);
@@ -209,7 +218,7 @@ platform::Task<> Engine::awaitUniqueId(platform::Worker &w, qint64 number)
 {
     const Pacing &p = pacing_;
     st_.ReceptEnCours = true;
-    if (session_.askUniqueId(number))
+    if (!Fncts::ArretUrg && session_.askUniqueId(number))
         co_await w.pause();
     co_await w.sleep(p.slowed(p.afterAnswerMs, st_.ValSlidPause));
     co_await awaitAnswer(w);

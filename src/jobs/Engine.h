@@ -132,6 +132,11 @@ public:
     void InitBevButtRel(bool idle);
     // The emergency stop.
     void TraitArretUrg();
+    // The program must end now (the system's SIGTERM): the running job gets
+    // its stop, once; a purge then sends no further deletion (QUIT still
+    // commits those the server confirmed) and opens no mail application.
+    // Calls after the first change nothing.
+    void endNow();
 
     // ---- Automatic fetch -----------------------------------------------------------
     void TimerRelAuto_Action();

@@ -187,9 +187,9 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
         co_return;
 
     // Deletions, from the last to the first. A session that is no longer
-    // connected gets no more requests.
+    // connected gets no more requests, nor does a program that must end now.
     purge.deleting = true;
-    for (qsizetype e = toDelete.size() - 1; e >= 0; --e) {
+    for (qsizetype e = toDelete.size() - 1; e >= 0 && !st_.EndNow; --e) {
         const qint64 number = toDelete.at(e);
         const int row = int(number) + firstRow - 1;
         co_await request(Request::CopyRow, QString::number(row));
@@ -277,7 +277,7 @@ void Engine::TimerFinSuppMess_Action()
         st_.BtnSupprMessOn = false;
         BevBtnRelAct(st_.CpteArelever + 3, st_.DrapRelAuto);
     }
-    if (wm_.CheckBoxLappApPurge)
+    if (wm_.CheckBoxLappApPurge && !st_.EndNow)
         openMailApplication();
     main_.RefreshPtitRond();
 }

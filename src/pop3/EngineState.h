@@ -54,6 +54,7 @@ struct EngineState {
     int IdMessage = 0;             // message number asked of the server
     bool ErreurID = false;         // an answer came for another number (sticky for a job)
     QStringList TampAlerte;        // alert of a failed pre-delete check: message, explanation
+    bool EndNow = false;           // the program ends now: nothing more is sent but QUIT
     qint64 BevButTicksRel = 0;     // the fetch command's stop debounce stamp
     qint64 BevButTicksPurg = 0;    // the purge command's
 

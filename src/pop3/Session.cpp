@@ -413,10 +413,13 @@ bool Pop3Session::answerAwaited() const
 
 void Pop3Session::TCPSocketPop3_UniqueIdRetrieved(qint64 number, const QByteArray &id)
 {
+    const bool awaited = st_.ReceptEnCours;
     const bool handled = answerAwaited() && st_.SupprOn;
-    auto tail = qScopeGuard([this, handled] {
-        if (handled)
-            resumeWhenPaused(st_.ThreadSuppMess);
+    // An awaited answer resumes the worker even when a stop came first and
+    // the answer counts for nothing: the worker waits for it, paused.
+    auto tail = qScopeGuard([this, awaited] {
+        if (awaited)
+            resumeWhenPaused(st_.runningWorker());
         st_.ReceptEnCours = false;
         stamp();
     });
@@ -465,13 +468,15 @@ void Pop3Session::TCPSocketPop3_TopLinesRetrieved(qint64 number, const platform:
     AffIDs(details_, QString::number(st_.IdMessage), QString::number(number));
     if (number != st_.IdMessage)
         st_.ErreurID = true;
+    const bool awaited = st_.ReceptEnCours;
     const bool handled = answerAwaited();
     const bool purge = st_.SupprOn;
     // The tail runs whatever happens in the branch, so that the worker is
-    // never left waiting for an answer that was already handled.
-    auto tail = qScopeGuard([this, handled, purge] {
-        if (handled)
-            resumeWhenPaused(purge ? st_.ThreadSuppMess : st_.ThreadRelMess);
+    // never left waiting for an answer that came: also when a stop came
+    // first and the answer counts for nothing.
+    auto tail = qScopeGuard([this, awaited] {
+        if (awaited)
+            resumeWhenPaused(st_.runningWorker());
         st_.ReceptEnCours = false;
         stamp();
     });

@@ -148,6 +148,27 @@ TEST(Fetch, StopWhileAnAnswerIsAwaited)
     EXPECT_TRUE(Fncts::DrapMenu);
 }
 
+// A stop that comes after the worker's last look at the stop flag and
+// before its next first-lines request: no request goes out, and the fetch
+// ends (it once waited for an answer that counted for nothing, forever).
+TEST(Fetch, StopJustBeforeAFirstLinesRequest)
+{
+    JobsHarness h;
+    FakeMailbox &a = h.addAccount("A", true, 3);
+    engine::EngineState &st = h.engine.state();
+    const std::function<void()> arm = st.armTimerThr;
+    st.armTimerThr = [&] {
+        if (st.ThrNo() == engine::Request::DetailsIds && st.ThrText().startsWith(QStringLiteral("2\t"))
+            && !Fncts::ArretUrg)
+            h.engine.TraitArretUrg();
+        arm();
+    };
+    ASSERT_TRUE(h.fetch(-1, false, 60000));
+    EXPECT_EQ(a.calls, QStringList({"Connect", "STAT", "UIDL", "TOP 1 200", "QUIT", "Close"}));
+    EXPECT_EQ(h.wm.ListBoxMessages.rowCount(), 1);
+    EXPECT_EQ(h.wm.accounts.at(0).NbMessage, 1);
+}
+
 // The server drops the connection at the third TOP: two messages count, the
 // session is closed, and the next account is fetched.
 TEST(Fetch, LostSessionCountsWhatCameAndGoesOn)

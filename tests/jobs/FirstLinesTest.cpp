@@ -227,6 +227,33 @@ TEST(FirstLines, UniqueIdCheck)
     }
 }
 
+// An awaited answer that counts for nothing, because a stop came first,
+// still resumes the worker that waits for it, paused.
+TEST(FirstLines, AwaitedAnswerAfterAStopResumesTheWorker)
+{
+    for (const bool uniqueId : {false, true}) {
+        SCOPED_TRACE(uniqueId ? "unique id" : "first lines");
+        ArrivalHarness h;
+        bool resumed = false;
+        h.body = [&]() -> platform::Task<> {
+            co_await h.purge.pause();
+            resumed = true;
+        };
+        h.start(true, h.body);
+        h.time.scheduler.runPending();
+        awaiting(h, true, 0, 1);
+        Fncts::ArretUrg = true;
+        if (uniqueId)
+            h.session.TCPSocketPop3_UniqueIdRetrieved(1, "U1");
+        else
+            h.session.TCPSocketPop3_TopLinesRetrieved(1, MailMessage::parse(mail("a@example.org", "Hi")));
+        h.time.scheduler.runPending();
+        EXPECT_TRUE(resumed);
+        EXPECT_TRUE(h.answers.seen.isEmpty());
+        EXPECT_FALSE(h.st.CtrlMail);
+    }
+}
+
 TEST(FirstLines, CheckWithoutAKeptMessageFails)
 {
     ArrivalHarness h;

@@ -246,6 +246,28 @@ TEST(Purge, StopBetweenTwoRowsDeletesTheRowsAlreadyChecked)
     EXPECT_TRUE(h.engine.state().TampAlerte.isEmpty());
 }
 
+// The program must end now (SIGTERM) while the purge deletes: no further
+// DELE goes out, QUIT commits what the server confirmed, which is recorded,
+// and no mail application is opened.
+TEST(Purge, EndNowDuringTheDeletionsSendsOnlyTheQuit)
+{
+    QTemporaryFile app;
+    ASSERT_TRUE(app.open());
+    JobsHarness h;
+    FakeMailbox &a = account(h, "A", 3, {1, 2, 3});
+    h.wm.CheckBoxLappApPurge = true;
+    h.win.mailPath = app.fileName();
+    ASSERT_TRUE(h.fetch());
+    const int fetchCalls = int(a.calls.size());
+    a.beforeDele = [&h](qint64) { h.engine.endNow(); };
+    ASSERT_TRUE(h.purge(true));
+    EXPECT_EQ(purgeCalls(a, fetchCalls), QStringList({"Connect", "TOP 1 20", "UIDL 1", "TOP 2 20", "UIDL 2", "TOP 3 20",
+                                                      "UIDL 3", "DELE 3", "QUIT", "Close"}));
+    EXPECT_EQ(subjects(a), QStringList({"viagra 1", "viagra 2"}));
+    EXPECT_EQ(h.histText, QStringList({"[viagra 3]"}));
+    EXPECT_TRUE(h.win.opened.isEmpty());
+}
+
 TEST(Purge, UserStopDuringTheCheckDeletesNothingWithoutAlert)
 {
     JobsHarness h;

@@ -53,6 +53,8 @@ struct FakeMailbox {
     // Runs when a TOP is asked, before the answer (e.g. to delete messages
     // as another client would).
     std::function<void(qint64)> beforeTop;
+    // Runs when a DELE is asked, before the answer.
+    std::function<void(qint64)> beforeDele;
 
     static QByteArray uidOf(const QByteArray &message)
     {
@@ -145,6 +147,8 @@ public:
     void RemoveMessageAt(qint64 number) override
     {
         box().calls << QStringLiteral("DELE %1").arg(number);
+        if (box().beforeDele)
+            box().beforeDele(number);
         answer(
             Step::Dele, number,
             [this, number] {
