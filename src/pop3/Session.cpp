@@ -460,8 +460,8 @@ void Pop3Session::buildRow(const platform::MailMessage &message)
     list.setCell(r, MsgCol::No, QString::number(st_.NoMessage));
     list.setCell(r, MsgCol::ID, QString::number(st_.IdMessage));
     list.setCell(r, MsgCol::Cpte, accountName());
-    list.setCell(r, MsgCol::De, CreerExped(message.header("From"), app_));
-    list.setCell(r, MsgCol::Objet, CreerSujet(message.header("Subject"), app_));
+    list.setCell(r, MsgCol::De, CreerExped(message.header("From"), app_, message.charset()));
+    list.setCell(r, MsgCol::Objet, CreerSujet(message.header("Subject"), app_, message.charset()));
     list.setCell(r, MsgCol::IndexCpte, QString::number(st_.CpteActuel));
     appendRecordFor(list, st_.NoMessage, message, PlainTextIsBase64(message), wm_.NbLignChargees, app_, DefMailEncod_,
                     wm_.dates);
