@@ -9,7 +9,7 @@ platform::TextEncoding unlabelledHeaderEncoding(QByteArrayView bytes, QByteArray
     if (!messageCharset.trimmed().isEmpty()) {
         const platform::TextEncoding declared = platform::encodingForLabel(QString::fromLatin1(messageCharset));
         // A declared UTF-8 has just been found not to fit these bytes.
-        if (!declared.isNull() && declared.canConvert() && declared != platform::encodingUtf8())
+        if (!declared.isNull() && declared != platform::encodingUtf8())
             return declared;
     }
     return platform::encodingForLabel(u"windows-1252");

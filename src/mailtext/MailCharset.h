@@ -11,8 +11,8 @@
 // happen to form valid UTF-8 are UTF-8 in practice; else the charset that
 // the message's own Content-Type names (messageCharset), read as
 // platform::encodingForLabel() reads it, when this machine reads it and it
-// is not UTF-8 (which these bytes are not); else
-// windows-1252, the encoding browsers give unlabelled Western text.
+// is not UTF-8 (which these bytes are not); else windows-1252, the encoding
+// browsers give unlabelled Western text.
 platform::TextEncoding unlabelledHeaderEncoding(QByteArrayView bytes, QByteArrayView messageCharset);
 
 // The bytes read in unlabelledHeaderEncoding(), through reencodeText().

@@ -84,7 +84,7 @@ platform::TextEncoding partEncoding(const platform::MailPart &part, PartKind kin
 {
     if (!part.charset.trimmed().isEmpty()) {
         const platform::TextEncoding declared = platform::encodingForLabel(QString::fromLatin1(part.charset));
-        if (!declared.isNull() && declared.canConvert())
+        if (!declared.isNull())
             return declared;
     }
     const platform::TextEncoding found = kind == PartKind::Html ? app.ChercheEncod(true, texts.source(), QString())

@@ -52,8 +52,9 @@ TextEncoding encodingByInternetName(QStringView name);
 // quotes and dashes in 0x80-0x9F, which ISO-8859-1 makes control
 // characters). The table's entry when the encoding has one; otherwise an
 // encoding outside the table (code kOutsideTable) that the converter reads
-// under the label; a null encoding when nothing reads it. Blanks around the
-// label are ignored, letter case too.
+// under the label; a null encoding when nothing reads it, so a result that
+// is not null can always convert. Blanks around the label are ignored, and
+// letter case.
 TextEncoding encodingForLabel(QStringView label);
 // The code of an encoding that encodingForLabel() found outside the table.
 inline constexpr qint64 kOutsideTable = 0x2000;

@@ -110,7 +110,7 @@ QList<Piece> cutValue(QByteArrayView v)
 QString inCharset(const QByteArray &bytes, const QByteArray &charset, QByteArrayView messageCharset)
 {
     const platform::TextEncoding e = platform::encodingForLabel(QString::fromLatin1(charset));
-    if (!e.isNull() && e.canConvert())
+    if (!e.isNull())
         return reencodeText(bytes, e);
     return unlabelledHeaderText(bytes, messageCharset);
 }

@@ -7,7 +7,8 @@
 // dropped, and the bytes of adjacent words in the same charset are joined
 // before they become text, so a character split across two words survives.
 // A word's charset is read as browsers read charset labels
-// (platform::encodingForLabel(): ISO-8859-1 as windows-1252...). The text
+// (platform::encodingForLabel(): ISO-8859-1 as windows-1252...); the bytes
+// of a word in a charset nothing here reads count as unlabelled. The text
 // outside encoded words is read as unlabelledHeaderEncoding() says (UTF-8
 // when its bytes are valid UTF-8, else the charset the message's own
 // Content-Type names, else windows-1252), and its quoted-printable codes and
