@@ -230,9 +230,12 @@ QDateTime DateHeaders::Date_fd(const QString &text) const
         return failureDate();
     t = t.mid(digit);
 
-    // The zone stands after the time; the time ends after its last colon.
+    // The zone stands after the time, which ends with the first "h:mm" or
+    // "h:mm:ss" of the text: a colon after it is the zone's ("+01:00").
+    static const QRegularExpression clockForm(QStringLiteral("[0-9]{1,2}:[0-9]{2}(?::[0-9]{2})?"));
+    const QRegularExpressionMatch clock = clockForm.match(t);
     const int colon = t.lastIndexOf(u':');
-    const int a = colon < 0 ? 0 : colon + 1;
+    const int a = clock.hasMatch() ? int(clock.capturedEnd()) : colon < 0 ? 0 : colon + 1;
     double zone = 0;
     int sign = 1;
     int b = t.indexOf(u'+', a);
@@ -241,7 +244,11 @@ QDateTime DateHeaders::Date_fd(const QString &text) const
         sign = -1;
     }
     if (b >= 0) {
-        const QString digits = t.mid(b + 1, 4);
+        QString digits = t.mid(b + 1, 5);
+        if (digits.size() == 5 && digits.at(2) == u':')
+            digits.remove(2, 1);
+        else
+            digits.truncate(4);
         if (digits.size() == 4)
             zone = sign * (leadingNumber(digits.left(2)) * 3600 + leadingNumber(digits.mid(2)) * 60);
         t = t.left(b).trimmed();

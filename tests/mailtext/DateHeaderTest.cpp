@@ -82,6 +82,8 @@ TEST_F(DateHeaderTest, ReadsTheInstantTheHeaderNamesInLocalTime)
         {"Etc/GMT-1", "Mon, 13 Mar 2023 10:30:00 -0530", "2023-03-13 17:00:00"},
         {"UTC", "Fri, 31 Mar 2023 23:30:00 -0100", "2023-04-01 00:30:00"},
         {"UTC", "Mon, 13 Mar 2023 10:30:00+0100", "2023-03-13 09:30:00"},
+        {"UTC", "Mon, 13 Mar 2023 10:30:00 +01:00", "2023-03-13 09:30:00"},
+        {"UTC", "Mon, 13 Mar 2023 10:30 -05:30", "2023-03-13 16:00:00"},
         // Two-digit years as RFC 5322 reads them: 00 to 49 are 20xx, 50 to
         // 99 are 19xx.
         {"Etc/GMT-1", "Mon, 13 Mar 23 10:30:00 +0100", "2023-03-13 10:30:00"},
