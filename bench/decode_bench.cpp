@@ -1,9 +1,10 @@
 // The text decoding of one fetched message, over a corpus of TOP answers
 // (bench/corpus, made by tools/gen_bench_corpus.py): the steps the message
 // record and the session take per message through the code tables, namely
-// header extraction, the encoded-word openings, the HTML clean-up and the
-// decoding of quoted-printable codes and entities. Parsing the MIME
-// structure and undoing Base64 are set-up, not timed.
+// the encoded-word openings, the HTML clean-up and the decoding of entities
+// (and, in header values, of quoted-printable codes). Parsing the MIME
+// structure, taking off the transfer encodings and reading the charsets are
+// set-up, not timed.
 //
 // Counters: the median, 90th percentile and largest time per message, each
 // message timed alone and the best of the runs kept.
@@ -29,27 +30,19 @@ namespace {
 struct Part {
     bool present = false;
     bool base64 = false;
-    // The text as the record hands it on: quoted-printable text without its
-    // soft line breaks (the HTML also without its line ends), Base64 text
-    // decoded for the HTML part and left as it stands for the plain part.
+    // The text as the record hands it on: its transfer encoding off, read in
+    // its charset, line ends made LF (blanks in the HTML).
     QString text;
 };
 
 struct Message {
-    QString source;  // the whole answer, byte for byte
-    QString from;    // raw header values
+    QString from; // header values
     QString subject;
+    QString to;
+    QString cc;
     Part plain;
     Part html;
 };
-
-QString withoutSoftBreaks(QString t)
-{
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(u'\r', u'\n');
-    t.replace(QStringLiteral("=\n"), QString());
-    return t;
-}
 
 Part preparePart(const platform::MailPart &p, bool html)
 {
@@ -58,17 +51,14 @@ Part preparePart(const platform::MailPart &p, bool html)
     if (!p.present)
         return out;
     out.base64 = p.transferEncoding.trimmed().compare("base64", Qt::CaseInsensitive) == 0;
-    if (out.base64 && html) {
-        platform::TextEncoding enc = platform::encodingByInternetName(QString::fromLatin1(p.charset));
-        if (enc.isNull())
-            enc = platform::encodingUtf8();
-        out.text = enc.decode(p.decodedContent());
-    } else {
-        out.text = QString::fromLatin1(p.rawContent);
-    }
-    out.text = withoutSoftBreaks(out.text);
+    platform::TextEncoding enc = platform::encodingForLabel(QString::fromLatin1(p.charset));
+    if (enc.isNull())
+        enc = platform::encodingForLabel(u"windows-1252");
+    out.text = enc.decode(p.decodedContent());
+    out.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.text.replace(u'\r', u'\n');
     if (html)
-        out.text.remove(u'\n');
+        out.text.replace(u'\n', u' ');
     return out;
 }
 
@@ -78,9 +68,10 @@ std::vector<Message> loadCorpus()
     for (const QByteArray &bytes : bench::corpusAnswers()) {
         const platform::MailMessage m = platform::MailMessage::parse(bytes);
         Message msg;
-        msg.source = QString::fromLatin1(bytes);
-        msg.from = QString::fromLatin1(m.rawHeader("From"));
-        msg.subject = QString::fromLatin1(m.rawHeader("Subject"));
+        msg.from = QString::fromLatin1(m.header("From"));
+        msg.subject = QString::fromLatin1(m.header("Subject"));
+        msg.to = QString::fromLatin1(m.header("To"));
+        msg.cc = QString::fromLatin1(m.header("Cc"));
         msg.plain = preparePart(m.plainPart(), false);
         msg.html = preparePart(m.htmlPart(), true);
         corpus.push_back(std::move(msg));
@@ -91,22 +82,15 @@ std::vector<Message> loadCorpus()
 // What one message costs: every text the record and the session decode.
 void decodeMessage(const AppText &app, const Message &m)
 {
-    for (const QString &field : {m.from, m.subject})
+    for (const QString &field : {m.from, m.subject, m.to, m.cc})
         benchmark::DoNotOptimize(app.DecodeTexte(AppText::NettoieIso(field), 5));
-    for (const QString &head : {QStringLiteral("To: "), QStringLiteral("CC: ")}) {
-        const QString value = AppText::EntreTetT(m.source, head, QString(), true, 0, true);
-        benchmark::DoNotOptimize(app.DecodeTexte(AppText::NettoieIso(value), 5));
-    }
-    benchmark::DoNotOptimize(AppText::EntreTetT(m.source, QStringLiteral("Date: "), QString(), true, 0, true));
     if (m.html.present) {
         const QString t = AppText::NettoieHtml(AppText::NettoieIso(m.html.text), false, false);
-        benchmark::DoNotOptimize(app.DecodeTexte(t, 5));
+        benchmark::DoNotOptimize(app.DecodeTexte(t, 1));
     }
-    if (m.plain.present) {
-        QString t = AppText::NettoieIso(AppText::NettoieHtml(m.plain.text, false, true));
-        if (!m.plain.base64)
-            t = app.DecodeTexte(t, 5);
-        benchmark::DoNotOptimize(t);
+    if (m.plain.present && !m.plain.base64) {
+        const QString t = AppText::NettoieIso(AppText::NettoieHtml(m.plain.text, false, true));
+        benchmark::DoNotOptimize(app.DecodeTexte(t, 1));
     }
 }
 
@@ -168,11 +152,8 @@ void BM_Stage(benchmark::State &state)
         switch (stage) {
         case Fields:
             for (const Message &m : corpus) {
-                for (const QString &field : {m.from, m.subject})
+                for (const QString &field : {m.from, m.subject, m.to, m.cc})
                     benchmark::DoNotOptimize(app.DecodeTexte(AppText::NettoieIso(field), 5));
-                for (const QString &head : {QStringLiteral("To: "), QStringLiteral("CC: "), QStringLiteral("Date: ")})
-                    benchmark::DoNotOptimize(app.DecodeTexte(
-                        AppText::NettoieIso(AppText::EntreTetT(m.source, head, QString(), true, 0, true)), 5));
             }
             break;
         case HtmlIso:
@@ -185,16 +166,13 @@ void BM_Stage(benchmark::State &state)
             break;
         case HtmlDecode:
             for (const QString &t : htmlDecodeIn)
-                benchmark::DoNotOptimize(app.DecodeTexte(t, 5));
+                benchmark::DoNotOptimize(app.DecodeTexte(t, 1));
             break;
         case Plain:
             for (const Message &m : corpus)
-                if (m.plain.present) {
-                    QString t = AppText::NettoieIso(AppText::NettoieHtml(m.plain.text, false, true));
-                    if (!m.plain.base64)
-                        t = app.DecodeTexte(t, 5);
-                    benchmark::DoNotOptimize(t);
-                }
+                if (m.plain.present && !m.plain.base64)
+                    benchmark::DoNotOptimize(
+                        app.DecodeTexte(AppText::NettoieIso(AppText::NettoieHtml(m.plain.text, false, true)), 1));
             break;
         }
     }

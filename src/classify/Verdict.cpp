@@ -66,10 +66,12 @@ RecipientField fieldAt(const QString &value, int pos)
     return f;
 }
 
-// The first line of text that begins with head (any case), with the lines
-// that continue it (they begin with a blank or a tab), unfolded: the line
-// ends are dropped, the blanks that follow them kept.
-RecipientField headerField(const QString &text, QLatin1String head)
+// The first field of the header block (the lines before the first empty
+// line) named name (any case), with the lines that continue it (they begin
+// with a blank or a tab), unfolded: the line ends are dropped, the blanks
+// that follow them kept. The value begins after the colon and the blanks
+// and tabs that follow it. A body line that looks like a header is body.
+RecipientField headerField(const QString &text, QLatin1String name)
 {
     RecipientField f;
     const qsizetype n = text.size();
@@ -78,8 +80,14 @@ RecipientField headerField(const QString &text, QLatin1String head)
         qsizetype le = text.indexOf(QLatin1Char('\n'), ls);
         if (le < 0)
             le = n;
-        if (QStringView(text).mid(ls, le - ls).startsWith(head, Qt::CaseInsensitive)) {
-            qsizetype from = ls + head.size();
+        if (le == ls)
+            break; // the end of the header block
+        const QStringView line = QStringView(text).mid(ls, le - ls);
+        if (line.size() > name.size() && line.startsWith(name, Qt::CaseInsensitive)
+            && line.at(name.size()) == QLatin1Char(':')) {
+            qsizetype from = ls + name.size() + 1;
+            while (from < le && (text.at(from) == QLatin1Char(' ') || text.at(from) == QLatin1Char('\t')))
+                ++from;
             for (;;) {
                 for (qsizetype i = from; i < le; ++i) {
                     f.value += text.at(i);
@@ -166,8 +174,8 @@ MessageText sourceText(const EmailRecord &record, bool alternate)
     MessageText m;
     const QByteArray &bytes = alternate ? record.EmailNo.rawSource() : record.EmailNo.source();
     m.text = withLf(QString::fromLatin1(bytes));
-    m.to = headerField(m.text, QLatin1String("To: "));
-    m.cc = headerField(m.text, QLatin1String("CC: "));
+    m.to = headerField(m.text, QLatin1String("To"));
+    m.cc = headerField(m.text, QLatin1String("Cc"));
     addWholeFields(m, record);
     return m;
 }

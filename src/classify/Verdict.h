@@ -53,8 +53,9 @@ struct MessageText {
 MessageText summaryText(const EmailRecord &record, const QString &sender, const QString &subject,
                         const DateHeaders &dates, bool alternate);
 // The source form: the message as received (alternate) or as written again
-// from its parsed parts, read as ISO Latin-1. To and Cc are the first lines
-// that begin with "To: " or "CC: " (any case), with their continuation lines.
+// from its parsed parts, read as ISO Latin-1. To and Cc are the first To and
+// Cc fields of the header block (any case, any blanks after the colon), with
+// their continuation lines.
 MessageText sourceText(const EmailRecord &record, bool alternate);
 
 // The verdict and, when asked, what the pane shows.

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace WordLists {
 
@@ -60,13 +61,22 @@ const QStringList &builtInPassWords()
 
 namespace {
 
+// UTF-8 bytes as text, a U+FEFF at their start included (QString::fromUtf8()
+// would take it for a byte-order mark and drop it).
+QString utf8Text(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 QString entryOf(QByteArrayView line)
 {
     if (platform::isValidUtf8(line))
-        return QString::fromUtf8(line).toLower();
+        return utf8Text(line).toLower();
     // Invalid byte runs are dropped before lower-casing; a line that cannot
     // be made valid at all becomes an empty entry (the clean-up beeps).
-    return QString::fromUtf8(Fncts::NettoiBadEncod(line, platform::encodingUtf8())).toLower();
+    return utf8Text(Fncts::NettoiBadEncod(line, platform::encodingUtf8())).toLower();
 }
 
 } // namespace
@@ -74,7 +84,8 @@ QString entryOf(QByteArrayView line)
 QStringList entriesFromBytes(QByteArrayView bytes)
 {
     // A byte-order mark that an editor put in front is not part of the
-    // first word: kept, that word would never match anything.
+    // first word: kept, that word would never match anything. Only that one
+    // is skipped: a U+FEFF in a line belongs to its entry.
     if (bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")))
         bytes = bytes.sliced(3);
     QStringList entries;
@@ -100,6 +111,11 @@ QStringList entriesFromBytes(QByteArrayView bytes)
 QByteArray bytesFromEntries(const QStringList &entries)
 {
     QByteArray bytes;
+    // Reading skips one byte-order mark at the start of the file: a first
+    // entry that begins with U+FEFF gets one in front, so that its own
+    // reads back with it.
+    if (!entries.isEmpty() && entries.constFirst().startsWith(QChar(0xFEFF)))
+        bytes += "\xEF\xBB\xBF";
     for (const QString &entry : entries) {
         bytes += entry.toUtf8();
         bytes += '\n';

@@ -24,8 +24,8 @@ void JobAnswers::messageArrived(qint64 number, const platform::MailMessage &mess
     cells[MsgCol::No] = QString::number(st.NoMessage);
     cells[MsgCol::ID] = QString::number(st.IdMessage);
     cells[MsgCol::Cpte] = wm.validAccount(st.CpteActuel) ? wm.accounts.at(st.CpteActuel).UserCpte : QString();
-    cells[MsgCol::De] = CreerExped(message.header("From"), ctx_.app);
-    cells[MsgCol::Objet] = CreerSujet(message.header("Subject"), ctx_.app);
+    cells[MsgCol::De] = CreerExped(message.header("From"), ctx_.app, message.charset());
+    cells[MsgCol::Objet] = CreerSujet(message.header("Subject"), ctx_.app, message.charset());
     cells[MsgCol::IndexCpte] = QString::number(st.CpteActuel);
 
     const qsizetype index = appendRecordFor(list, st.NoMessage, message, PlainTextIsBase64(message),

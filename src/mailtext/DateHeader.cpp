@@ -92,6 +92,30 @@ QString padParts(const QString &text, const QString &separator)
     return parts.join(separator);
 }
 
+// The text without its comments: every parenthesised part, nested ones
+// included, becomes one blank; a comment left open runs to the end. A
+// comment ("(GMT-02:00)", "(CET)") never names the date: its colons would
+// pass for the time's, its letters for a zone.
+QString withoutComments(const QString &text)
+{
+    if (!text.contains(u'('))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    int depth = 0;
+    for (QChar c : text) {
+        if (c == u'(') {
+            if (depth++ == 0)
+                out += u' ';
+        } else if (c == u')' && depth > 0) {
+            --depth;
+        } else if (depth == 0) {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // "10:30:00", "9:05:00" or "10:30" (seconds 0).
 QTime readTime(const QString &text)
 {
@@ -188,7 +212,7 @@ QString DateHeaders::mediumTimeFormat(const QLocale &locale)
 
 QDateTime DateHeaders::Date_fd(const QString &text) const
 {
-    QString t = text.trimmed();
+    QString t = withoutComments(text).trimmed();
     if (t.size() <= 3)
         return failureDate();
 
@@ -206,9 +230,12 @@ QDateTime DateHeaders::Date_fd(const QString &text) const
         return failureDate();
     t = t.mid(digit);
 
-    // The zone stands after the time; the time ends after its last colon.
+    // The zone stands after the time, which ends with the first "h:mm" or
+    // "h:mm:ss" of the text: a colon after it is the zone's ("+01:00").
+    static const QRegularExpression clockForm(QStringLiteral("[0-9]{1,2}:[0-9]{2}(?::[0-9]{2})?"));
+    const QRegularExpressionMatch clock = clockForm.match(t);
     const int colon = t.lastIndexOf(u':');
-    const int a = colon < 0 ? 0 : colon + 1;
+    const int a = clock.hasMatch() ? int(clock.capturedEnd()) : colon < 0 ? 0 : colon + 1;
     double zone = 0;
     int sign = 1;
     int b = t.indexOf(u'+', a);
@@ -217,7 +244,11 @@ QDateTime DateHeaders::Date_fd(const QString &text) const
         sign = -1;
     }
     if (b >= 0) {
-        const QString digits = t.mid(b + 1, 4);
+        QString digits = t.mid(b + 1, 5);
+        if (digits.size() == 5 && digits.at(2) == u':')
+            digits.remove(2, 1);
+        else
+            digits.truncate(4);
         if (digits.size() == 4)
             zone = sign * (leadingNumber(digits.left(2)) * 3600 + leadingNumber(digits.mid(2)) * 60);
         t = t.left(b).trimmed();
@@ -264,8 +295,10 @@ QDateTime DateHeaders::Date_fd(const QString &text) const
         month = MoisNbreT.at(i);
         const int yearStart = firstDigit(t, p + name.size());
         year = yearStart < 0 ? QString() : t.mid(yearStart).trimmed();
+        // A two-digit year as RFC 5322 reads it: 00 to 49 are 2000 to 2049,
+        // 50 to 99 are 1950 to 1999.
         if (year.size() == 2 && allAsciiDigits(year))
-            year.prepend(QStringLiteral("20"));
+            year.prepend(year.at(0) < u'5' ? QStringLiteral("20") : QStringLiteral("19"));
     }
     if (month.isEmpty() || !time.isValid())
         return failureDate();

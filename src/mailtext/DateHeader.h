@@ -42,7 +42,9 @@ public:
     static QString formatSeparator(const QString &format, const QString &fields);
 
     // Reads a Date header value; the result is the instant it names, in
-    // local time. Never fails: an unreadable value gives failureDate().
+    // local time. Comments ("(CET)") are ignored, two-digit years read as
+    // RFC 5322 reads them. Never fails: an unreadable value gives
+    // failureDate().
     QDateTime Date_fd(const QString &text) const;
 
     // The date as text in the user's locale. Short form (longForm false):

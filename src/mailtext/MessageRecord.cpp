@@ -4,9 +4,12 @@
 
 #include "mailtext/AppText.h"
 #include "mailtext/DateHeader.h"
+#include "mailtext/MailCharset.h"
 #include "toolkit/TextHelpers.h"
 
 #include <QLatin1String>
+
+#include <optional>
 
 namespace {
 
@@ -20,13 +23,6 @@ QString normaliseLineEnds(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     return text;
-}
-
-// Quoted-printable soft line breaks: an "=" that ends a line goes, with its
-// line end, and the two lines become one. Line ends must be normalised.
-QString joinSoftBreaks(QString text)
-{
-    return text.remove(QStringLiteral("=\n"));
 }
 
 // The lines of a text: its fields between line ends, CR LF, CR and LF each
@@ -52,60 +48,92 @@ bool isLatin1(const platform::TextEncoding &encoding)
     return encoding.internetName.compare(QLatin1String("ISO-8859-1"), Qt::CaseInsensitive) == 0;
 }
 
-// The readable text of the HTML part. The part is first freed of its own
-// transfer encoding: a Base64 or quoted-printable HTML part read as it
-// travels would give its encoding and nothing of its text.
-QString htmlText(const platform::MailMessage &message, const QString &source, const AppText &app)
+enum class PartKind { Plain, Html };
+
+// What the charset detection searches, made only when a part declares no
+// charset: the source read byte for byte as Latin-1 (which keeps every
+// byte), and the text as received.
+class DetectionTexts {
+public:
+    DetectionTexts(const platform::MailMessage &message, const AppText &app) : message_(message), app_(app) {}
+    const QString &source()
+    {
+        if (!source_)
+            source_ = reencodeText(message_.source(), app_.EncodFich.value(kLatin1Entry));
+        return *source_;
+    }
+    const QString &raw()
+    {
+        if (!raw_)
+            raw_ = QString::fromLatin1(message_.rawSource());
+        return *raw_;
+    }
+
+private:
+    const platform::MailMessage &message_;
+    const AppText &app_;
+    std::optional<QString> source_;
+    std::optional<QString> raw_;
+};
+
+// The encoding a part's text is read in: the charset the part declares,
+// else the one the detection finds for it in the message; either read as
+// browsers read charset labels (platform::encodingForLabel()).
+platform::TextEncoding partEncoding(const platform::MailPart &part, PartKind kind, DetectionTexts &texts,
+                                    const AppText &app)
 {
-    const platform::MailPart &part = message.htmlPart();
-    if (!part.present)
-        return {};
-    const platform::TextEncoding charset = app.ChercheEncod(true, source, QString());
-    QString t = normaliseLineEnds(reencodeText(part.decodedContent(), charset));
-    t = joinSoftBreaks(std::move(t));
-    // Markup, not the source's line ends, decides where lines break.
-    t.remove(u'\n');
-    t = AppText::NettoieIso(t);
-    t = AppText::NettoieHtml(t, false, false);
-    return app.DecodeTexte(t, 5);
+    if (!part.charset.trimmed().isEmpty()) {
+        const platform::TextEncoding declared = platform::encodingForLabel(QString::fromLatin1(part.charset));
+        if (!declared.isNull())
+            return declared;
+    }
+    const platform::TextEncoding found = kind == PartKind::Html ? app.ChercheEncod(true, texts.source(), QString())
+                                                                : app.ChercheEncod(false, texts.source(), texts.raw());
+    const platform::TextEncoding read = platform::encodingForLabel(found.internetName);
+    return read.isNull() ? found : read;
 }
 
-// The decoded plain-text part.
-QString plainText(const platform::MailMessage &message, bool isBase64, const QString &source, const QString &raw,
-                  const AppText &app, const platform::TextEncoding &mailEncoding)
+// The text of a body part, by one route for plain and HTML parts alike: the
+// transfer encoding the part declares comes off first (quoted-printable
+// only when it says quoted-printable, Base64 only when it says Base64),
+// then its bytes are read in its charset, and the code tables are left what
+// nothing before has done: HTML references. A quoted-printable code still
+// in the text by then is text the sender wrote, and stays.
+QString partText(const platform::MailPart &part, PartKind kind, bool plainIsBase64, DetectionTexts &texts,
+                 const AppText &app, const platform::TextEncoding &mailEncoding)
 {
-    const platform::MailPart &part = message.plainPart();
     if (!part.present)
         return {};
-    const platform::TextEncoding charset = app.ChercheEncod(false, source, raw);
-    if (isBase64) {
-        // The decoded bytes are in the part's charset. The clean-ups of the
-        // quoted-printable path have nothing to act on in Base64 text, except
-        // the soft-break removal, which would eat the padding "=" that ends
-        // the last line; so none of them runs here, and the code tables are
-        // not applied to the decoded text.
-        QString t = reencodeText(platform::decodeBase64(part.rawContent), charset);
+    QString t = normaliseLineEnds(reencodeText(part.decodedContent(), partEncoding(part, kind, texts, app)));
+    if (kind == PartKind::Html) {
+        // In HTML a line end is white space like a blank: the markup, not
+        // the source's line ends, decides where lines break.
+        t.replace(u'\n', u' ');
+        t = AppText::NettoieIso(t);
+        t = AppText::NettoieHtml(t, false, false);
+        return app.DecodeTexte(t, 1);
+    }
+    if (plainIsBase64) {
+        // Base64 plain text is taken as it decodes, through the program's
+        // mail encoding, without clean-up or code tables.
         if (mailEncoding.canConvert() && !t.isEmpty())
             t = reencodeText(mailEncoding.encode(t), mailEncoding);
         return t;
     }
-    QString t = normaliseLineEnds(reencodeText(part.rawContent, charset));
-    t = joinSoftBreaks(std::move(t));
     t = AppText::NettoieHtml(t, false, true);
     t = AppText::NettoieIso(t);
-    return app.DecodeTexte(t, 5);
+    return app.DecodeTexte(t, 1);
 }
 
-// The decoded value of the first line of the source that begins with head
-// ("To: ", "CC: "): only that line, so a folded value keeps its first line.
-QString recipients(const QString &source, const QString &head, const AppText &app)
+// The decoded value of the message's own To or Cc field: read from its
+// header block only (a body line that looks like a header is body), with
+// whatever blanks follow the colon, a folded value unfolded.
+QString recipients(const platform::MailMessage &message, QByteArrayView name, const AppText &app)
 {
-    const QString value = AppText::EntreTetT(source, head, QString(), true, 0, true);
+    const QByteArray value = message.header(name);
     if (value.isEmpty())
         return {};
-    // The source was read byte for byte as Latin-1: toLatin1() gives the
-    // value's own bytes back, to be read in the charset it names.
-    QString t = reencodeText(value.toLatin1(), app.CherchEncod2(value));
+    QString t = unlabelledHeaderText(value, message.charset());
     t = AppText::NettoieIso(t);
     t = app.DecodeTexte(t, 5);
     t.remove(QStringLiteral("\r\n"));
@@ -135,18 +163,13 @@ QString attachmentList(const platform::MailMessage &message, const AppText &app)
 EmailRecord buildRecord(const platform::MailMessage &message, bool plainTextIsBase64, int NbLignChargees,
                         const AppText &app, const platform::TextEncoding &DefMailEncod, const DateHeaders &dates)
 {
-    const platform::TextEncoding latin1 = app.EncodFich.value(kLatin1Entry);
-    // Headers are read as Latin-1, which keeps every byte: the charset a
-    // header names is applied to its own bytes later.
-    const QString source = reencodeText(message.source(), latin1);
-    const QString raw = QString::fromLatin1(message.rawSource());
-
+    DetectionTexts texts(message, app);
     EmailRecord r;
-    r.EmailTHtml = htmlText(message, source, app);
-    r.EmailPText = plainText(message, plainTextIsBase64, source, raw, app, DefMailEncod);
-    r.EmailDestA = recipients(source, QStringLiteral("To: "), app);
-    r.EmailDestCC = recipients(source, QStringLiteral("CC: "), app);
-    r.EmailDate = dates.Date_fd(AppText::EntreTetT(source, QStringLiteral("Date: "), QString(), true, 0, true));
+    r.EmailTHtml = partText(message.htmlPart(), PartKind::Html, false, texts, app, DefMailEncod);
+    r.EmailPText = partText(message.plainPart(), PartKind::Plain, plainTextIsBase64, texts, app, DefMailEncod);
+    r.EmailDestA = recipients(message, "To", app);
+    r.EmailDestCC = recipients(message, "Cc", app);
+    r.EmailDate = dates.Date_fd(QString::fromLatin1(message.header("Date")));
     // The size of the loaded text is the bytes of the source as they are.
     r.EmailTaille = sizeText(message.source().size(), lineFields(message.source()), NbLignChargees);
     r.EmailPJ = attachmentList(message, app);

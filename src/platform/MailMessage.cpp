@@ -341,6 +341,11 @@ bool MailMessage::hasHeader(QByteArrayView name) const
     return std::any_of(headers_.begin(), headers_.end(), [&](const MailHeader &h) { return sameName(h.name, name); });
 }
 
+QByteArray MailMessage::charset() const
+{
+    return rawParameter(header("Content-Type"), "charset").value_or(QByteArray()).trimmed();
+}
+
 QList<QByteArray> MailMessage::attachmentNames() const
 {
     QList<QByteArray> names;

@@ -96,6 +96,9 @@ public:
     QList<QByteArray> rawHeaders(QByteArrayView name) const;
     QList<QByteArray> headerValues(QByteArrayView name) const;
     bool hasHeader(QByteArrayView name) const;
+    // The charset parameter of the message's own Content-Type, as written
+    // (quotes taken off); empty when there is none.
+    QByteArray charset() const;
 
     const MailPart &plainPart() const { return plain_; }
     const MailPart &htmlPart() const { return html_; }

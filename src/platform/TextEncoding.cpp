@@ -312,6 +312,71 @@ TextEncoding encodingUtf16()
     return encodingTable().at(1);
 }
 
+namespace {
+
+// Labels that stand for a wider encoding than they name, and that encoding.
+struct LabelRow {
+    const char *label;
+    const char *encoding;
+};
+constexpr LabelRow kWiderLabels[] = {
+    {"ansi_x3.4-1968", "windows-1252"}, {"ascii", "windows-1252"},       {"cp1252", "windows-1252"},
+    {"cp819", "windows-1252"},          {"csisolatin1", "windows-1252"}, {"ibm819", "windows-1252"},
+    {"iso-8859-1", "windows-1252"},     {"iso-ir-100", "windows-1252"},  {"iso8859-1", "windows-1252"},
+    {"iso88591", "windows-1252"},       {"iso_8859-1", "windows-1252"},  {"iso_8859-1:1987", "windows-1252"},
+    {"l1", "windows-1252"},             {"latin1", "windows-1252"},      {"us-ascii", "windows-1252"},
+    {"x-cp1252", "windows-1252"},       {"cp1254", "windows-1254"},      {"csisolatin5", "windows-1254"},
+    {"iso-8859-9", "windows-1254"},     {"iso-ir-148", "windows-1254"},  {"iso8859-9", "windows-1254"},
+    {"iso88599", "windows-1254"},       {"iso_8859-9", "windows-1254"},  {"iso_8859-9:1989", "windows-1254"},
+    {"l5", "windows-1254"},             {"latin5", "windows-1254"},      {"x-cp1254", "windows-1254"},
+    {"dos-874", "windows-874"},         {"iso-8859-11", "windows-874"},  {"iso8859-11", "windows-874"},
+    {"iso885911", "windows-874"},       {"tis-620", "windows-874"},      {"chinese", "GBK"},
+    {"csgb2312", "GBK"},                {"csiso58gb231280", "GBK"},      {"gb2312", "GBK"},
+    {"gb_2312", "GBK"},                 {"gb_2312-80", "GBK"},           {"iso-ir-58", "GBK"},
+    {"x-gbk", "GBK"},
+};
+
+QString widerEncoding(const QString &label)
+{
+    for (const LabelRow &row : kWiderLabels) {
+        if (label.compare(QLatin1String(row.label), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(row.encoding);
+    }
+    return label;
+}
+
+} // namespace
+
+TextEncoding encodingForLabel(QStringView label)
+{
+    const QString name = widerEncoding(label.trimmed().toString());
+    if (name.isEmpty())
+        return {};
+    TextEncoding e = encodingByInternetName(name);
+    if (!e.isNull() && e.canConvert())
+        return e;
+    const QByteArray converter = name.toLatin1();
+    if (QString::fromLatin1(converter) != name)
+        return {}; // no converter has a name outside Latin-1
+    QStringDecoder decoder(converter.constData(), QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        return {};
+    // Another spelling of a name the converter knows ("utf8", "ISO8859_1")
+    // is read as that name is.
+    if (const char *canonical = decoder.name(); canonical && *canonical) {
+        const QString known = widerEncoding(QString::fromLatin1(canonical));
+        e = encodingByInternetName(known);
+        if (!e.isNull() && e.canConvert())
+            return e;
+    }
+    TextEncoding outside;
+    outside.label = name;
+    outside.code = kOutsideTable;
+    outside.internetName = name;
+    outside.converterName = converter;
+    return outside;
+}
+
 TextEncoding encodingByInternetName(QStringView name)
 {
     if (name.isEmpty())

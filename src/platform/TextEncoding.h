@@ -43,6 +43,22 @@ TextEncoding encodingUtf16();
 // null encoding.
 TextEncoding encodingByInternetName(QStringView name);
 
+// The encoding a charset label of a mail part or an encoded word stands for,
+// read as browsers read such labels (the WHATWG encoding standard): the
+// labels of US-ASCII and ISO-8859-1 stand for windows-1252, those of
+// ISO-8859-9 for windows-1254, those of ISO-8859-11 and TIS-620 for
+// windows-874 and those of GB2312 for GBK. Each is a superset of its label's
+// encoding, and real mail so labelled uses the extra characters (curly
+// quotes and dashes in 0x80-0x9F, which ISO-8859-1 makes control
+// characters). The table's entry when the encoding has one; otherwise an
+// encoding outside the table (code kOutsideTable) that the converter reads
+// under the label; a null encoding when nothing reads it, so a result that
+// is not null can always convert. Blanks around the label are ignored, and
+// letter case.
+TextEncoding encodingForLabel(QStringView label);
+// The code of an encoding that encodingForLabel() found outside the table.
+inline constexpr qint64 kOutsideTable = 0x2000;
+
 // Strict UTF-8 check: no overlong forms, no surrogates, nothing above
 // U+10FFFF, no truncated sequence at the end.
 bool isValidUtf8(QByteArrayView bytes);

@@ -1,6 +1,7 @@
 #include "pop3/HeaderDecode.h"
 
 #include "mailtext/AppText.h"
+#include "mailtext/MailCharset.h"
 #include "mailtext/MessageRecord.h"
 #include "platform/MailMessage.h"
 #include "platform/TextEncoding.h"
@@ -8,7 +9,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QStringDecoder>
 
 namespace engine {
 
@@ -105,38 +105,34 @@ QList<Piece> cutValue(QByteArrayView v)
     return pieces;
 }
 
-// Bytes in a charset named by an encoded word.
-QString inCharset(const QByteArray &bytes, const QByteArray &charset)
+// Bytes in a charset named by an encoded word, read as browsers read
+// charset labels; a charset nothing here reads leaves the bytes unlabelled.
+QString inCharset(const QByteArray &bytes, const QByteArray &charset, QByteArrayView messageCharset)
 {
-    const platform::TextEncoding e = platform::encodingByInternetName(QString::fromLatin1(charset));
-    if (!e.isNull() && e.canConvert())
+    const platform::TextEncoding e = platform::encodingForLabel(QString::fromLatin1(charset));
+    if (!e.isNull())
         return reencodeText(bytes, e);
-    QStringDecoder decoder(charset.constData(), QStringConverter::Flag::Stateless);
-    if (decoder.isValid())
-        return decoder.decode(bytes);
-    // A charset nobody knows: UTF-8 when the bytes are, else byte for byte.
-    if (platform::isValidUtf8(bytes))
-        return QString::fromUtf8(bytes);
-    return QString::fromLatin1(bytes);
+    return unlabelledHeaderText(bytes, messageCharset);
 }
 
 } // namespace
 
-QString decodeHeaderText(QByteArrayView value, const AppText &app)
+QString decodeHeaderText(QByteArrayView value, const AppText &app, QByteArrayView messageCharset)
 {
     const QList<Piece> pieces = cutValue(value);
-    bool plainFound = false;
-    for (const Piece &p : pieces)
-        plainFound = plainFound || !p.encoded;
-    // The charset of the plain text: named anywhere in the value.
-    platform::TextEncoding plainEncoding;
-    if (plainFound)
-        plainEncoding = app.CherchEncod2(QString::fromLatin1(value));
+    // The text outside encoded words is read in one encoding, chosen from
+    // all of its bytes.
+    QByteArray plain;
+    for (const Piece &p : pieces) {
+        if (!p.encoded)
+            plain += p.bytes;
+    }
+    const platform::TextEncoding plainEncoding = unlabelledHeaderEncoding(plain, messageCharset);
 
     QString out;
     for (const Piece &p : pieces) {
         if (p.encoded) {
-            out += inCharset(p.bytes, p.charset);
+            out += inCharset(p.bytes, p.charset, messageCharset);
         } else {
             QString text = reencodeText(p.bytes, plainEncoding);
             if (text.isEmpty())
@@ -147,15 +143,15 @@ QString decodeHeaderText(QByteArrayView value, const AppText &app)
     return out;
 }
 
-QString CreerSujet(QByteArrayView subject, const AppText &app)
+QString CreerSujet(QByteArrayView subject, const AppText &app, QByteArrayView messageCharset)
 {
-    const QString text = decodeHeaderText(subject, app);
+    const QString text = decodeHeaderText(subject, app, messageCharset);
     return text.isEmpty() ? Localisation::Txt_AucunObj() : text;
 }
 
-QString CreerExped(QByteArrayView from, const AppText &app)
+QString CreerExped(QByteArrayView from, const AppText &app, QByteArrayView messageCharset)
 {
-    QString text = decodeHeaderText(from, app);
+    QString text = decodeHeaderText(from, app, messageCharset);
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
     return text;

@@ -1,5 +1,8 @@
 #include "ClassifyFixture.h"
 
+#include "mailtext/MessageRecord.h"
+#include "support/AppTextEnv.h"
+
 #include <gtest/gtest.h>
 
 using namespace classify;
@@ -91,8 +94,8 @@ TEST(Verdict, Table)
          "me@example.com  alias@example.net", false, Code::Spam},
         {"address inside a display name", recipients("\"me@example.com via list\" <list@example.org>"), {}, {}, true,
          "me@example.com", false, Code::Unknown},
-        // The record keeps only the first line of a folded To; the message
-        // itself has the address on the continuation line.
+        // A To value that stops at a folded line: the message itself has
+        // the address on the continuation line.
         {"folded To, summary form",
          withSource(topAnswer("From: a@example.org\r\nTo: first@example.org,\r\n me@example.com\r\n"),
                     "first@example.org,"),
@@ -106,6 +109,14 @@ TEST(Verdict, Table)
         {"Reply-To is not To, source form",
          withSource(topAnswer("Reply-To: me@example.com\r\nTo: other@example.org\r\n")), {}, {}, true,
          "me@example.com", true, Code::Spam},
+        // Only the header block holds recipients: a body line that looks
+        // like a To field is body.
+        {"body line To: after a To: with a tab, source form",
+         withSource(topAnswer("From: a@example.org\r\nTo:\tother@example.org\r\n", "To: me@example.com\r\n")), {},
+         {}, true, "me@example.com", true, Code::Spam},
+        {"body line To: without a To field, source form",
+         withSource(topAnswer("From: a@example.org\r\n", "To: me@example.com\r\n")), {}, {}, true, "me@example.com",
+         true, Code::Spam},
         {"source form searches the headers",
          withSource(topAnswer("X-Mailer: BulkSender 5\r\nTo: me@example.com\r\n")), {"bulksender"}, {}, true,
          "me@example.com", true, Code::Spam},
@@ -245,6 +256,52 @@ TEST(SourceDisplay, FoldedToIsHighlightedWhereItStands)
     EXPECT_EQ(f.port.pane.text, text);
     // The whole To value, both of its lines, in red; not the line end.
     EXPECT_EQ(f.port.pane.runs, (QList<HighlightRun>{{4, 14, Colour::NoRecipient, true}, {19, 14, Colour::NoRecipient, true}}));
+}
+
+// The To field of the source is found whatever blank follows its colon, and
+// only in the header block.
+TEST(SourceDisplay, ToFieldOfTheSourceIsTheHeaderBlocksOwn)
+{
+    struct Case {
+        const char *name;
+        QByteArray answer;
+        QList<HighlightRun> runs;
+    };
+    const Case cases[] = {
+        {"a tab after the colon", topAnswer("To:\tother@example.org\r\n"),
+         {{4, 17, Colour::NoRecipient, true}}},
+        {"no blank after the colon", topAnswer("To:other@example.org\r\n"), {{3, 17, Colour::NoRecipient, true}}},
+        {"a body line is not the field", topAnswer("From: a@example.org\r\n", "To: other@example.org\r\n"), {}},
+    };
+    for (const Case &c : cases) {
+        ClassifyFixture f;
+        f.wm.CheckBoxVerifDest = true;
+        f.wm.accounts[0].UserEmail = "nobody@example.net";
+        const int row = f.add(withSource(c.answer));
+        EXPECT_EQ(f.classifier.isSpam(row, true, true, true), Code::Spam) << c.name;
+        EXPECT_EQ(f.port.pane.runs, c.runs) << c.name;
+    }
+}
+
+// A message passed by an address on a continuation line of its To shows
+// that address, highlighted, in the summary.
+TEST(SourceDisplay, AddressOnAFoldedToLineIsShownInTheSummary)
+{
+    const platform::MailMessage m = platform::MailMessage::parse(
+        topAnswer("From: a@example.org\r\nTo: first@example.org,\r\n me@example.com\r\nSubject: s\r\n"));
+    const EmailRecord record
+        = CreerTabEmail(m, false, 200, testsupport::env().app, platform::encodingUtf16(), testsupport::env().dates);
+    const MessageText text = summaryText(record, "a@example.org", "s", testsupport::env().dates, false);
+    VerdictOptions options;
+    options.display = true;
+    options.recipientCheck = true;
+    options.userEmail = "me@example.com";
+    const VerdictOutcome out = judge(text, WordMatcher(), options);
+    EXPECT_EQ(out.code, Code::Unknown);
+    const qsizetype at = text.text.indexOf("me@example.com");
+    ASSERT_GE(at, 0);
+    EXPECT_TRUE(text.text.mid(text.to.at.first(), text.to.value.size()).contains("me@example.com"));
+    EXPECT_EQ(out.pane.runs, (QList<HighlightRun>{{int(at), 14, Colour::PassWord, true}}));
 }
 
 TEST(SourceDisplay, FlattenKeepsTheLastRunApplied)

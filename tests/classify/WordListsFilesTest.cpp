@@ -50,11 +50,36 @@ TEST(WordListBytes, EntriesFromBytes)
         {"upper case lowered", "Viagra\nÉTÉ\nMAKE Money\n", {"viagra", "été", "make money"}},
         {"byte-order mark skipped", "\xEF\xBB\xBFViagra\n", {"viagra"}},
         {"byte-order mark alone", "\xEF\xBB\xBF", {}},
+        // Only the file's own mark is skipped: a U+FEFF in a line is its entry's.
+        {"a mark that begins a later line", "a\n\xEF\xBB\xBF" "b\n", {"a", u"\uFEFFb"_qs}},
+        {"a second mark after the file's", "\xEF\xBB\xBF\xEF\xBB\xBFViagra\n", {u"\uFEFFviagra"_qs}},
+        {"a mark inside a line", "vi\xEF\xBB\xBF" "agra\n", {u"vi\uFEFFagra"_qs}},
+        {"a mark after an invalid byte is kept", "\xFF\xEF\xBB\xBFok\n", {u"\uFEFFok"_qs}},
         {"invalid bytes dropped, then lowered", "Vi\xFF" "agra\n\xC3(X\n", {"viagra", "(x"}},
         {"a line of invalid bytes only", "\xFF\xFE\nok\n", {"", "ok"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(WordLists::entriesFromBytes(c.bytes), c.entries) << c.name;
+}
+
+// Whatever the entries, their file reads back as them: a first entry that
+// begins with U+FEFF gets the file's own mark in front of its own.
+TEST(WordListBytes, EntriesReadBackAsTheyWereWritten)
+{
+    const QStringList lists[] = {
+        {u"\uFEFFviagra"_qs, "sex"},
+        {"a", u"\uFEFFb"_qs, u"c\uFEFF"_qs},
+        {u"\uFEFF"_qs},
+        {"plain", "words"},
+        {},
+    };
+    for (const QStringList &entries : lists) {
+        const QByteArray bytes = WordLists::bytesFromEntries(entries);
+        EXPECT_EQ(WordLists::entriesFromBytes(bytes), entries) << bytes.toStdString();
+        EXPECT_EQ(WordLists::bytesFromEntries(WordLists::entriesFromBytes(bytes)), bytes) << bytes.toStdString();
+    }
+    EXPECT_EQ(WordLists::bytesFromEntries({u"\uFEFFx"_qs}), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx\n"));
+    EXPECT_EQ(WordLists::bytesFromEntries({"x", u"\uFEFFy"_qs}), QByteArray("x\n\xEF\xBB\xBFy\n"));
 }
 
 TEST(WordListBytes, ContainsWordNeverFindsAnEmptyWord)

@@ -75,6 +75,20 @@ TEST(FirstLines, FetchBuildsAClassifiedRowWithItsRecord)
     EXPECT_FALSE(h.st.ErreurID);
 }
 
+// Raw bytes in the sender and the subject are read in the charset of the
+// message's Content-Type when they are no UTF-8.
+TEST(FirstLines, RawHeaderBytesAreReadInTheMessagesCharset)
+{
+    ArrivalHarness h;
+    awaiting(h, false, 1, 1);
+    QByteArray m = mail("\xc8\xe2\xe0\xed <i@example.org>", "\xcf\xf0\xe8\xe2\xe5\xf2");
+    m.replace("charset=utf-8", "charset=windows-1251");
+    h.session.TCPSocketPop3_TopLinesRetrieved(1, MailMessage::parse(m));
+    ASSERT_EQ(h.wm.ListBoxMessages.rowCount(), 1);
+    EXPECT_EQ(h.wm.ListBoxMessages.cell(0, MsgCol::De), "Иван <i@example.org>");
+    EXPECT_EQ(h.wm.ListBoxMessages.cell(0, MsgCol::Objet), "Привет");
+}
+
 TEST(FirstLines, AnswerForAnotherNumberStillMakesTheRowAndMarksTheJob)
 {
     ArrivalHarness h;

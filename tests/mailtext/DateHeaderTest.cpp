@@ -82,9 +82,16 @@ TEST_F(DateHeaderTest, ReadsTheInstantTheHeaderNamesInLocalTime)
         {"Etc/GMT-1", "Mon, 13 Mar 2023 10:30:00 -0530", "2023-03-13 17:00:00"},
         {"UTC", "Fri, 31 Mar 2023 23:30:00 -0100", "2023-04-01 00:30:00"},
         {"UTC", "Mon, 13 Mar 2023 10:30:00+0100", "2023-03-13 09:30:00"},
-        // Two-digit years belong to this century.
+        {"UTC", "Mon, 13 Mar 2023 10:30:00 +01:00", "2023-03-13 09:30:00"},
+        {"UTC", "Mon, 13 Mar 2023 10:30 -05:30", "2023-03-13 16:00:00"},
+        // Two-digit years as RFC 5322 reads them: 00 to 49 are 20xx, 50 to
+        // 99 are 19xx.
         {"Etc/GMT-1", "Mon, 13 Mar 23 10:30:00 +0100", "2023-03-13 10:30:00"},
-        {"Etc/GMT-1", "Mon, 13 Mar 99 10:30:00 +0100", "2099-03-13 10:30:00"},
+        {"Etc/GMT-1", "Mon, 13 Mar 99 10:30:00 +0100", "1999-03-13 10:30:00"},
+        {"UTC", "Fri, 31 Dec 99 23:59:00 +0000", "1999-12-31 23:59:00"},
+        {"UTC", "Sat, 1 Jan 00 00:00:00 +0000", "2000-01-01 00:00:00"},
+        {"UTC", "Thu, 1 Jan 49 00:00:00 +0000", "2049-01-01 00:00:00"},
+        {"UTC", "Sun, 1 Jan 50 00:00:00 +0000", "1950-01-01 00:00:00"},
         // Named zones; a zone missing from the table counts as GMT.
         {"Etc/GMT-1", "13 March 2023 10:30:00 GMT", "2023-03-13 11:30:00"},
         {"Etc/GMT-1", "13 Mar 2023 10:30:00 gmt", "2023-03-13 11:30:00"},
@@ -93,7 +100,12 @@ TEST_F(DateHeaderTest, ReadsTheInstantTheHeaderNamesInLocalTime)
         {"UTC", "Mon, 13 Mar 2023 10:30:00 IST", "2023-03-13 05:00:00"},
         {"UTC", "Tue, 1 Aug 2023 10:30:00 CEST", "2023-08-01 08:30:00"},
         {"UTC", "Tue, 1 Aug 2023 10:30:00 UTC", "2023-08-01 10:30:00"},
-        // Comments after the zone.
+        // Comments never change the date: not with colons, not with a
+        // zone's name, not anywhere.
+        {"UTC", "Wed, 14 Apr 2010 16:48:24 -0200 (GMT-02:00)", "2010-04-14 18:48:24"},
+        {"UTC", "Thu, 15 Apr 2010 03:27:38 (GMT)", "2010-04-15 03:27:38"},
+        {"UTC", "Thu, 15 Apr 2010 03:27:38 (CEST)", "2010-04-15 03:27:38"},
+        {"UTC", "Thu (Thursday), 15 Apr 2010 03:27:38 +0200 (a (nested) comment", "2010-04-15 01:27:38"},
         {"Etc/GMT-1", "Mon, 13 Mar 2023 10:30:00 +0100 (CET)", "2023-03-13 10:30:00"},
         {"Etc/GMT-1", "13 Mar 2023 10:30:00 +0100 (CET, Paris)", "2023-03-13 10:30:00"},
         {"Etc/GMT-1", "Mon, 13 Mar 2023 10:30:00 +0100 (CET, Paris)", "2023-03-13 10:30:00"},

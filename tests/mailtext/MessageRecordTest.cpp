@@ -55,8 +55,8 @@ TEST(MessageRecord, FieldsFromTopAnswers)
     };
     const Case cases[] = {
         // HTML only: no plain text; the source's line end inside the
-        // paragraph is gone, the entities are characters, the head is out.
-        {"html-only.eml", u"Bonjourété & café Second line"_qs, {}, u"reader@example.org"_qs, {}, {},
+        // paragraph is a blank, the entities are characters, the head is out.
+        {"html-only.eml", u"Bonjour été & café Second line"_qs, {}, u"reader@example.org"_qs, {}, {},
          utc("2025-06-03T08:30:00Z"), u"459"_qs},
         // Quoted-printable plain text: the soft break joins "expédi" and
         // "ée", the =E9 codes become é, the other line ends stay.
@@ -76,8 +76,9 @@ TEST(MessageRecord, FieldsFromTopAnswers)
         {"two-attachments.eml", {}, u"Voici les deux fichiers, résumé inclus.\n"_qs,
          u"René_Dupont <rene@example.org>"_qs, u"Zürich_Team <team@example.net>"_qs, u"a.pdf, b.txt"_qs,
          utc("2025-06-02T12:00:00Z"), u"1 002"_qs},
-        // A folded To keeps the text of its first line.
-        {"folded-to.eml", {}, u"Three lines\nof text\nhere.\n"_qs, u"first@example.org,"_qs, {}, {},
+        // A folded To is unfolded: every address of it is there.
+        {"folded-to.eml", {}, u"Three lines\nof text\nhere.\n"_qs,
+         u"first@example.org, second@example.org,\tthird@example.net"_qs, {}, {},
          utc("2025-06-07T12:00:00Z"), u"220"_qs},
         {"no-date.eml", {}, u"Body.\n"_qs, u"user@example.org"_qs, {}, {}, {}, u"102"_qs},
     };
@@ -99,33 +100,121 @@ TEST(MessageRecord, FieldsFromTopAnswers)
     EXPECT_EQ(beeps.count(), 0);
 }
 
-// Which lines are taken for To and Cc, and how their bytes are read.
-TEST(MessageRecord, RecipientHeaderLines)
+// To, Cc and Date come from the header block only, whatever blanks follow
+// the colon, folded values unfolded; raw bytes in them are read as UTF-8
+// when they are, else in the message's charset, else as windows-1252.
+TEST(MessageRecord, HeaderFieldsComeFromTheHeaderBlock)
 {
     struct Case {
-        QByteArray headers;
+        const char *name;
+        QByteArray headers, body;
         QString to, cc;
+        QDateTime date; // invalid: the failure date
     };
+    const QDateTime noDate;
     const Case cases[] = {
-        {"to: a@example.com\r\ncc: b@example.com\r\n", u"a@example.com"_qs, u"b@example.com"_qs},
-        {"TO: a@example.com\r\nCC: b@example.com\r\n", u"a@example.com"_qs, u"b@example.com"_qs},
-        // The blank after the colon is part of the name looked for.
-        {"To:a@example.com\r\nCc:b@example.com\r\n", {}, {}},
-        // Only a line that begins with the name counts.
-        {"Reply-To: r@example.com\r\nX-Cc: x@example.com\r\n", {}, {}},
-        {"Reply-To: r@example.com\r\nTo: a@example.com\r\n", u"a@example.com"_qs, {}},
-        // A value that names its charset is read from its own bytes in it:
-        // the raw UTF-8 "ü" after the encoded word comes out whole.
-        {"To: =?UTF-8?Q?R=C3=A9my?= M\xc3\xbcller <m@example.org>\r\n", u"Rémy Müller <m@example.org>"_qs, {}},
-        // A value that names none is read as Latin-1.
-        {"To: Ren\xe9 <r@example.org>\r\n", u"René <r@example.org>"_qs, {}},
+        {"any letter case", "to: a@example.com\r\ncc: b@example.com\r\n", "body\r\n", u"a@example.com"_qs,
+         u"b@example.com"_qs, noDate},
+        {"capitals", "TO: a@example.com\r\nCC: b@example.com\r\n", "body\r\n", u"a@example.com"_qs,
+         u"b@example.com"_qs, noDate},
+        {"no blank after the colon", "To:a@example.com\r\nCc:b@example.com\r\n", "body\r\n", u"a@example.com"_qs,
+         u"b@example.com"_qs, noDate},
+        {"a tab after the colon", "To:\tme@x\r\nDate:\tWed, 14 Apr 2010 10:42:53 +0200\r\n", "body\r\n", u"me@x"_qs,
+         {}, utc("2010-04-14T08:42:53Z")},
+        {"only a field of that name counts", "Reply-To: r@example.com\r\nX-Cc: x@example.com\r\n", "body\r\n", {},
+         {}, noDate},
+        {"Reply-To before To", "Reply-To: r@example.com\r\nTo: a@example.com\r\n", "body\r\n",
+         u"a@example.com"_qs, {}, noDate},
+        {"body lines that look like headers are body", "Subject: s\r\n",
+         "To: quoted@example.org\r\nCC: quoted@example.org\r\nDate: Mon, 01 Jan 2001 10:00:00 +0000\r\n", {}, {},
+         noDate},
+        {"folded values unfolded", "To: first@example.org,\r\n me@example.com\r\nCc: a@example.org,\r\n\tb@example.org\r\n",
+         "body\r\n", u"first@example.org, me@example.com"_qs, u"a@example.org,\tb@example.org"_qs, noDate},
+        // Raw bytes: valid UTF-8 is UTF-8, after an encoded word too.
+        {"UTF-8 bytes", "To: =?UTF-8?Q?R=C3=A9my?= M\xc3\xbcller <m@example.org>\r\n", "body\r\n",
+         u"Rémy Müller <m@example.org>"_qs, {}, noDate},
+        {"other bytes without a charset", "To: Ren\xe9 \x93R\x94 <r@example.org>\r\n", "body\r\n",
+         u"René “R” <r@example.org>"_qs, {}, noDate},
+        {"other bytes in the message's charset",
+         "To: \xcf\xf0\xe8\xe2\xe5\xf2 <p@example.org>\r\nContent-Type: text/plain; charset=windows-1251\r\n",
+         "body\r\n", u"Привет <p@example.org>"_qs, {}, noDate},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.headers.toStdString());
-        const EmailRecord r = build("From: f@example.net\r\n" + c.headers + "Subject: s\r\n\r\nbody\r\n");
+        SCOPED_TRACE(c.name);
+        const EmailRecord r = build("From: f@example.net\r\n" + c.headers + "\r\n" + c.body);
         EXPECT_EQ(r.EmailDestA, c.to);
         EXPECT_EQ(r.EmailDestCC, c.cc);
+        EXPECT_EQ(r.EmailDate, c.date.isValid() ? c.date : DateHeaders::failureDate());
     }
+}
+
+// The one route of every text part: the transfer encoding the part declares
+// comes off first, then its charset applies (windows-1252 for the labels
+// that stand for it), and only HTML references are left to the code tables;
+// in HTML a line end is a blank.
+TEST(MessageRecord, PartTextsComeOffTheirTransferEncodingThenTheirCharset)
+{
+    struct Case {
+        const char *name;
+        QByteArray type, encoding, body;
+        QString text; // the plain text, or the HTML text with its white space simplified
+    };
+    const Case cases[] = {
+        // Text that is not quoted-printable is not decoded as such.
+        {"7bit: no codes", "text/plain; charset=us-ascii", "7bit", "http://x.example/bug.cgi?id=828&k=dcx\r\n",
+         u"http://x.example/bug.cgi?id=828&k=dcx\n"_qs},
+        {"no encoding: no soft breaks", "text/plain; charset=us-ascii", {}, "==========\r\nnext line\r\n",
+         u"==========\nnext line\n"_qs},
+        {"8bit: signature lines stay apart", "text/plain; charset=us-ascii", "8bit",
+         "iQEzBAEBCAAdFiEE=\r\n=x7Qa\r\n-----END PGP SIGNATURE-----\r\n",
+         u"iQEzBAEBCAAdFiEE=\n=x7Qa\n-----END PGP SIGNATURE-----\n"_qs},
+        // Quoted-printable bytes are read in the declared charset.
+        {"windows-1251", "text/plain; charset=windows-1251", "quoted-printable", "=CF=F0=E8=E2=E5=F2 =EC=E8=F0\r\n",
+         u"Привет мир\n"_qs},
+        {"iso-8859-2", "text/plain; charset=iso-8859-2", "quoted-printable", "Za=BF=F3=B3=E6\r\n", u"Zażółć\n"_qs},
+        {"utf-8", "text/plain; charset=utf-8", "Quoted-Printable", "=E4=B8=AD=E6=96=87 =\r\nlong\r\n",
+         u"中文 long\n"_qs},
+        {"a byte that is no UTF-8 goes", "text/plain; charset=utf-8", "quoted-printable", "caf=C3=A9=81\r\n",
+         u"café\n"_qs},
+        {"a code the sender wrote stays", "text/plain; charset=utf-8", "quoted-printable", "price =3DE9\r\n",
+         u"price =E9\n"_qs},
+        // Labels that stand for windows-1252, in any transfer encoding.
+        {"us-ascii", "text/plain; charset=us-ascii", "8bit", "president\x92s\r\n", u"president’s\n"_qs},
+        {"iso-8859-1", "text/plain; charset=iso-8859-1", "8bit", "2002\x96" "2009\r\n", u"2002–2009\n"_qs},
+        {"iso-8859-1, quoted-printable", "text/plain; charset=ISO-8859-1", "quoted-printable", "president=92s\r\n",
+         u"president’s\n"_qs},
+        {"iso-8859-1, Base64", "text/plain; charset=iso-8859-1", "base64", "cHJlc2lkZW50knM=\r\n",
+         u"president’s"_qs},
+        {"no charset declared: the detection's ISO-8859-1", "text/plain", "8bit", "caf\xe9 \x93ok\x94\r\n",
+         u"café “ok”\n"_qs},
+        // HTML takes the same route, once.
+        {"HTML in quoted-printable", "text/html; charset=utf-8", "quoted-printable",
+         "<a href=3D\"https://shop.example.com/t?id=3DABC12&u=3DDEF\">Shop</a> caf=C3=A9 &eacute;\r\n",
+         u"<a href=\"https://shop.example.com/t?id=ABC12&u=DEF\">Shop</a> café é"_qs},
+        {"HTML with a code typed in", "text/html; charset=utf-8", "8bit", "<p>Type =E9 here</p>\r\n",
+         u"Type =E9 here"_qs},
+        {"HTML in windows-1251", "text/html; charset=windows-1251", "quoted-printable", "<p>=CF=F0=E8=E2=E5=F2</p>",
+         u"Привет"_qs},
+        {"HTML line ends are blanks", "text/html; charset=us-ascii", "7bit",
+         "<p>CONSTANTLY being\r\nbombarded with free\nmoney</p>\r\n",
+         u"CONSTANTLY being bombarded with free money"_qs},
+    };
+    testsupport::BeepCounter beeps;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray raw = "From: f@example.net\r\nSubject: s\r\nContent-Type: " + c.type + "\r\n";
+        if (!c.encoding.isEmpty())
+            raw += "Content-Transfer-Encoding: " + c.encoding + "\r\n";
+        const EmailRecord r = build(raw + "\r\n" + c.body);
+        if (c.type.startsWith("text/html")) {
+            EXPECT_TRUE(r.EmailPText.isEmpty());
+            EXPECT_EQ(r.EmailTHtml.simplified(), c.text);
+        } else {
+            EXPECT_TRUE(r.EmailTHtml.isEmpty());
+            EXPECT_EQ(r.EmailPText, c.text);
+        }
+    }
+    EXPECT_EQ(beeps.count(), 0);
 }
 
 TEST(MessageRecord, SizeText)
@@ -172,7 +261,7 @@ TEST(MessageRecord, SizeMarksTextAsLongAsAsked)
 
 TEST(MessageRecord, UnreadableDateGivesFailureDate)
 {
-    for (const QByteArray date : {"Date: someday soon\r\n", "Date: \r\n", "Date:Mon, 2 Jun 2025 14:00:00 +0200\r\n"}) {
+    for (const QByteArray date : {"Date: someday soon\r\n", "Date: \r\n", "Date: Mon, 2 Jun 2025\r\n"}) {
         const EmailRecord r = build("From: f@example.net\r\n" + date + "Subject: s\r\n\r\nbody\r\n");
         EXPECT_EQ(r.EmailDate, DateHeaders::failureDate()) << date.toStdString();
         EXPECT_EQ(r.EmailPText, u"body\n"_qs);

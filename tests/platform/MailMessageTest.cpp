@@ -182,6 +182,28 @@ TEST(MailMessage, HeadersRawAndUnfolded)
                                         "MIME-Version"}));
 }
 
+// The charset of the message's own Content-Type, not of one of its parts.
+TEST(MailMessage, CharsetOfTheMessagesContentType)
+{
+    const struct {
+        QByteArray headers;
+        QByteArray charset;
+    } cases[] = {
+        {"Content-Type: text/plain; charset=\"windows-1251\"\r\n", "windows-1251"},
+        {"Content-Type: text/plain;\r\n\tformat=flowed; CHARSET=koi8-r\r\n", "koi8-r"},
+        {"Content-Type: text/plain\r\n", ""},
+        {"", ""},
+        {"Content-Type: multipart/alternative; boundary=\"B\"\r\n", ""},
+    };
+    for (const auto &c : cases) {
+        const QByteArray body = c.headers.contains("multipart")
+            ? "--B\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nx\r\n--B--\r\n"
+            : "x\r\n";
+        EXPECT_EQ(MailMessage::parse("Subject: s\r\n" + c.headers + "\r\n" + body).charset(), c.charset)
+            << c.headers.toStdString();
+    }
+}
+
 TEST(MailMessage, UnreadableInputGivesAnEmptyFailedMessage)
 {
     QByteArray binary;

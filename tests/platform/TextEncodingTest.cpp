@@ -125,6 +125,46 @@ TEST(TextEncoding, LookupByInternetName)
     EXPECT_EQ(platform::encodingUtf16().internetName, QStringLiteral("UTF-16"));
 }
 
+// Charset labels as browsers read them: the labels of a narrower encoding
+// stand for the wider one real mail uses under them.
+TEST(TextEncoding, EncodingForLabel)
+{
+    struct Case {
+        const char *label;
+        const char *internetName; // nullptr: no encoding
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"us-ascii", "windows-1252", "president\x92s", u"president’s"_qs},
+        {"ISO-8859-1", "windows-1252", "2002\x96" "2009", u"2002–2009"_qs},
+        {" latin1 ", "windows-1252", "caf\xe9", u"café"_qs},
+        {"ISO8859_1", "windows-1252", "\x80", u"€"_qs},
+        {"iso-8859-9", "windows-1254", "\x9f\xdd", u"Ÿİ"_qs},
+        {"gb2312", "GBK", "\x81\x40", u"丂"_qs},
+        {"tis-620", "windows-874", "\x96\xa1", u"–ก"_qs},
+        {"utf8", "UTF-8", "caf\xc3\xa9", u"café"_qs},
+        {"windows-1251", "windows-1251", "\xcf\xf0", u"Пр"_qs},
+        {"Big5", "Big5", "\xa4\xa4", u"中"_qs},
+        {"x-no-such-charset", nullptr, {}, {}},
+        {"", nullptr, {}, {}},
+    };
+    for (const Case &c : cases) {
+        const platform::TextEncoding e = platform::encodingForLabel(QString::fromLatin1(c.label));
+        if (!c.internetName) {
+            EXPECT_TRUE(e.isNull()) << c.label;
+            continue;
+        }
+        ASSERT_TRUE(e.canConvert()) << c.label;
+        EXPECT_EQ(e.internetName.compare(QLatin1String(c.internetName), Qt::CaseInsensitive), 0)
+            << c.label << " gives " << e.internetName.toStdString();
+        EXPECT_EQ(e.decode(c.bytes), c.text) << c.label;
+        // Table entries keep their own code; other encodings share one outside it.
+        EXPECT_EQ(e.code == platform::kOutsideTable, platform::encodingByInternetName(e.internetName).isNull())
+            << c.label;
+    }
+}
+
 TEST(TextEncoding, ValidData)
 {
     const struct {

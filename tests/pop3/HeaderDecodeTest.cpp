@@ -33,7 +33,7 @@ TEST(HeaderDecode, Subjects)
         {"=?UTF-8*fr?Q?caf=C3=A9?=", "café"},
         {"=?x-no-such-charset?Q?abc?=", "abc"},
         {"Is it ok? Yes, 100%", "Is it ok? Yes, 100%"},
-        // Raw bytes in the charset named in the value.
+        // Raw bytes that are no UTF-8, in a message that names no charset.
         {"caf\xe9 iso-8859-1", "café iso-8859-1"},
         {"Tom &amp; Jerry", "Tom & Jerry"},
     };
@@ -61,4 +61,41 @@ TEST(HeaderDecode, Senders)
         SCOPED_TRACE(c.from.toStdString());
         EXPECT_EQ(engine::CreerExped(c.from, env().app), c.expected);
     }
+}
+
+// Bytes that no encoded word labels: valid UTF-8 is UTF-8, else the charset
+// of the message's Content-Type, else windows-1252; a word's own label is
+// read as browsers read it.
+TEST(HeaderDecode, RawBytesAndLabels)
+{
+    enginetest::FlagsGuard flags;
+    struct Case {
+        QByteArray value;
+        QByteArray messageCharset;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"R\xc3\xa9union \xc3\xa0 14h", "", "Réunion à 14h"},
+        {"R\xc3\xa9union", "iso-8859-1", "Réunion"},
+        {"\xcf\xf0\xe8\xe2\xe5\xf2", "windows-1251", "Привет"},
+        {"CEK\xddL\xddS\xdd", "windows-1254", "CEKİLİSİ"},
+        {"CEK\xddL\xddS\xdd", "iso-8859-9", "CEKİLİSİ"},
+        {"Re: \xcf\xf0\xe8\xe2\xe5\xf2 =?UTF-8?B?w6k=?=", "windows-1251", "Re: Привет é"},
+        // A declared UTF-8 that the bytes are not, or no charset at all.
+        {"caf\xe9 \x93ok\x94", "utf-8", "café “ok”"},
+        {"caf\xe9 \x93ok\x94", "", "café “ok”"},
+        {"caf\xe9", "no-such-charset", "café"},
+        // Labels that stand for windows-1252.
+        {"=?iso-8859-1?Q?president=92s?=", "", "president’s"},
+        {"=?us-ascii?Q?2002=962009?=", "", "2002–2009"},
+        // A word in a charset nothing reads: its bytes are unlabelled.
+        {"=?x-no-such-charset?Q?caf=C3=A9?=", "", "café"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value.toStdString() + " / " + c.messageCharset.toStdString());
+        EXPECT_EQ(engine::decodeHeaderText(c.value, env().app, c.messageCharset), c.expected);
+    }
+    EXPECT_EQ(engine::CreerSujet("\xcf\xf0\xe8\xe2\xe5\xf2", env().app, "windows-1251"), "Привет");
+    EXPECT_EQ(engine::CreerExped("\xc8\xe2\xe0\xed <i@example.org>", env().app, "windows-1251"),
+              "Иван <i@example.org>");
 }
