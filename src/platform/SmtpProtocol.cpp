@@ -1,0 +1,185 @@
+#include "platform/SmtpProtocol.h"
+
+#include <QMessageAuthenticationCode>
+
+namespace platform {
+
+namespace {
+
+constexpr qsizetype kShownTextMax = 1000;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+// ---- SmtpReplyReader ----------------------------------------------------------------
+
+void SmtpReplyReader::start(qint64 sizeLimit, qint64 lineLimit)
+{
+    limit_ = sizeLimit;
+    lineLimit_ = lineLimit;
+    consumed_ = 0;
+    state_ = Progress::NeedMore;
+    code_ = 0;
+    pending_.clear();
+    lines_.clear();
+    badLine_.clear();
+}
+
+SmtpReplyReader::Progress SmtpReplyReader::feed(QByteArrayView &input)
+{
+    if (state_ != Progress::NeedMore)
+        return state_;
+    while (!input.isEmpty()) {
+        const qsizetype lf = input.indexOf('\n');
+        const qsizetype take = lf < 0 ? input.size() : lf + 1;
+        // Both limits are checked before anything is stored.
+        if (consumed_ + take > limit_ || pending_.size() + take > lineLimit_) {
+            pending_.clear();
+            return state_ = Progress::TooLong;
+        }
+        consumed_ += take;
+        if (lf < 0) {
+            pending_.append(input);
+            input = {};
+            return Progress::NeedMore;
+        }
+        pending_.append(input.first(lf));
+        input = input.sliced(take);
+        if (pending_.endsWith('\r'))
+            pending_.chop(1);
+        state_ = takeLine(std::exchange(pending_, {}));
+        if (state_ != Progress::NeedMore)
+            return state_;
+    }
+    return Progress::NeedMore;
+}
+
+SmtpReplyReader::Progress SmtpReplyReader::takeLine(QByteArray line)
+{
+    const bool shaped = line.size() >= 3 && isDigit(line[0]) && isDigit(line[1]) && isDigit(line[2])
+                        && (line.size() == 3 || line[3] == ' ' || line[3] == '-');
+    const int code = shaped ? line.first(3).toInt() : 0;
+    if (!shaped || (!lines_.isEmpty() && code != code_)) {
+        badLine_ = line;
+        return Progress::Bad;
+    }
+    code_ = code;
+    lines_.append(line.size() > 4 ? line.sliced(4) : QByteArray());
+    const bool last = line.size() == 3 || line[3] == ' ';
+    return last ? Progress::Done : Progress::NeedMore;
+}
+
+QString replyText(const QList<QByteArray> &lines)
+{
+    QString text;
+    for (const QByteArray &l : lines) {
+        if (!text.isEmpty())
+            text += u'\n';
+        for (const QChar c : QString::fromUtf8(l)) {
+            if (c.unicode() >= 0x20 && c.unicode() != 0x7f)
+                text += c;
+        }
+        if (text.size() > kShownTextMax)
+            return text.first(kShownTextMax);
+    }
+    return text;
+}
+
+// ---- SmtpDataEncoder ------------------------------------------------------------------
+
+void SmtpDataEncoder::encode(QByteArrayView input, QByteArray &out)
+{
+    out.reserve(out.size() + input.size() + input.size() / 64 + 8);
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        const char c = input[i];
+        if (c == '\n') {
+            // The LF of a CR LF pair: its line end is already out.
+            if (!afterCr_)
+                out.append("\r\n");
+            afterCr_ = false;
+            atLineStart_ = true;
+            continue;
+        }
+        afterCr_ = false;
+        if (c == '\r') {
+            out.append("\r\n");
+            afterCr_ = true;
+            atLineStart_ = true;
+            continue;
+        }
+        if (atLineStart_ && c == '.')
+            out.append('.');
+        atLineStart_ = false;
+        out.append(c);
+    }
+}
+
+void SmtpDataEncoder::finish(QByteArray &out)
+{
+    if (!atLineStart_)
+        out.append("\r\n");
+    out.append(".\r\n");
+    atLineStart_ = true;
+    afterCr_ = false;
+}
+
+// ---- Capabilities and logins ------------------------------------------------------------
+
+SmtpCapabilities parseEhloReply(const QList<QByteArray> &lines)
+{
+    SmtpCapabilities caps;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed().toUpper();
+        if (line == "STARTTLS") {
+            caps.startTls = true;
+            continue;
+        }
+        QByteArray rest;
+        if (line.startsWith("AUTH ") || line.startsWith("AUTH="))
+            rest = line.sliced(5);
+        else
+            continue;
+        for (const QByteArray &m : rest.split(' ')) {
+            const QString name = QString::fromLatin1(m.trimmed());
+            if (!name.isEmpty() && !caps.authMechanisms.contains(name))
+                caps.authMechanisms.append(name);
+        }
+    }
+    return caps;
+}
+
+QByteArray authPlainResponse(const QString &user, const QString &password)
+{
+    QByteArray raw;
+    raw.append('\0');
+    raw.append(user.toUtf8());
+    raw.append('\0');
+    raw.append(password.toUtf8());
+    return raw.toBase64();
+}
+
+QByteArray cramMd5Response(const QString &user, const QString &password, QByteArrayView challengeBase64)
+{
+    const QByteArray challenge = QByteArray::fromBase64(challengeBase64.toByteArray());
+    const QByteArray digest =
+        QMessageAuthenticationCode::hash(challenge, password.toUtf8(), QCryptographicHash::Md5).toHex();
+    return (user.toUtf8() + ' ' + digest).toBase64();
+}
+
+bool isSafeMailbox(const QString &address)
+{
+    if (address.isEmpty())
+        return false;
+    for (const QChar c : address) {
+        const char16_t u = c.unicode();
+        if (u <= 0x20 || u >= 0x7f || u == u'<' || u == u'>')
+            return false;
+    }
+    return true;
+}
+
+} // namespace platform
