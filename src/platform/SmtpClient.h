@@ -108,6 +108,9 @@ public:
     int silenceTimeoutMs = 0;
     // Authorities trusted in addition to the system's (tests).
     QList<QSslCertificate> extraCaCertificates;
+    // PLAIN and LOGIN may go without TLS to a server on the loopback address
+    // (nothing leaves the machine). Tests turn it off to see the refusal.
+    bool clearLoginOnLoopback = true;
     // Sees every line of the dialogue (fromServer false: our command), for
     // tests and diagnosis. Logins show only "AUTH <method>" and "***", and
     // the message's own bytes are not shown.

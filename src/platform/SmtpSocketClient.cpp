@@ -427,7 +427,8 @@ void SmtpSocketClient::startLogin()
 {
     // PLAIN and LOGIN carry the password itself: only over TLS, or to a
     // server on this machine. CRAM-MD5 sends a digest of it.
-    const bool shielded = socket_->isEncrypted() || socket_->peerAddress().isLoopback();
+    const bool shielded =
+        socket_->isEncrypted() || (clearLoginOnLoopback && socket_->peerAddress().isLoopback());
     const QStringList order = shielded ? QStringList{QStringLiteral("PLAIN"), QStringLiteral("LOGIN"),
                                                      QStringLiteral("CRAM-MD5")}
                                        : QStringList{QStringLiteral("CRAM-MD5")};
