@@ -94,27 +94,29 @@ QString replyText(const QList<QByteArray> &lines)
 void SmtpDataEncoder::encode(QByteArrayView input, QByteArray &out)
 {
     out.reserve(out.size() + input.size() + input.size() / 64 + 8);
-    for (qsizetype i = 0; i < input.size(); ++i) {
-        const char c = input[i];
-        if (c == '\n') {
+    const char *p = input.data();
+    const char *const end = p + input.size();
+    while (p < end) {
+        const char c = *p;
+        if (c == '\n' || c == '\r') {
             // The LF of a CR LF pair: its line end is already out.
-            if (!afterCr_)
-                out.append("\r\n");
-            afterCr_ = false;
+            if (!(c == '\n' && afterCr_))
+                out.append("\r\n", 2);
+            afterCr_ = c == '\r';
             atLineStart_ = true;
+            ++p;
             continue;
         }
         afterCr_ = false;
-        if (c == '\r') {
-            out.append("\r\n");
-            afterCr_ = true;
-            atLineStart_ = true;
-            continue;
-        }
         if (atLineStart_ && c == '.')
             out.append('.');
         atLineStart_ = false;
-        out.append(c);
+        // The rest of the line goes out in one piece.
+        const char *stop = p;
+        while (stop < end && *stop != '\n' && *stop != '\r')
+            ++stop;
+        out.append(p, stop - p);
+        p = stop;
     }
 }
 
