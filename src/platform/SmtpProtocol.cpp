@@ -19,43 +19,27 @@ bool isDigit(char c)
 
 void SmtpReplyReader::start(qint64 sizeLimit, qint64 lineLimit)
 {
-    limit_ = sizeLimit;
-    lineLimit_ = lineLimit;
-    consumed_ = 0;
+    reader_.start(sizeLimit, lineLimit);
     state_ = Progress::NeedMore;
     code_ = 0;
-    pending_.clear();
     lines_.clear();
     badLine_.clear();
 }
 
 SmtpReplyReader::Progress SmtpReplyReader::feed(QByteArrayView &input)
 {
-    if (state_ != Progress::NeedMore)
-        return state_;
-    while (!input.isEmpty()) {
-        const qsizetype lf = input.indexOf('\n');
-        const qsizetype take = lf < 0 ? input.size() : lf + 1;
-        // Both limits are checked before anything is stored.
-        if (consumed_ + take > limit_ || pending_.size() + take > lineLimit_) {
-            pending_.clear();
-            return state_ = Progress::TooLong;
-        }
-        consumed_ += take;
-        if (lf < 0) {
-            pending_.append(input);
-            input = {};
+    while (state_ == Progress::NeedMore && !input.isEmpty()) {
+        switch (reader_.next(input)) {
+        case LineReader::Result::NeedMore:
             return Progress::NeedMore;
+        case LineReader::Result::TooLong:
+            return state_ = Progress::TooLong;
+        case LineReader::Result::Line:
+            state_ = takeLine(reader_.takeLine());
+            break;
         }
-        pending_.append(input.first(lf));
-        input = input.sliced(take);
-        if (pending_.endsWith('\r'))
-            pending_.chop(1);
-        state_ = takeLine(std::exchange(pending_, {}));
-        if (state_ != Progress::NeedMore)
-            return state_;
     }
-    return Progress::NeedMore;
+    return state_;
 }
 
 SmtpReplyReader::Progress SmtpReplyReader::takeLine(QByteArray line)

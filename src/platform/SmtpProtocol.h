@@ -4,6 +4,8 @@
 // and the checks on text that goes into a command line. The client
 // (SmtpSocketClient) feeds the reader whatever the socket gives, in pieces
 // of any size, and the encoder whatever the message holds, in chunks.
+#include "platform/LineReader.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -45,12 +47,9 @@ public:
 private:
     Progress takeLine(QByteArray line);
 
-    qint64 limit_ = 0;
-    qint64 lineLimit_ = 0;
-    qint64 consumed_ = 0;
+    LineReader reader_;
     Progress state_ = Progress::NeedMore;
     int code_ = 0;
-    QByteArray pending_;
     QList<QByteArray> lines_;
     QByteArray badLine_;
 };

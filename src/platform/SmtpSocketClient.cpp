@@ -131,6 +131,11 @@ void SmtpSocketClient::onConnected()
     // With TLS from the start the session begins once the handshake is done.
     if (SSLEnabled && SMTPConnectionType == 1)
         return;
+    awaitGreeting();
+}
+
+void SmtpSocketClient::awaitGreeting()
+{
     connecting_ = false;
     step_ = Step::Greeting;
     reader_.start(replySizeLimit);
@@ -148,11 +153,7 @@ void SmtpSocketClient::onEncrypted()
         sendHello();
         return;
     }
-    connecting_ = false;
-    step_ = Step::Greeting;
-    reader_.start(replySizeLimit);
-    updateSilence();
-    process();
+    awaitGreeting();
 }
 
 void SmtpSocketClient::onSocketError()

@@ -63,6 +63,9 @@ private:
     void onDisconnected();
     void onBytesWritten();
     void onSilence();
+    // The connection is up (TLS included when it starts with TLS): the
+    // server's greeting comes first.
+    void awaitGreeting();
 
     // Reads and handles what the server sent, then a failure or close the
     // socket reported; nothing while an event's handler runs.
