@@ -409,6 +409,33 @@ TEST_F(ComposerTest, SenderAccountSwapsTheSignature)
     EXPECT_EQ(client->sent.value(0).envelopeFrom(), QStringLiteral("work@x.org"));
 }
 
+TEST_F(ComposerTest, SettingsOfEachAttempt)
+{
+    open();
+    send();
+    client->serverError(535, QStringLiteral("bad login"), client->sent[0]);
+    client->mailSent();
+    time.scheduler.runPending();
+    ASSERT_FALSE(composer->DrapEnvMail);
+
+    // Another account, without login, whose TLS type and mode the store
+    // would never hold: reported, and the socket keeps what it had.
+    accounts[1].SSLTypeOut = 2;
+    accounts[1].ModeSMTP = 7;
+    view.account = 1;
+    composer->PopupMenuCompte_SelectionChanged();
+    composer->PushButtonSend_Pressed();
+    EXPECT_THAT(errors.texts, ElementsAre("Error ! Please contact the authors, SendMessage\nApp.SSLTypeOut = 2",
+                                          "Error ! Please contact the authors, SendMessage\nApp.ModeSMTP = 7"));
+    EXPECT_EQ(client->Address, QStringLiteral("mail.work.org"));
+    EXPECT_EQ(client->SSLConnectionType, 5);
+    EXPECT_EQ(client->SMTPConnectionType, 0);
+    EXPECT_FALSE(client->SSLEnabled);
+    EXPECT_EQ(client->Username, QString());
+    EXPECT_EQ(client->Password, QStringLiteral("pw"));
+    EXPECT_EQ(client->sent.size(), 2);
+}
+
 TEST_F(ComposerTest, AttachmentRows)
 {
     const FileItem a = makeFile(QStringLiteral("a.txt"));
