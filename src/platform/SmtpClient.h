@@ -49,8 +49,6 @@ namespace smtperror {
 constexpr qint64 InvalidSettings = -24001;
 // The user name or the password holds CR, LF or NUL: no connection is made.
 constexpr qint64 UnsafeCredentials = -24002;
-// SendMail() while a session is under way.
-constexpr qint64 NotReady = -24003;
 // TLS was asked for and the connection is not encrypted.
 constexpr qint64 NotEncrypted = -24004;
 // STARTTLS was asked for and the server does not offer it, or refused it.
@@ -126,7 +124,9 @@ public:
     void AppendMessage(const EmailMessage &message);
     void RemoveAllMessages();
 
-    // Opens a session with the settings above and sends the queue.
+    // Opens a session with the settings above and sends the queue. While a
+    // session is under way it does nothing: that session takes whatever was
+    // added to the queue.
     virtual void SendMail() = 0;
     // Forgets what the session holds (bytes read and not yet handled, events
     // not yet delivered) and ends it: no further event of that session.
