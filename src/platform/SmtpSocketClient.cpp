@@ -13,6 +13,7 @@ namespace {
 // socket holds less than the high-water mark.
 constexpr qsizetype kDataChunk = 64 * 1024;
 constexpr qint64 kHighWater = 256 * 1024;
+constexpr qint64 kReadBuffer = 256 * 1024;
 
 bool positive(int code)
 {
@@ -85,6 +86,9 @@ void SmtpSocketClient::SendMail()
     streaming_ = false;
 
     socket_ = new QSslSocket(this);
+    // What is not read yet (while an event's handler runs) stays bounded:
+    // the socket stops taking bytes from the server.
+    socket_->setReadBufferSize(kReadBuffer);
     connect(socket_, &QSslSocket::readyRead, this, &SmtpSocketClient::process);
     connect(socket_, &QAbstractSocket::errorOccurred, this, &SmtpSocketClient::onSocketError);
     connect(socket_, &QAbstractSocket::disconnected, this, &SmtpSocketClient::onDisconnected);
