@@ -1,38 +1,16 @@
 #include "platform/MailMessage.h"
 
-#include <gmime/gmime.h>
+#include "platform/GMimeSupport.h"
 
 #include <algorithm>
-#include <memory>
-#include <mutex>
 #include <optional>
 
 namespace platform {
 
 namespace {
 
-// ---- GMime lifetime -------------------------------------------------------
-
-void ensureGMime()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { g_mime_init(); });
-}
-
-struct GObjectUnref {
-    void operator()(gpointer p) const
-    {
-        if (p)
-            g_object_unref(p);
-    }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
-
-struct GFree {
-    void operator()(gpointer p) const { g_free(p); }
-};
-using GCharPtr = std::unique_ptr<char, GFree>;
+using gmime::GCharPtr;
+using gmime::GObjectPtr;
 
 // ---- small byte helpers ---------------------------------------------------
 
@@ -264,7 +242,7 @@ private:
 
 MailMessage MailMessage::parse(QByteArrayView bytes)
 {
-    ensureGMime();
+    gmime::ensureInit();
     MailMessage m;
     m.raw_ = bytes.toByteArray();
 
@@ -386,7 +364,7 @@ namespace {
 
 QByteArray decodeWith(GMimeContentEncoding encoding, QByteArrayView encoded)
 {
-    ensureGMime();
+    gmime::ensureInit();
     GMimeEncoding state;
     g_mime_encoding_init_decode(&state, encoding);
     QByteArray out;
@@ -412,7 +390,7 @@ QByteArray decodeQuotedPrintable(QByteArrayView encoded)
 
 QByteArray decodeTransferEncoding(QByteArrayView encoded, QByteArrayView encodingName)
 {
-    ensureGMime();
+    gmime::ensureInit();
     const QByteArray name = encodingName.trimmed().toByteArray();
     const GMimeContentEncoding encoding = g_mime_content_encoding_from_string(name.constData());
     switch (encoding) {

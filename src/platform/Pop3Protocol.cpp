@@ -8,13 +8,11 @@ namespace platform {
 void Pop3AnswerReader::start(bool multiLine, qint64 sizeLimit)
 {
     multiLine_ = multiLine;
-    limit_ = sizeLimit;
-    consumed_ = 0;
+    lines_.start(sizeLimit, sizeLimit);
     haveStatus_ = false;
     done_ = false;
     tooLong_ = false;
     status_ = Status::Bad;
-    pending_.clear();
     statusLine_.clear();
     data_.clear();
 }
@@ -26,29 +24,18 @@ Pop3AnswerReader::Progress Pop3AnswerReader::feed(QByteArrayView &input)
     if (tooLong_)
         return Progress::TooLong;
     while (!input.isEmpty()) {
-        const qsizetype lf = input.indexOf('\n');
-        const qsizetype take = lf < 0 ? input.size() : lf + 1;
-        // The limit is checked before anything is stored, so a line that
-        // never ends cannot grow the buffer past it.
-        if (consumed_ + take > limit_) {
-            tooLong_ = true;
-            pending_.clear();
-            return Progress::TooLong;
-        }
-        consumed_ += take;
-        if (lf < 0) {
-            pending_.append(input);
-            input = {};
+        switch (lines_.next(input)) {
+        case LineReader::Result::NeedMore:
             return Progress::NeedMore;
-        }
-        pending_.append(input.first(lf));
-        input = input.sliced(take);
-        if (pending_.endsWith('\r'))
-            pending_.chop(1);
-        const QByteArray line = std::exchange(pending_, {});
-        if (takeLine(line) == Progress::Done) {
-            done_ = true;
-            return Progress::Done;
+        case LineReader::Result::TooLong:
+            tooLong_ = true;
+            return Progress::TooLong;
+        case LineReader::Result::Line:
+            if (takeLine(lines_.takeLine()) == Progress::Done) {
+                done_ = true;
+                return Progress::Done;
+            }
+            break;
         }
     }
     return Progress::NeedMore;

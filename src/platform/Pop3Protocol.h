@@ -3,6 +3,8 @@
 // APOP digest, the STAT reply and the check on text that goes into a command
 // line. The client (Pop3SocketClient) feeds the reader whatever the socket
 // gives, in pieces of any size.
+#include "platform/LineReader.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -53,13 +55,11 @@ private:
     Progress takeLine(QByteArrayView line);
 
     bool multiLine_ = false;
-    qint64 limit_ = 0;
-    qint64 consumed_ = 0;
+    LineReader lines_;
     bool haveStatus_ = false;
     bool done_ = false;
     bool tooLong_ = false;
     Status status_ = Status::Bad;
-    QByteArray pending_;     // the current line so far, without its end
     QByteArray statusLine_;
     QByteArray data_;
 };

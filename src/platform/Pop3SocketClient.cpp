@@ -1,6 +1,7 @@
 #include "platform/Pop3SocketClient.h"
 
-#include <QSslConfiguration>
+#include "platform/TlsSetup.h"
+
 #include <QSslSocket>
 
 namespace platform {
@@ -8,31 +9,6 @@ namespace platform {
 namespace {
 
 constexpr qsizetype kShownLineMax = 200;
-
-bool isKnownTlsType(int type)
-{
-    return type == 1 || type == 3 || type == 4 || type == 5;
-}
-
-QSsl::SslProtocol protocolFor(int type)
-{
-    // The account editor offers TLS 1.0 and 1.1 "or later"; Qt marks those
-    // values as outdated, but they only set the lowest version offered.
-    // OpenSSL's security level still decides what is accepted.
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    switch (type) {
-    case 3:
-        return QSsl::TlsV1_0OrLater;
-    case 4:
-        return QSsl::TlsV1_1OrLater;
-    case 5:
-        return QSsl::TlsV1_2OrLater;
-    default:
-        return QSsl::SecureProtocols;
-    }
-    QT_WARNING_POP
-}
 
 // A line of the server as it may be shown: the first line only, cut short.
 QString shownLine(QByteArrayView bytes)
@@ -91,12 +67,7 @@ void Pop3SocketClient::Connect()
     connect(socket_, &QAbstractSocket::errorOccurred, this, &Pop3SocketClient::onSocketError);
     connect(socket_, &QAbstractSocket::disconnected, this, &Pop3SocketClient::onSocketDisconnected);
     if (SSLEnabled) {
-        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-        conf.setProtocol(protocolFor(SSLConnectionType));
-        conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        if (!extraCaCertificates.isEmpty())
-            conf.addCaCertificates(extraCaCertificates);
-        socket_->setSslConfiguration(conf);
+        socket_->setSslConfiguration(tlsConfiguration(SSLConnectionType, extraCaCertificates));
         connect(socket_, &QSslSocket::encrypted, this, &Pop3SocketClient::onEstablished);
         // The name checked against the certificate is the one the user typed.
         socket_->connectToHostEncrypted(Address, static_cast<quint16>(Port));

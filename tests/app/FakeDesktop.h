@@ -1,6 +1,7 @@
 #pragma once
-// Records the addresses the program asks the desktop to open, in their
-// encoded form, instead of opening them.
+// Records the addresses the program asks the desktop to open, and the items
+// it asks the file manager to show, in their encoded form, instead of
+// opening them.
 #include "toolkit/FileHelpers.h"
 
 #include <QStringList>
@@ -15,7 +16,10 @@ public:
     FakeDesktop(const FakeDesktop &) = delete;
     FakeDesktop &operator=(const FakeDesktop &) = delete;
 
-    void showInFileManager(const QUrl &, std::function<void()>) override {}
+    void showInFileManager(const QUrl &item, std::function<void()>) override
+    {
+        shown.append(QString::fromLatin1(item.toEncoded()));
+    }
     bool openUrl(const QUrl &url) override
     {
         opened.append(QString::fromLatin1(url.toEncoded()));
@@ -23,6 +27,8 @@ public:
     }
 
     QStringList opened;
+    // The items shown in the file manager.
+    QStringList shown;
 
 private:
     Fncts::Desktop *previous_ = nullptr;

@@ -73,7 +73,7 @@ void Pop3EventLog::playSession(const QStringList &requests)
     };
 }
 
-void Pop3EventLog::record(const QString &event)
+void EventLog::record(const QString &event)
 {
     if (inCall_ > 0)
         ++eventsInsideCalls;
@@ -92,14 +92,14 @@ void turn()
 }
 } // namespace
 
-void Pop3EventLog::spin(int ms)
+void EventLog::spin(int ms)
 {
     const QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired())
         turn();
 }
 
-bool Pop3EventLog::waitForCount(qsizetype count, int ms, int settleMs)
+bool EventLog::waitForCount(qsizetype count, int ms, int settleMs)
 {
     const QDeadlineTimer deadline(ms);
     while (events.size() < count && !deadline.hasExpired())
@@ -108,7 +108,7 @@ bool Pop3EventLog::waitForCount(qsizetype count, int ms, int settleMs)
     return events.size() >= count;
 }
 
-bool Pop3EventLog::waitFor(const QString &prefix, int ms)
+bool EventLog::waitFor(const QString &prefix, int ms)
 {
     const QDeadlineTimer deadline(ms);
     const auto seen = [&] {
@@ -219,6 +219,8 @@ void FakePop3Server::onNewConnection()
 
 void FakePop3Server::onReadyRead()
 {
+    if (upgrading_)
+        return;
     inBuffer_ += client_->readAll();
     for (qsizetype lf; (lf = inBuffer_.indexOf('\n')) >= 0;) {
         QByteArray line = inBuffer_.left(lf);
@@ -252,6 +254,42 @@ void FakePop3Server::run()
                 silent_ = true;
                 return;
             }
+        } else if (s.startsWith("C*: ")) {
+            while (!inbox_.isEmpty() && inbox_.first() != s.mid(4))
+                inbox_.removeFirst();
+            if (inbox_.isEmpty())
+                return;
+            inbox_.removeFirst();
+        } else if (s == "TLS") {
+            // The go-ahead goes out in clear first.
+            if (upgrading_ || !outBuffer_.isEmpty())
+                return;
+            if (!startTls_) {
+                problems_ << QStringLiteral("TLS step without setStartTls()");
+                silent_ = true;
+                return;
+            }
+            upgrading_ = true;
+            // Whatever the client sent in clear before the handshake is not
+            // a command.
+            inBuffer_.clear();
+            inbox_.clear();
+            client_->setLocalCertificate(startTls_->certificate);
+            client_->setPrivateKey(startTls_->key);
+            connect(client_, &QSslSocket::encrypted, this, [this] {
+                upgrading_ = false;
+                ++step_;
+                onReadyRead();
+            });
+            client_->startServerEncryption();
+            return;
+        } else if (s.startsWith("ENDLESS: ")) {
+            endless_ = s.mid(9);
+            connect(client_, &QIODevice::bytesWritten, this, &FakePop3Server::flood);
+            silent_ = true;
+            ++step_;
+            flood();
+            return;
         } else if (s == "DROP") {
             ++step_;
             closeWhenSent();
@@ -295,7 +333,17 @@ void FakePop3Server::writeNextByte()
         byteTimer_.stop();
         if (closing_)
             client_->disconnectFromHost();
+        else
+            run();
     }
+}
+
+void FakePop3Server::flood()
+{
+    if (!client_ || client_->state() != QAbstractSocket::ConnectedState)
+        return;
+    while (client_->bytesToWrite() < 64 * 1024)
+        client_->write(endless_);
 }
 
 void FakePop3Server::closeWhenSent()

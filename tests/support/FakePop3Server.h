@@ -1,13 +1,19 @@
 #pragma once
-// A scripted POP3 server on 127.0.0.1 for tests: it plays one dialogue with
-// the first client that connects, and records whatever did not go as
-// written.
+// A scripted line server on 127.0.0.1 for tests (POP3 and SMTP): it plays
+// one dialogue with the first client that connects, and records whatever
+// did not go as written.
 //
 // Script steps, one per entry:
 //   "S: text"  the server sends text and CR LF
 //   "C: text"  the server waits for the client's next line, which must be
 //              exactly text (a different line is a problem, and the server
 //              then falls silent)
+//   "C*: text" the server takes the client's lines up to one that is
+//              exactly text (a message's lines up to its final ".")
+//   "TLS"      the server starts TLS on the connection (STARTTLS) with the
+//              identity of setStartTls() and goes on once it is done
+//   "ENDLESS: text" the server sends text again and again, without end,
+//              until the client goes
 //   "DROP"     the server closes the connection once what it sent is out
 //   "SILENT"   the server sends nothing more and keeps the connection open
 // After the last step the server closes the connection, as after QUIT.
@@ -33,17 +39,11 @@ class Pop3Client;
 
 namespace testsupport {
 
-// Records the events of a POP3 client as short texts:
-//   "ConnectionEstablished plain" / "ConnectionEstablished TLS" (the
-//   client's TLS state at that moment), "LoginSuccessful", "MessageCount 2",
-//   "TopLinesRetrieved 1", "MessageDeleted 1", "UniqueIdList 1=a 2=b" or
-//   "UniqueIdList unsupported", "UniqueIdRetrieved 2 b",
-//   "ServerError <code> <text> <number>", "Disconnected".
-class Pop3EventLog : public QObject {
+// Records a client's events as short texts, and runs the event loop until
+// they are in.
+class EventLog : public QObject {
     Q_OBJECT
 public:
-    explicit Pop3EventLog(platform::Pop3Client *client);
-
     // Makes calls on the client; an event raised before they return is
     // counted in eventsInsideCalls.
     template <class F>
@@ -65,11 +65,30 @@ public:
     static std::string lines(const QStringList &events) { return events.join(u'\n').toStdString(); }
 
     QStringList events;
-    // The messages of TopLinesRetrieved, in order.
-    QList<platform::MailMessage> messages;
     int eventsInsideCalls = 0;
     // Called after each event is recorded (through call()).
     std::function<void(const QString &event)> onEvent;
+
+protected:
+    void record(const QString &event);
+
+private:
+    int inCall_ = 0;
+};
+
+// Records the events of a POP3 client as short texts:
+//   "ConnectionEstablished plain" / "ConnectionEstablished TLS" (the
+//   client's TLS state at that moment), "LoginSuccessful", "MessageCount 2",
+//   "TopLinesRetrieved 1", "MessageDeleted 1", "UniqueIdList 1=a 2=b" or
+//   "UniqueIdList unsupported", "UniqueIdRetrieved 2 b",
+//   "ServerError <code> <text> <number>", "Disconnected".
+class Pop3EventLog : public EventLog {
+    Q_OBJECT
+public:
+    explicit Pop3EventLog(platform::Pop3Client *client);
+
+    // The messages of TopLinesRetrieved, in order.
+    QList<platform::MailMessage> messages;
 
     // Sets onEvent to act as the mailbox session does: once the login is in,
     // every request goes out at once ("STAT", "UIDL", "UIDL 2", "TOP 1 5",
@@ -78,10 +97,7 @@ public:
     void playSession(const QStringList &requests);
 
 private:
-    void record(const QString &event);
-
     platform::Pop3Client *client_;
-    int inCall_ = 0;
 };
 
 class FakePop3Server : public QObject {
@@ -94,6 +110,8 @@ public:
     void setSplitEveryByte(bool on) { split_ = on; }
     // Speaks TLS from the first byte with this certificate.
     void setTls(const TestServerIdentity &identity) { tls_ = identity; }
+    // The certificate of the "TLS" step.
+    void setStartTls(const TestServerIdentity &identity) { startTls_ = identity; }
 
     // Listens on a free port of 127.0.0.1.
     bool listen();
@@ -115,11 +133,15 @@ private:
     void send(const QByteArray &bytes);
     void writeNextByte();
     void closeWhenSent();
+    void flood();
 
     QList<QByteArray> script_;
     qsizetype step_ = 0;
     bool split_ = false;
     std::optional<TestServerIdentity> tls_;
+    std::optional<TestServerIdentity> startTls_;
+    bool upgrading_ = false;
+    QByteArray endless_;
     QTcpServer *server_ = nullptr;
     QSslSocket *client_ = nullptr;
     QByteArray inBuffer_;

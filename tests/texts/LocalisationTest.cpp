@@ -18,6 +18,7 @@ const QHash<QString, int> kMarkers = {
     {QStringLiteral("Txt_Message_erreur_serveur_sur_cpte"), 1},
     {QStringLiteral("Txt_Params_changes_Annul_modif"), 1},
     {QStringLiteral("Txt_Params_changes_Enreg_modif"), 1},
+    {QStringLiteral("Txt_PJIllisible"), 1},
 };
 
 } // namespace

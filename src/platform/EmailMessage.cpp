@@ -1,0 +1,424 @@
+#include "platform/EmailMessage.h"
+
+#include "platform/GMimeSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <fcntl.h>
+
+namespace platform {
+
+using gmime::GCharPtr;
+using gmime::GObjectPtr;
+
+namespace {
+
+constexpr int kEncodedWordMax = 75;
+constexpr char kWordStart[] = "=?UTF-8?Q?";
+constexpr char kWordEnd[] = "?=";
+
+const char kHex[] = "0123456789ABCDEF";
+
+bool isControl(char32_t c)
+{
+    return c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0);
+}
+
+// A header value without CR, LF or any other control character.
+QString withoutControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        if (!isControl(c))
+            out.append(QString::fromUcs4(&c, 1));
+    }
+    return out;
+}
+
+bool isAscii(const QByteArray &bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// A header name: printable ASCII, no blank and no colon.
+bool isHeaderName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f || c == u':')
+            return false;
+    }
+    return true;
+}
+
+bool sameName(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// The mailboxes of an address text, names marked as UTF-8 so that GMime
+// encodes them in that charset.
+GObjectPtr<InternetAddressList> parseAddresses(const QString &text)
+{
+    GObjectPtr<InternetAddressList> list(
+        internet_address_list_parse(nullptr, withoutControls(text).toUtf8().constData()));
+    if (!list)
+        return GObjectPtr<InternetAddressList>(internet_address_list_new());
+    for (int i = 0; i < internet_address_list_length(list.get()); ++i)
+        internet_address_set_charset(internet_address_list_get_address(list.get(), i), "UTF-8");
+    return list;
+}
+
+// The first mailbox's bare address in an address text; the text itself,
+// trimmed, when GMime finds none.
+QString bareAddress(const QString &text)
+{
+    GObjectPtr<InternetAddressList> list = parseAddresses(text);
+    for (int i = 0; i < internet_address_list_length(list.get()); ++i) {
+        InternetAddress *a = internet_address_list_get_address(list.get(), i);
+        if (INTERNET_ADDRESS_IS_MAILBOX(a))
+            return QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a)));
+    }
+    return text.trimmed();
+}
+
+// "Name: value" for an address list, folded by GMime, ending in CR LF.
+QByteArray addressField(const char *name, const QStringList &addresses, GMimeFormatOptions *options)
+{
+    GObjectPtr<InternetAddressList> all(internet_address_list_new());
+    for (const QString &a : addresses) {
+        GObjectPtr<InternetAddressList> one = parseAddresses(a);
+        internet_address_list_append(all.get(), one.get());
+    }
+    GString *s = g_string_new(name);
+    g_string_append(s, ": ");
+    internet_address_list_encode(all.get(), options, s);
+    QByteArray field(s->str, qsizetype(s->len));
+    g_string_free(s, TRUE);
+    if (!field.endsWith("\r\n"))
+        field.append("\r\n");
+    return field;
+}
+
+// An extra header's value: controls out, and RFC 2047 words when it is not
+// ASCII.
+QByteArray headerValue(const QString &value, GMimeFormatOptions *options)
+{
+    const QByteArray utf8 = withoutControls(value).trimmed().toUtf8();
+    if (isAscii(utf8))
+        return utf8;
+    GCharPtr encoded(g_mime_utils_header_encode_text(options, utf8.constData(), "UTF-8"));
+    return encoded ? QByteArray(encoded.get()).replace("\r\n", "").replace('\n', "") : QByteArray();
+}
+
+QByteArray dateField()
+{
+    GDateTime *now = g_date_time_new_now_local();
+    GCharPtr text(g_mime_utils_header_format_date(now));
+    g_date_time_unref(now);
+    return "Date: " + QByteArray(text.get()) + "\r\n";
+}
+
+QByteArray messageIdField(const QString &from)
+{
+    const qsizetype at = from.lastIndexOf(u'@');
+    QByteArray domain = at >= 0 ? from.sliced(at + 1).toLatin1() : QByteArray();
+    if (domain.isEmpty() || !isAscii(domain))
+        domain = "localhost";
+    GCharPtr id(g_mime_utils_generate_message_id(domain.constData()));
+    return "Message-ID: <" + QByteArray(id.get()) + ">\r\n";
+}
+
+// A part whose content is the given bytes, not yet encoded.
+GObjectPtr<GMimeDataWrapper> contentOf(const QByteArray &bytes)
+{
+    GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
+    return GObjectPtr<GMimeDataWrapper>(
+        g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+}
+
+void setParamCharset(GMimeParamList *params, const char *name)
+{
+    if (GMimeParam *p = params ? g_mime_param_list_get_parameter(params, name) : nullptr)
+        g_mime_param_set_charset(p, "UTF-8");
+}
+
+struct ByteArrayFree {
+    void operator()(GByteArray *a) const
+    {
+        if (a)
+            g_byte_array_unref(a);
+    }
+};
+
+} // namespace
+
+QList<QByteArray> subjectEncodedWords(const QString &subject)
+{
+    constexpr int room = kEncodedWordMax - int(sizeof kWordStart - 1) - int(sizeof kWordEnd - 1);
+    QList<QByteArray> words;
+    QByteArray text;
+    for (const char32_t c : subject.toUcs4()) {
+        if (isControl(c))
+            continue;
+        QByteArray piece;
+        if (c == U' ') {
+            piece = "_";
+        } else if (c > 0x20 && c < 0x7f && c != U'=' && c != U'?' && c != U'_') {
+            piece.append(char(c));
+        } else {
+            for (const char b : QString::fromUcs4(&c, 1).toUtf8()) {
+                const auto u = static_cast<unsigned char>(b);
+                piece.append('=').append(kHex[u >> 4]).append(kHex[u & 0xf]);
+            }
+        }
+        if (text.size() + piece.size() > room) {
+            words.append(kWordStart + text + kWordEnd);
+            text.clear();
+        }
+        text.append(piece);
+    }
+    if (!text.isEmpty())
+        words.append(kWordStart + text + kWordEnd);
+    return words;
+}
+
+struct EmailMessage::Data {
+    struct Attachment {
+        QString path;
+        QString name;
+        QString mimeType;
+    };
+
+    QString from;
+    QString subject;
+    QString body;
+    QList<std::pair<QString, QString>> headers;
+    QStringList to;
+    QStringList cc;
+    QStringList bcc;
+    QList<Attachment> attachments;
+    std::unique_ptr<GByteArray, ByteArrayFree> wire;
+
+    bool write(QString *failedPath);
+    QByteArray headerBlock(GMimeFormatOptions *options, bool multipart) const;
+    // A size the composed message will most likely not pass, so that its
+    // buffer is allocated once.
+    qint64 expectedSize() const;
+};
+
+EmailMessage::EmailMessage() : d_(std::make_shared<Data>()) {}
+
+QString EmailMessage::FromAddress() const { return d_->from; }
+void EmailMessage::setFromAddress(const QString &from) { d_->from = from; }
+QString EmailMessage::Subject() const { return d_->subject; }
+void EmailMessage::setSubject(const QString &subject) { d_->subject = subject; }
+QString EmailMessage::BodyPlainText() const { return d_->body; }
+void EmailMessage::setBodyPlainText(const QString &text) { d_->body = text; }
+
+void EmailMessage::AddHeader(const QString &name, const QString &value)
+{
+    d_->headers.append({name, value});
+}
+
+void EmailMessage::AddRecipient(const QString &address) { d_->to.append(address); }
+void EmailMessage::AddCCRecipient(const QString &address) { d_->cc.append(address); }
+void EmailMessage::AddBCCRecipient(const QString &address) { d_->bcc.append(address); }
+QString EmailMessage::ToAddress() const { return d_->to.join(QStringLiteral(", ")); }
+QString EmailMessage::CCAddress() const { return d_->cc.join(QStringLiteral(", ")); }
+QString EmailMessage::BCCAddress() const { return d_->bcc.join(QStringLiteral(", ")); }
+
+void EmailMessage::AddAttachment(const QString &path, const QString &name, const QString &mimeType)
+{
+    d_->attachments.append({path, name, mimeType});
+}
+
+int EmailMessage::attachmentCount() const
+{
+    return int(d_->attachments.size());
+}
+
+bool EmailMessage::compose(QString *failedPath)
+{
+    d_->wire.reset();
+    return d_->write(failedPath);
+}
+
+bool EmailMessage::isComposed() const
+{
+    return d_->wire != nullptr;
+}
+
+QByteArrayView EmailMessage::wireBytes() const
+{
+    if (!d_->wire)
+        return {};
+    return QByteArrayView(reinterpret_cast<const char *>(d_->wire->data), qsizetype(d_->wire->len));
+}
+
+QString EmailMessage::envelopeFrom() const
+{
+    gmime::ensureInit();
+    return bareAddress(d_->from);
+}
+
+QStringList EmailMessage::envelopeRecipients() const
+{
+    QStringList all;
+    QSet<QString> seen;
+    for (const QStringList *kind : {&d_->to, &d_->cc, &d_->bcc}) {
+        for (const QString &a : *kind) {
+            const QString address = a.trimmed();
+            if (!address.isEmpty() && !seen.contains(address.toLower())) {
+                seen.insert(address.toLower());
+                all.append(address);
+            }
+        }
+    }
+    return all;
+}
+
+qint64 EmailMessage::Data::expectedSize() const
+{
+    // Base64 takes 4 bytes for 3 and a line end every 76 characters;
+    // quoted-printable at most 3 bytes for 1, plus its soft line breaks.
+    qint64 size = 8192 + qint64(body.size()) * 3 * 4 + subject.size() * 12;
+    for (const Attachment &a : attachments)
+        size += QFileInfo(a.path).size() * 4 / 3 * 78 / 76 + 1024;
+    return size;
+}
+
+QByteArray EmailMessage::Data::headerBlock(GMimeFormatOptions *options, bool multipart) const
+{
+    QByteArray h = addressField("From", {from}, options);
+    if (!to.isEmpty())
+        h += addressField("To", to, options);
+    if (!cc.isEmpty())
+        h += addressField("Cc", cc, options);
+    h += "Subject:";
+    const QList<QByteArray> words = subjectEncodedWords(subject);
+    for (const QByteArray &w : words)
+        h += (&w == &words.first() ? " " : "\r\n ") + w;
+    h += "\r\n";
+    h += dateField();
+    h += messageIdField(bareAddress(from));
+
+    bool haveVersion = false;
+    bool haveType = false;
+    bool haveEncoding = false;
+    for (const auto &[name, value] : headers) {
+        if (!isHeaderName(name))
+            continue;
+        const QByteArray n = name.toLatin1();
+        if (sameName(name, "Mime-version")) {
+            h += n + ": 1.0\r\n";
+            haveVersion = true;
+        } else if (sameName(name, "Content-type")) {
+            // With attachments the text's fields go with the text part.
+            if (!multipart)
+                h += n + ": text/plain; charset=UTF-8\r\n";
+            haveType = true;
+        } else if (sameName(name, "Content-transfer-encoding")) {
+            if (!multipart)
+                h += n + ": quoted-printable\r\n";
+            haveEncoding = true;
+        } else {
+            h += n + ": " + headerValue(value, options) + "\r\n";
+        }
+    }
+    if (!haveVersion)
+        h += "Mime-version: 1.0\r\n";
+    if (!multipart && !haveType)
+        h += "Content-type: text/plain; charset=UTF-8\r\n";
+    if (!multipart && !haveEncoding)
+        h += "Content-transfer-encoding: quoted-printable\r\n";
+    return h;
+}
+
+bool EmailMessage::Data::write(QString *failedPath)
+{
+    gmime::ensureInit();
+    GMimeFormatOptions *opts = g_mime_format_options_new();
+    g_mime_format_options_set_newline_format(opts, GMIME_NEWLINE_FORMAT_DOS);
+    g_mime_format_options_set_param_encoding_method(opts, GMIME_PARAM_ENCODING_METHOD_RFC2231);
+    struct OptionsFree {
+        void operator()(GMimeFormatOptions *o) const { g_mime_format_options_free(o); }
+    };
+    std::unique_ptr<GMimeFormatOptions, OptionsFree> ownOptions(opts);
+
+    const bool multipart = !attachments.isEmpty();
+
+    // The text part.
+    GObjectPtr<GMimeTextPart> text(g_mime_text_part_new_with_subtype("plain"));
+    g_mime_part_set_content(GMIME_PART(text.get()), contentOf(body.toUtf8()).get());
+    g_mime_object_set_content_type_parameter(GMIME_OBJECT(text.get()), "charset", "UTF-8");
+    g_mime_part_set_content_encoding(GMIME_PART(text.get()), GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE);
+
+    GObjectPtr<GMimeMultipart> mixed(nullptr);
+    if (multipart) {
+        mixed.reset(g_mime_multipart_new_with_subtype("mixed"));
+        g_mime_multipart_add(mixed.get(), GMIME_OBJECT(text.get()));
+        for (const Attachment &a : attachments) {
+            GError *error = nullptr;
+            GObjectPtr<GMimeStream> file(
+                QFileInfo(a.path).isFile()
+                    ? g_mime_stream_fs_open(QFile::encodeName(a.path).constData(), O_RDONLY, 0, &error)
+                    : nullptr);
+            if (error)
+                g_error_free(error);
+            if (!file) {
+                if (failedPath)
+                    *failedPath = a.path;
+                return false;
+            }
+            const QStringList type = a.mimeType.trimmed().split(u'/');
+            const bool typeOk = type.size() == 2 && isHeaderName(type[0]) && isHeaderName(type[1]);
+            GObjectPtr<GMimePart> part(typeOk ? g_mime_part_new_with_type(type[0].toLatin1().constData(),
+                                                                          type[1].toLatin1().constData())
+                                              : g_mime_part_new_with_type("application", "octet-stream"));
+            g_mime_part_set_filename(part.get(), withoutControls(a.name).toUtf8().constData());
+            GMimeObject *o = GMIME_OBJECT(part.get());
+            setParamCharset(g_mime_content_disposition_get_parameters(g_mime_object_get_content_disposition(o)),
+                            "filename");
+            setParamCharset(g_mime_content_type_get_parameters(g_mime_object_get_content_type(o)), "name");
+            g_mime_part_set_content_encoding(part.get(), GMIME_CONTENT_ENCODING_BASE64);
+            GObjectPtr<GMimeDataWrapper> content(
+                g_mime_data_wrapper_new_with_stream(file.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+            g_mime_part_set_content(part.get(), content.get());
+            g_mime_multipart_add(mixed.get(), o);
+        }
+    }
+
+    // One buffer, sized beforehand, that the composed message then keeps.
+    std::unique_ptr<GByteArray, ByteArrayFree> buffer(g_byte_array_sized_new(guint(expectedSize())));
+    GObjectPtr<GMimeStream> out(g_mime_stream_mem_new_with_byte_array(buffer.get()));
+    g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(out.get()), FALSE);
+
+    const QByteArray head = headerBlock(opts, multipart);
+    bool ok = g_mime_stream_write(out.get(), head.constData(), size_t(head.size())) == ssize_t(head.size());
+    if (multipart) {
+        ok = ok && g_mime_object_write_to_stream(GMIME_OBJECT(mixed.get()), opts, out.get()) >= 0;
+    } else {
+        ok = ok && g_mime_stream_write(out.get(), "\r\n", 2) == 2;
+        ok = ok && g_mime_object_write_content_to_stream(GMIME_OBJECT(text.get()), opts, out.get()) >= 0;
+    }
+    if (!ok) {
+        // Writing into memory only fails when an attachment cannot be read.
+        if (failedPath)
+            *failedPath = attachments.isEmpty() ? QString() : attachments.first().path;
+        return false;
+    }
+    out.reset();
+    wire = std::move(buffer);
+    return true;
+}
+
+} // namespace platform
