@@ -142,7 +142,7 @@ void insertRows(App &app)
     mainwindow::MainController &c = app.controller();
     WinMainModel &wm = c.model();
     MessageList &list = wm.ListBoxMessages;
-    classify::Classifier &classifier = c.window().classifier();
+    classify::Classifier &classifier = c.state().classifier;
     c.engine().ResetListe(true);
     list.clearRecords();
     for (int i = 0; i < kRows; ++i) {
@@ -206,10 +206,10 @@ void SortByColumn(benchmark::State &state)
 {
     const int column = int(state.range(0));
     ensureRows();
-    mainwindow::WinMain &win = g_app->controller().window();
+    mainwindow::MainState &program = g_app->controller().state();
     bool ascending = true;
     for (auto _ : state) {
-        win.sortMessageList(column, ascending);
+        program.sortMessageList(column, ascending);
         QCoreApplication::processEvents();
         ascending = !ascending;
     }
@@ -219,10 +219,10 @@ BENCHMARK(SortByColumn)->DenseRange(0, MsgCol::Count - 1)->Unit(benchmark::kMill
 void Retest(benchmark::State &state)
 {
     ensureRows();
-    mainwindow::WinMain &win = g_app->controller().window();
+    mainwindow::MainState &program = g_app->controller().state();
     for (auto _ : state) {
         Fncts::DrapMenu = true;
-        win.VerifierMessages();
+        program.classifier.VerifierMessages();
         QCoreApplication::processEvents();
     }
     state.counters["RSS_MiB"] = double(residentKiB()) / 1024.0;

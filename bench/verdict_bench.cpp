@@ -20,6 +20,7 @@
 #include "mailtext/DateHeader.h"
 #include "mailtext/MessageRecord.h"
 #include "model/AppSettings.h"
+#include "model/ViewState.h"
 #include "model/WinMainModel.h"
 #include "platform/Beep.h"
 #include "platform/MailMessage.h"
@@ -84,15 +85,10 @@ std::vector<QByteArray> madeAnswers()
     return answers;
 }
 
-struct NullWindows : classify::MainPort, classify::FetchWorkerPort {
-    void setSourcePane(const classify::PaneContent &) override {}
-    void RefreshPtitRond() override {}
-    void sortMessageList() override {}
-    void EnableMenuBoutons() override {}
-    void setPurgeButtonEnabled(bool) override {}
-    void ResetListe(bool) override {}
-    void setNbSpamText(const QString &) override {}
-    void setNbSpamHelpTag(const QString &) override {}
+// The state objects the classifier writes to, with no view over them, and
+// no fetch worker.
+struct NullWindows : classify::FetchWorkerPort {
+    ViewStates views;
     bool fetchWorkerRunning() const override { return false; }
     void postRequest(int, const QString &) override {}
 };
@@ -172,7 +168,7 @@ void BM_RecordAndVerdict(benchmark::State &state)
     const platform::BeepHandler previous = platform::setBeepHandler([&beeps] { ++beeps; });
     const platform::TextEncoding mailEncoding = platform::encodingUtf16();
 
-    classify::Classifier classifier(s.wm, s.settings, s.windows, s.windows);
+    classify::Classifier classifier(s.wm, s.settings, s.windows.views, s.windows);
     const auto c0 = Clock::now();
     classifier.words();
     const double compileMs = micros(c0, Clock::now()) / 1000.0;

@@ -6,6 +6,7 @@
 #include "classify/WordListEditing.h"
 #include "mainwindow/MailApp.h"
 #include "mainwindow/Options.h"
+#include "mainwindow/ui/Satellites.h"
 #include "mainwindow/ui/WinMain.h"
 #include "platform/InternalError.h"
 #include "platform/TickClock.h"
@@ -26,6 +27,20 @@ constexpr int kReopenWaitMs = 100;
 
 } // namespace
 
+// What the counter windows ask of the main window: its counter toggle, the
+// fetch of the included accounts and showing it.
+class App::CounterLinks final : public counters::CounterHost {
+public:
+    explicit CounterLinks(mainwindow::MainController &main) : main_(main) {}
+    bool counterToggle() const override { return main_.model().SegButtCpteMess; }
+    void setCounterToggle(bool on) override { main_.model().setToggle(WinMainModel::Toggle::CpteMess, on); }
+    void BevBtnRelAct(int tag, bool automatic) override { main_.engine().BevBtnRelAct(tag, automatic); }
+    void showMainWindow() override { main_.showMainWindow(); }
+
+private:
+    mainwindow::MainController &main_;
+};
+
 App::App() = default;
 
 App::~App()
@@ -34,6 +49,7 @@ App::~App()
     endNow_.reset();
     update_.reset();
     counters_.reset();
+    counterLinks_.reset();
     menus_.reset();
     controller_.reset();
 }
@@ -56,9 +72,14 @@ void App::openMainWindow(mainwindow::MainController::Options options)
         return;
     controller_ = std::make_unique<mainwindow::MainController>(settings, *this, DefMailEncod, *this,
                                                                std::move(options));
+    counterLinks_ = std::make_unique<CounterLinks>(*controller_);
     counters_ = std::make_unique<counters::CounterWindows>(controller_->model(), settings, controller_->engine().state(),
-                                                           *controller_, *this);
+                                                           controller_->state().views, controller_->satellites(),
+                                                           *counterLinks_);
     menus_ = std::make_unique<menus::MenuBar1>(*this);
+    // The menus follow the enabling like every control.
+    QObject::connect(&controller_->state().views.interface, &InterfaceState::enablingChanged, controller_.get(),
+                     [this] { menusChanged(); });
     update_ = std::make_unique<updatecheck::UpdateCheck>();
     mainwindow::WinMain &win = controller_->window();
     win.setMenuBar(menus_->createBar(&win));
@@ -83,7 +104,7 @@ void App::Event_Activated()
     mainwindow::LifeState &life = controller_->life();
     life.AppIsFront = true;
     // The bounce of an open counter window stops.
-    if (counterToggle())
+    if (controller_->model().SegButtCpteMess)
         RefreshCpteMess(1, -1, false);
     if (Fncts::AinitProg && !controller_->window().isVisible() && settings.AutoActivWin)
         controller_->showMainWindow();
@@ -108,7 +129,7 @@ bool App::Event_AppleEventReceived(const QString &eventClass, const QString &eve
         if (settings.PasQuitQdClose && settings.AutoHideWin) {
             win.hide();
             settings.WMvisible = false;
-            if (win.SegButtAffLog->isChecked())
+            if (controller_->model().SegButtAffLog)
                 MngFenetr(QStringLiteral("WinLog"), false);
         }
     } else if (settings.AutoActivWin) {
@@ -198,7 +219,7 @@ void App::MngFenetr(const QString &name, bool show)
 void App::EnableMenuBoutons()
 {
     if (controller_)
-        controller_->EnableMenuBoutons();
+        controller_->state().updateEnabling();
 }
 
 // ---- The counter window ----------------------------------------------------------------------
@@ -213,23 +234,6 @@ void App::RefreshCpteMess(int first, int count, bool row)
 {
     if (counters_)
         counters_->RefreshCpteMess(first, count, row);
-}
-
-bool App::counterToggle() const
-{
-    return controller_ && controller_->window().SegButtCpteMess->isChecked();
-}
-
-void App::setCounterToggle(bool on)
-{
-    if (controller_)
-        controller_->window().SegButtCpteMess->setChecked(on);
-}
-
-void App::setCounterFetchEnabled(bool enabled)
-{
-    if (counters_)
-        counters_->setFetchButtonEnabled(enabled);
 }
 
 // ---- Menus -------------------------------------------------------------------------------------
@@ -247,7 +251,7 @@ menus::MenuState App::menuState() const
     s.NbSpam = controller_->model().NbSpam;
     s.PasQuitQdClose = settings.PasQuitQdClose;
     s.mainWindowVisible = win.isVisible();
-    s.historyToggleOn = win.SegButtAffLog->isChecked();
+    s.historyToggleOn = controller_->model().SegButtAffLog;
     s.NomFenetrFront = life.NomFenetrFront;
     s.DrapOkQuit = life.DrapOkQuit;
     return s;

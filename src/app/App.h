@@ -24,10 +24,7 @@ class UpdateCheck;
 
 class EndNow;
 
-class App : public AppText,
-            public menus::MenuTarget,
-            public counters::CounterHost,
-            public mainwindow::ShellPort {
+class App : public AppText, public menus::MenuTarget, public mainwindow::ShellPort {
 public:
     App();
     ~App() override;
@@ -94,7 +91,7 @@ public:
 
     // ---- The counter window (App.AffCpteMess, App.RefreshCpteMess) -------------
     void AffCpteMess(bool global, bool open, bool show, bool refresh) override;
-    void RefreshCpteMess(int first, int count, bool row) override;
+    void RefreshCpteMess(int first, int count, bool row);
 
     // ---- menus::MenuTarget --------------------------------------------------------
     menus::MenuState menuState() const override;
@@ -108,18 +105,16 @@ public:
     void quitApplication() override;
     void showAbout() override;
 
-    // ---- counters::CounterHost ----------------------------------------------------
-    bool counterToggle() const override;
-    void setCounterToggle(bool on) override;
-
     // ---- mainwindow::ShellPort ------------------------------------------------------
-    void setCounterFetchEnabled(bool enabled) override;
     void menusChanged() override;
     void uncheckMainWindowItem() override;
     void showLaunchPassword() override;
 
 private:
+    class CounterLinks;
+
     std::unique_ptr<mainwindow::MainController> controller_;
+    std::unique_ptr<CounterLinks> counterLinks_;
     std::unique_ptr<counters::CounterWindows> counters_;
     std::unique_ptr<menus::MenuBar1> menus_;
     std::unique_ptr<updatecheck::UpdateCheck> update_;

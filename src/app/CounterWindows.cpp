@@ -1,6 +1,7 @@
 #include "app/CounterWindows.h"
 
 #include "model/AppSettings.h"
+#include "model/ViewState.h"
 #include "model/WinMainModel.h"
 #include "platform/InternalError.h"
 #include "pop3/EngineState.h"
@@ -398,9 +399,18 @@ void CounterWindow::changeEvent(QEvent *event)
 // ---- The driver ------------------------------------------------------------------------
 
 CounterWindows::CounterWindows(WinMainModel &wm_, AppSettings &settings_, const engine::EngineState &st_,
-                               pop3ui::SatelliteHost &satellites_, CounterHost &host_)
+                               ViewStates &views, pop3ui::SatelliteHost &satellites_, CounterHost &host_)
     : wm(wm_), settings(settings_), st(st_), satellites(satellites_), host(host_)
 {
+    const SatelliteState &s = views.satellites;
+    connect(&s, &SatelliteState::counterRowChanged, this,
+            [this](int account, int count) { RefreshCpteMess(account, count, true); });
+    connect(&s, &SatelliteState::counterBounceRequested, this,
+            [this](int kind) { RefreshCpteMess(kind, -1, false); });
+    connect(&s, &SatelliteState::showCounterRequested, this,
+            [this](bool global) { AffCpteMess(global, false, true, true); });
+    connect(&views.interface, &InterfaceState::enablingChanged, this,
+            [this] { setFetchButtonEnabled(Fncts::DrapMenu); });
 }
 
 CounterWindows::~CounterWindows()

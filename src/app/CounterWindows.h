@@ -18,6 +18,7 @@
 // another row arrives while one is pending, every row is rebuilt instead.
 #include "platform/Scheduler.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -29,6 +30,7 @@ class QPushButton;
 class QTreeWidget;
 class WinMainModel;
 struct AppSettings;
+struct ViewStates;
 
 namespace engine {
 struct EngineState;
@@ -161,13 +163,16 @@ public:
     static int TampNbre;
 };
 
-// The driver: shows, closes, swaps and refreshes the counter window.
-class CounterWindows {
+// The driver: shows, closes, swaps and refreshes the counter window. It
+// follows the program's state objects: the rows and the bounce the jobs ask
+// for, the preferences' request to show it, and the enabling (its fetch
+// button follows the interface flag).
+class CounterWindows : public QObject {
 public:
     // Everything given must outlive the driver.
-    CounterWindows(WinMainModel &wm, AppSettings &settings, const engine::EngineState &st,
+    CounterWindows(WinMainModel &wm, AppSettings &settings, const engine::EngineState &st, ViewStates &views,
                    pop3ui::SatelliteHost &satellites, CounterHost &host);
-    ~CounterWindows();
+    ~CounterWindows() override;
     CounterWindows(const CounterWindows &) = delete;
     CounterWindows &operator=(const CounterWindows &) = delete;
 

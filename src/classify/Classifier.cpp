@@ -1,15 +1,16 @@
 #include "classify/Classifier.h"
 
 #include "model/AppSettings.h"
+#include "model/ViewState.h"
 #include "model/WinMainModel.h"
 #include "platform/InternalError.h"
 
 namespace classify {
 
-Classifier::Classifier(WinMainModel &wm, const AppSettings &settings, MainPort &main, FetchWorkerPort &worker)
+Classifier::Classifier(WinMainModel &wm, const AppSettings &settings, ViewStates &views, FetchWorkerPort &worker)
     : wm_(wm)
     , settings_(settings)
-    , main_(main)
+    , views_(views)
     , worker_(worker)
 {
 }
@@ -30,7 +31,7 @@ int Classifier::isSpam(int row, bool display, bool sourceForm, bool alternate)
                                 + QString::number(row) + QStringLiteral(", No = ")
                                 + list.cell(row, MsgCol::No));
         if (display)
-            main_.setSourcePane({});
+            views_.messages.setSourcePane({});
         return Code::Unknown;
     }
 
@@ -65,7 +66,7 @@ int Classifier::verdictOf(const EmailRecord &record, const QString &from, const 
 
     VerdictOutcome outcome = judge(text, words(), options);
     if (display)
-        main_.setSourcePane(outcome.pane);
+        views_.messages.setSourcePane(outcome.pane);
     return outcome.code;
 }
 
@@ -83,7 +84,7 @@ void Classifier::ClicMessage(int row, bool sourceForm, bool alternate)
 {
     MessageList &list = wm_.ListBoxMessages;
     if (!list.validRow(row)) {
-        main_.setSourcePane({});
+        views_.messages.setSourcePane({});
         for (int r = 0; r <= list.LastIndex(); ++r)
             list.setSelected(r, false);
         wm_.PtitRond = Code::Unknown;
@@ -92,7 +93,7 @@ void Classifier::ClicMessage(int row, bool sourceForm, bool alternate)
         // The dot shows the user's decision, not the fresh verdict.
         setPtitRondFromMarker(row, QStringLiteral("Error ! Please contact the authors.\nClicMessage Which Case CoulPtitRond ? "));
     }
-    main_.RefreshPtitRond();
+    views_.messages.refreshDot();
 }
 
 } // namespace classify

@@ -3,21 +3,30 @@
 // verdict of a row and its display, the user's marker actions, the re-test
 // of the whole list and the message counters. The main window owns one
 // instance; everything runs on the main thread.
-#include "classify/MainPort.h"
+#include "classify/FetchWorkerPort.h"
 #include "classify/Markers.h"
 #include "classify/Verdict.h"
 #include "classify/WordMatcher.h"
 
 #include <QString>
 
+#include <functional>
+
 class WinMainModel;
+struct ViewStates;
 struct AppSettings;
 
 namespace classify {
 
 class Classifier {
 public:
-    Classifier(WinMainModel &wm, const AppSettings &settings, MainPort &main, FetchWorkerPort &worker);
+    // What it shows goes to views (the source pane, the dot, the details
+    // window's counter, the enabling's inputs).
+    Classifier(WinMainModel &wm, const AppSettings &settings, ViewStates &views, FetchWorkerPort &worker);
+
+    // Empties the list and its counters (with all, the new-mail reference
+    // count as well): the jobs' reset, set by the program's owner.
+    std::function<void(bool all)> ResetListe;
     Classifier(const Classifier &) = delete;
     Classifier &operator=(const Classifier &) = delete;
 
@@ -82,7 +91,7 @@ private:
 
     WinMainModel &wm_;
     const AppSettings &settings_;
-    MainPort &main_;
+    ViewStates &views_;
     FetchWorkerPort &worker_;
     WordMatcher words_;
 };

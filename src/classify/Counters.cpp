@@ -1,6 +1,7 @@
 #include "classify/Counters.h"
 
 #include "classify/Classifier.h"
+#include "model/ViewState.h"
 #include "model/WinMainModel.h"
 #include "platform/InternalError.h"
 #include "texts/Localisation.h"
@@ -48,10 +49,10 @@ void Classifier::performWindowStep(int code, const QString &text)
         platform::internalError(text);
         break;
     case WorkerRequest::NbSpamText:
-        main_.setNbSpamText(text);
+        views_.details.setNbSpamText(text);
         break;
     case WorkerRequest::NbSpamHelpTag:
-        main_.setNbSpamHelpTag(text);
+        views_.details.setNbSpamHelpTag(text);
         break;
     default:
         break;
@@ -68,8 +69,8 @@ void Classifier::windowStep(int code, const QString &text)
 
 void Classifier::AfficherCompteurs()
 {
-    main_.setNbSpamText(counterText(wm_));
-    main_.setNbSpamHelpTag(counterHelpTag(wm_));
+    views_.details.setNbSpamText(counterText(wm_));
+    views_.details.setNbSpamHelpTag(counterHelpTag(wm_));
 }
 
 void Classifier::countArrival(int verdict)
@@ -101,7 +102,8 @@ void Classifier::CompterMessages(bool full)
         Fncts::BeepNbT(3);
         windowStep(WorkerRequest::Report, head + QStringLiteral("NbTotalMess = ") + QString::number(wm_.NbTousMess)
                                               + QStringLiteral("\nListBoxMessages.RowCount = ") + QString::number(rows));
-        main_.ResetListe(true);
+        if (ResetListe)
+            ResetListe(true);
         return;
     }
     if (!full)

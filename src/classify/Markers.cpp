@@ -1,5 +1,6 @@
 #include "classify/Classifier.h"
 
+#include "model/ViewState.h"
 #include "model/WinMainModel.h"
 #include "platform/InternalError.h"
 #include "toolkit/Fncts.h"
@@ -81,13 +82,13 @@ void Classifier::RevertMessages(MarkTarget target, MarkAction action)
     if (remembered >= 0) {
         setPtitRondFromMarker(remembered, QStringLiteral("Error ! Please contact the authors.\nRevertMessages Which Case CoulPtitRond ? = "));
     } else {
-        main_.setSourcePane({});
+        views_.messages.setSourcePane({});
         wm_.PtitRond = Code::Unknown;
     }
-    main_.RefreshPtitRond();
-    main_.sortMessageList();
+    views_.messages.refreshDot();
+    views_.messages.resort();
     CompterMessages(true);
-    main_.setPurgeButtonEnabled(wm_.NbSpam > 0);
+    views_.interface.inputsChanged();
 }
 
 void Classifier::markingButton(MarkButton button, bool shift)
@@ -130,7 +131,7 @@ void Classifier::markingButton(MarkButton button, bool shift)
                 ++row;
             RevertMessages(MarkTarget::oneRow(row), MarkAction::Inco);
         } else {
-            main_.RefreshPtitRond();
+            views_.messages.refreshDot();
             Fncts::BeepNbT(1);
         }
         break;

@@ -1,5 +1,6 @@
 #include "classify/Classifier.h"
 
+#include "model/ViewState.h"
 #include "model/WinMainModel.h"
 #include "toolkit/Fncts.h"
 
@@ -9,7 +10,7 @@ void Classifier::VerifierMessages()
 {
     // The interface is held for the whole re-test.
     Fncts::DrapMenu = false;
-    main_.EnableMenuBoutons();
+    views_.interface.inputsChanged();
 
     MessageList &list = wm_.ListBoxMessages;
     const int n = wm_.NbTousMess;
@@ -39,14 +40,14 @@ void Classifier::VerifierMessages()
         list.setCell(shown, MsgCol::MarqueMess, codeText(shownVerdict));
     } else {
         wm_.PtitRond = Code::Unknown;
-        main_.setSourcePane({});
+        views_.messages.setSourcePane({});
     }
-    main_.RefreshPtitRond();
+    views_.messages.refreshDot();
 
     Fncts::DrapMenu = true;
-    main_.sortMessageList();
+    views_.messages.resort();
     CompterMessages(true);
-    main_.EnableMenuBoutons();
+    views_.interface.inputsChanged();
 }
 
 void Classifier::CheckBoxVerifDest_ValueChanged(bool checked)

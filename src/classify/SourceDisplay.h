@@ -1,7 +1,9 @@
 #pragma once
 // What the source pane of the "Messages" page shows: one message's text with
 // its words and recipients highlighted. The pane is a view of this content;
-// the logic builds it whole and hands it over through the main window's port.
+// the logic builds it whole and the pane shows it (see model/PaneContent.h).
+#include "model/PaneContent.h"
+
 #include <QList>
 #include <QRgb>
 #include <QString>
@@ -15,26 +17,8 @@ inline constexpr QRgb NoRecipient = 0xFF0000; // the To value when no account ad
 inline constexpr QRgb Plain = 0x000000;
 } // namespace Colour
 
-// A stretch of the pane's text drawn in a colour, bold or not.
-struct HighlightRun {
-    int start = 0;  // position in the text, in UTF-16 units
-    int length = 0;
-    QRgb colour = Colour::Plain;
-    bool bold = false;
-
-    friend bool operator==(const HighlightRun &, const HighlightRun &) = default;
-};
-
-struct PaneContent {
-    // Line ends are LF only, so positions are the same in the pane.
-    QString text;
-    // In the order they are applied: where runs overlap, the later one wins.
-    QList<HighlightRun> runs;
-    // Where the caret ends (the selection is empty), from 0.
-    int caret = 0;
-
-    friend bool operator==(const PaneContent &, const PaneContent &) = default;
-};
+using ::HighlightRun;
+using ::PaneContent;
 
 // The runs as the pane ends up drawing them: sorted, not overlapping, each
 // the style of the last run applied over it; stretches left plain are not

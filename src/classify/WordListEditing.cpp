@@ -148,10 +148,10 @@ bool isSimilar(const QString &entry, const QString &word)
 
 } // namespace
 
-WordListEditor::WordListEditor(WordListId id, QStringList &words, WordListPort &port)
+WordListEditor::WordListEditor(WordListId id, QStringList &words, WordListContext ctx)
     : id_(id)
     , list_(words)
-    , port_(port)
+    , ctx_(ctx)
 {
 }
 
@@ -173,9 +173,9 @@ void WordListEditor::moinsPressed(bool shortcutKey, bool altKey)
 
 void WordListEditor::addWord()
 {
-    QString word = port_.fieldText(id_);
+    QString word = ctx_.view.fieldText(id_);
     if (word.isEmpty())
-        word = port_.sourceSelectedText();
+        word = ctx_.pane.sourceSelection();
     if (word.isEmpty() || holdsLineEnd(word)) {
         Fncts::BeepNbT(1);
         return;
@@ -198,7 +198,7 @@ void WordListEditor::addWord()
     list_.setSelectedRows(matches);
 
     if (present) {
-        port_.scrollRowToTop(id_, matches.last());
+        ctx_.view.scrollRowToTop(id_, matches.last());
         Fncts::BeepNbT(1);
         return;
     }
@@ -208,15 +208,15 @@ void WordListEditor::addWord()
     matches.append(list_.count() - 1);
     list_.setSelectedRows(matches);
     if (lastSimilar < 0) {
-        port_.JouerSon(QStringLiteral("Bop"));
-        port_.scrollToEnd(id_);
+        ctx_.sounds.JouerSon(QStringLiteral("Bop"), false);
+        ctx_.view.scrollToEnd(id_);
     } else {
-        port_.JouerSon(QStringLiteral("TuutTuut"));
-        port_.scrollRowToTop(id_, lastSimilar);
+        ctx_.sounds.JouerSon(QStringLiteral("TuutTuut"), false);
+        ctx_.view.scrollRowToTop(id_, lastSimilar);
     }
-    port_.clearSourceSelection();
-    port_.setFieldText(id_, QString());
-    port_.VerifierMessages();
+    ctx_.pane.clearSourceSelection();
+    ctx_.view.setFieldText(id_, QString());
+    ctx_.VerifierMessages();
 }
 
 void WordListEditor::removeSelected()
@@ -238,11 +238,11 @@ void WordListEditor::removeSelected()
         }
         list_.removeRows(start, end - start + 1);
     }
-    port_.JouerSon(QStringLiteral("Whit"));
+    ctx_.sounds.JouerSon(QStringLiteral("Whit"), false);
     // The row that followed the last removed one, or the new last row.
     const int next = std::min(last - removed + 1, list_.count() - 1);
     list_.setSelectedRows(next >= 0 ? QList<int>{next} : QList<int>{});
-    port_.VerifierMessages();
+    ctx_.VerifierMessages();
 }
 
 void WordListEditor::removeContaining()
@@ -270,14 +270,14 @@ void WordListEditor::removeContaining()
             ++i;
     }
     list_.setSelectedRows({});
-    port_.scrollToEnd(id_);
-    port_.VerifierMessages();
+    ctx_.view.scrollToEnd(id_);
+    ctx_.VerifierMessages();
 }
 
 bool WordListEditor::cellPressed(int row)
 {
     if (row >= 0 && row < list_.count())
-        port_.setFieldText(id_, list_.word(row));
+        ctx_.view.setFieldText(id_, list_.word(row));
     return false;
 }
 
@@ -290,7 +290,7 @@ bool WordListEditor::keyDown(int key, bool shortcutKey)
     if ((key == Qt::Key_Up || key == Qt::Key_Down) && !shortcutKey && list_.count() > 0) {
         const int row = SelLignListe([this](int r) { return list_.isSelected(r); },
                                      key == Qt::Key_Up ? -1 : 1, list_.count() - 1, false);
-        port_.setFieldText(id_, list_.word(row));
+        ctx_.view.setFieldText(id_, list_.word(row));
     }
     return false;
 }
@@ -302,9 +302,9 @@ void WordListEditor::fieldFocusReceived()
 
 // ---- WordListEditing ----------------------------------------------------------
 
-WordListEditing::WordListEditing(WinMainModel &model, WordListPort &port)
-    : bloquer(WordListId::Bloquer, model.DicoBloquer, port)
-    , passer(WordListId::Passer, model.DicoPasser, port)
+WordListEditing::WordListEditing(WinMainModel &model, WordListContext ctx)
+    : bloquer(WordListId::Bloquer, model.DicoBloquer, ctx)
+    , passer(WordListId::Passer, model.DicoPasser, ctx)
 {
 }
 

@@ -6,8 +6,10 @@
 //
 // Each list is a list model over the main window's QStringList (the verdict
 // reads that list directly), with a selection model the list view shares;
-// what else the editing needs of the window goes through WordListPort.
-#include "classify/WordListPort.h"
+// the fields under the lists and the lists' scrolling are state objects the
+// view binds to.
+#include "model/ViewState.h"
+#include "toolkit/SoundPort.h"
 
 #include <QAbstractListModel>
 #include <QItemSelectionModel>
@@ -18,6 +20,15 @@
 #include <functional>
 
 class WinMainModel;
+
+// What the editing reaches beside the lists themselves.
+struct WordListContext {
+    WordListViewState &view;   // the fields under the lists, the lists' scrolling
+    MessageViewState &pane;    // the source pane's selection
+    SoundPort &sounds;
+    // Classifies the whole message list again after a change of a list.
+    std::function<void()> VerifierMessages;
+};
 
 // One word list as its list control shows it: one column, no header, the
 // entries of the list it wraps, and which rows are selected.
@@ -59,7 +70,7 @@ private:
 // handlers do not test that again; the list itself always reacts.
 class WordListEditor {
 public:
-    WordListEditor(WordListId id, QStringList &words, WordListPort &port);
+    WordListEditor(WordListId id, QStringList &words, WordListContext ctx);
     WordListEditor(const WordListEditor &) = delete;
     WordListEditor &operator=(const WordListEditor &) = delete;
 
@@ -89,13 +100,13 @@ private:
 
     WordListId id_;
     WordListModel list_;
-    WordListPort &port_;
+    WordListContext ctx_;
 };
 
 // Both lists of the "Filtres" page, with the main window's handler names.
 class WordListEditing {
 public:
-    WordListEditing(WinMainModel &model, WordListPort &port);
+    WordListEditing(WinMainModel &model, WordListContext ctx);
 
     WordListModel &ListBoxMotsBloquer() { return bloquer.list(); }
     WordListModel &ListBoxMotsPasser() { return passer.list(); }

@@ -30,7 +30,8 @@ struct AnswersContext {
     const AppText &app;
     platform::TextEncoding DefMailEncod; // the mail encoding (UTF-16)
     classify::Classifier &classifier;
-    MainWindowPort &main;
+    ViewStates &views;
+    DesktopPort &desktop;
 };
 
 class JobAnswers final : public SessionAnswers {

@@ -52,10 +52,11 @@ void FetchWorkerLink::postRequest(int code, const QString &text)
 }
 
 Engine::Engine(EngineContext ctx, ClientFactory factory, Pacing pacing)
-    : wm_(ctx.wm), settings_(ctx.settings), classifier_(ctx.classifier), link_(ctx.link), main_(ctx.main),
-      details_(ctx.details), sessionWindow_(ctx.sessionWindow), history_(ctx.history), pacing_(pacing),
-      answers_(AnswersContext{ctx.wm, st_, ctx.settings, ctx.app, ctx.DefMailEncod, ctx.classifier, ctx.main}),
-      session_(SessionContext{ctx.wm, st_, answers_, ctx.main, ctx.details, ctx.sessionWindow, pacing_},
+    : wm_(ctx.wm), settings_(ctx.settings), classifier_(ctx.classifier), link_(ctx.link), views_(ctx.views),
+      desktop_(ctx.desktop), sounds_(ctx.sounds), history_(ctx.history), pacing_(pacing),
+      answers_(AnswersContext{ctx.wm, st_, ctx.settings, ctx.app, ctx.DefMailEncod, ctx.classifier, ctx.views,
+                              ctx.desktop}),
+      session_(SessionContext{ctx.wm, st_, answers_, ctx.views, ctx.sounds, pacing_},
                std::move(factory)),
       fetchWorker_(
           QStringLiteral("ThreadRelMess"), [this] { return ThreadRelMess_Run(); },
@@ -235,9 +236,9 @@ platform::Task<> Engine::awaitAnswer(platform::Worker &w)
 void Engine::showNumberSign()
 {
     if (st_.ErreurID)
-        details_.setTestSign(QStringLiteral("≠"), kSignDiffer);
+        views_.details.setSign(QStringLiteral("≠"), DetailsState::Sign::Differ);
     else
-        details_.setTestSign(QStringLiteral("="), kSignEqual);
+        views_.details.setSign(QStringLiteral("="), DetailsState::Sign::Equal);
 }
 
 // ---- Request timer ---------------------------------------------------------------------------
@@ -267,16 +268,16 @@ void Engine::TimerThr_Action()
         platform::internalError(text);
         break;
     case Request::StatusCount:
-        main_.setInfos(text + QString::number(wm_.ListBoxMessages.rowCount()) + textB);
+        views_.status.setInfos(text + QString::number(wm_.ListBoxMessages.rowCount()) + textB);
         break;
     case Request::Status:
-        main_.setInfos(text);
+        views_.status.setInfos(text);
         break;
     case Request::DetailsAccount:
-        details_.setEditFieldCpte(text);
+        views_.details.setAccount(text);
         break;
     case Request::DetailsIds:
-        AffIDs(details_, text.section(QLatin1Char('\t'), 0, 0), text.section(QLatin1Char('\t'), 1, 1));
+        AffIDs(views_.details, text.section(QLatin1Char('\t'), 0, 0), text.section(QLatin1Char('\t'), 1, 1));
         break;
     case Request::NbSpamText:
     case Request::NbSpamHelpTag:
@@ -285,7 +286,7 @@ void Engine::TimerThr_Action()
     case Request::SessionWindow:
         if (text == kOpen) {
             if (wm_.SegButtConnect)
-                sessionWindow_.showSessionWindow();
+                views_.satellites.sessionOpened();
         } else {
             session_.renewSessionWindow();
         }
@@ -299,11 +300,12 @@ void Engine::TimerThr_Action()
     case Request::CounterRow:
         if (wm_.SegButtCpteMess) {
             const int a = text.toInt();
-            main_.RefreshCpteMess(a, nbMessage(a), true);
+            views_.satellites.counterRow(a, nbMessage(a));
         }
         break;
     case Request::Startup:
-        main_.FinWMopen(text);
+        if (onStartup)
+            onStartup(text);
         break;
     default:
         platform::internalError(unknownBox + QStringLiteral("Which Case ?"));
@@ -324,14 +326,14 @@ void Engine::ResetListe(bool all)
     for (int i = 0; i < wm_.accounts.size(); ++i) {
         wm_.accounts[i].NbMessage = -1;
         if (wm_.SegButtCpteMess)
-            main_.RefreshCpteMess(i, -1, true);
+            views_.satellites.counterRow(i, -1);
     }
     st_.NoMessage = 0;
     wm_.ListBoxMessages.removeAllRows();
-    main_.setSortIndicator(MsgCol::No, true);
+    views_.messages.setSortIndicator(MsgCol::No, true);
     wm_.PtitRond = 1;
-    main_.clearSourcePane();
-    main_.RefreshPtitRond();
+    views_.messages.setSourcePane({});
+    views_.messages.refreshDot();
 }
 
 // ---- Buttons -----------------------------------------------------------------------------------------
@@ -340,11 +342,11 @@ void Engine::InitBevButtRel(bool idle)
 {
     if (idle) {
         st_.CpteArelever = -3;
-        main_.setFetchButtonCaption(Localisation::Btn_Relever());
-        main_.setMenuArrowVisible(true);
+        views_.status.setFetchCaption(Localisation::Btn_Relever());
+        views_.status.setFetchMenuArrow(true);
     } else {
-        main_.setFetchButtonCaption(Localisation::Btn_Arreter());
-        main_.setMenuArrowVisible(false);
+        views_.status.setFetchCaption(Localisation::Btn_Arreter());
+        views_.status.setFetchMenuArrow(false);
     }
 }
 
@@ -356,7 +358,7 @@ void Engine::PushButtRelever_Pressed()
 QList<FetchMenuItem> Engine::PushButtRelever_ConstructContextualMenu()
 {
     const QString head = QStringLiteral("Error ! Please contact the authors, ConstrucContextualMenu");
-    const QString caption = main_.fetchButtonCaption();
+    const QString caption = views_.status.fetchCaption();
     auto checkCaption = [&](const QString &expected) {
         if (!sameText(caption, expected))
             platform::internalError(head + QStringLiteral("\nShould be : ") + expected + QStringLiteral("\nMe.Caption = ")
@@ -364,7 +366,7 @@ QList<FetchMenuItem> Engine::PushButtRelever_ConstructContextualMenu()
     };
     if (st_.BtnReleverMessOn) {
         checkCaption(Localisation::Btn_Arreter());
-        if (main_.menuArrowVisible())
+        if (views_.status.fetchMenuArrow())
             platform::internalError(head + QStringLiteral("\nLabPopArwRelever should be not Visible !"));
         return {};
     }
@@ -420,7 +422,7 @@ void Engine::TimerRelAuto_Action()
         return;
     }
     if (!st_.BtnReleverMessOn && !fetchWorker_.isAlive() && !st_.BtnSupprMessOn && !purgeWorker_.isAlive())
-        main_.setInfos(nextFetchText());
+        views_.status.setInfos(nextFetchText());
 }
 
 void Engine::ChgTimerRelAuto()
@@ -432,17 +434,17 @@ void Engine::ChgTimerRelAuto()
         if (m < 1 || m > 999)
             m = 5;
         wm_.EdFieldAutoRelDelai = QString::number(m);
-        main_.fieldChanged(MainWindowPort::Field::EdFieldAutoRelDelai);
+        wm_.notifyField(WinMainModel::Field::EdFieldAutoRelDelai);
     }
     relAutoPeriodMs_ = int(m) * 60000;
     if (wm_.CheckBoxAutoRel) {
         relAutoMode_ = 2;
         armRelAuto();
-        main_.setInfos(nextFetchText());
+        views_.status.setInfos(nextFetchText());
     } else {
         relAutoMode_ = 0;
         timerRelAuto_.cancel();
-        main_.setInfos(Localisation::Txt_Deconnecte());
+        views_.status.setInfos(Localisation::Txt_Deconnecte());
     }
 }
 

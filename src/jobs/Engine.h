@@ -12,7 +12,7 @@
 // message the list shows, and only then deletes the checked messages; the
 // deletions and their history entries stand only once the server has
 // confirmed them and answered QUIT.
-#include "classify/MainPort.h"
+#include "classify/FetchWorkerPort.h"
 #include "jobs/Answers.h"
 #include "platform/Scheduler.h"
 #include "platform/TextEncoding.h"
@@ -69,9 +69,9 @@ struct EngineContext {
     platform::TextEncoding DefMailEncod;
     classify::Classifier &classifier;
     FetchWorkerLink &link;
-    MainWindowPort &main;
-    DetailsPort &details;
-    SessionWindowPort &sessionWindow;
+    ViewStates &views;
+    DesktopPort &desktop;
+    SoundPort &sounds;
     history::History &history;
 };
 
@@ -145,6 +145,8 @@ public:
     // The timer repeats (automatic fetching is on).
     bool autoFetchArmed() const { return relAutoMode_ == 2; }
     int autoFetchPeriodMs() const { return relAutoPeriodMs_; }
+    // The end of start-up, which the request timer runs (request 18).
+    std::function<void(const QString &text)> onStartup;
     // The time the next-fetch text counts from (the clock, unless a test sets it).
     std::function<QDateTime()> currentDateTime = [] { return QDateTime::currentDateTime(); };
 
@@ -192,9 +194,9 @@ private:
     AppSettings &settings_;
     classify::Classifier &classifier_;
     FetchWorkerLink &link_;
-    MainWindowPort &main_;
-    DetailsPort &details_;
-    SessionWindowPort &sessionWindow_;
+    ViewStates &views_;
+    DesktopPort &desktop_;
+    SoundPort &sounds_;
     history::History &history_;
     EngineState st_;
     Pacing pacing_;

@@ -44,12 +44,12 @@ void JobAnswers::messageArrived(qint64 number, const platform::MailMessage &mess
             ? QString()
             : QStringLiteral("Ԏ ") + QString::number(record->EmailPJ.split(QStringLiteral(", ")).size());
         wm.PtitRond = ctx_.classifier.verdictOf(*record, cells[MsgCol::De], cells[MsgCol::Objet],
-                                                cells[MsgCol::IndexCpte], r, true, ctx_.main.altKeyDown(),
-                                                ctx_.main.ctrlKeyDown());
+                                                cells[MsgCol::IndexCpte], r, true, ctx_.desktop.altKeyDown(),
+                                                ctx_.desktop.ctrlKeyDown());
     } else {
         platform::internalError(QStringLiteral("Error ! Please contact the authors.\nisSpam, no record for row ")
                                 + QString::number(r) + QStringLiteral(", No = ") + cells[MsgCol::No]);
-        ctx_.main.clearSourcePane();
+        ctx_.views.messages.setSourcePane({});
         wm.PtitRond = classify::Code::Unknown;
     }
 
@@ -65,10 +65,10 @@ void JobAnswers::messageArrived(qint64 number, const platform::MailMessage &mess
                                 + QString::number(wm.PtitRond));
     }
     list.appendRow(row);
-    ctx_.main.RefreshPtitRond();
+    ctx_.views.messages.refreshDot();
     // Raises the verdict's counter and shows the counts.
     ctx_.classifier.countArrival(wm.PtitRond);
-    ctx_.main.setListScrollPosition(r + 1);
+    ctx_.views.messages.scrollListTo(r + 1);
 }
 
 } // namespace engine

@@ -45,26 +45,26 @@ void Engine::L_ThreadRelMess()
     st_.BtnReleverMessOn = true;
     Fncts::ArretUrg = false;
     Fncts::DrapMenu = false;
-    main_.EnableMenuBoutons();
+    views_.interface.inputsChanged();
     ResetListe(st_.CpteArelever != -3);
     st_.ErreurID = false;
-    main_.setInfos(Localisation::Txt_Pause());
-    details_.setStaticTextFin(Localisation::Txt_Recept_en_cours());
+    views_.status.setInfos(Localisation::Txt_Pause());
+    views_.details.setFin(Localisation::Txt_Recept_en_cours());
     classifier_.AfficherCompteurs();
 
     const qint64 typed = wholeNumber(wm_.EditFieldNbLignCharg);
     if (typed > kMaxLines) {
         wm_.NbLignChargees = kMaxLines;
         wm_.EditFieldNbLignCharg = QString::number(kMaxLines);
-        main_.fieldChanged(MainWindowPort::Field::EditFieldNbLignCharg);
+        wm_.notifyField(WinMainModel::Field::EditFieldNbLignCharg);
     } else if (typed < kMinLines) {
         wm_.NbLignChargees = kMinLines;
         wm_.EditFieldNbLignCharg = QString::number(kMinLines);
-        main_.fieldChanged(MainWindowPort::Field::EditFieldNbLignCharg);
+        wm_.notifyField(WinMainModel::Field::EditFieldNbLignCharg);
     } else {
         wm_.NbLignChargees = int(typed);
     }
-    main_.setProgressWheelVisible(true);
+    views_.status.setProgressWheel(true);
     startJobWorker(fetchWorker_, QStringLiteral("L_ThreadRelMess"));
 }
 
@@ -162,32 +162,32 @@ void Engine::TimerFinRelMess_Action()
         armFinRel(pacing_.endTimerDialogMs);
         return;
     }
-    main_.setProgressWheelVisible(false);
+    views_.status.setProgressWheel(false);
     showNumberSign();
     if (Fncts::ArretUrg) {
         Fncts::BeepNbT(1);
-        main_.setInfos(Localisation::Txt_Releve_a_ete_annule());
+        views_.status.setInfos(Localisation::Txt_Releve_a_ete_annule());
         Fncts::Pause(st_.ValSlidPause + 1);
     }
-    main_.setInfos(autoFetchArmed() ? nextFetchText() : Localisation::Txt_Deconnecte());
+    views_.status.setInfos(autoFetchArmed() ? nextFetchText() : Localisation::Txt_Deconnecte());
     classifier_.CompterMessages(true);
-    details_.setStaticTextFin(QString::number(wm_.NbTousMess) + Localisation::Txt_message());
+    views_.details.setFin(QString::number(wm_.NbTousMess) + Localisation::Txt_message());
 
     const bool newMail = (wm_.NbTousMess > 0 && !settings_.QueSiNouvMess) || wm_.NbTsMessMem < wm_.NbTousMess;
     if (newMail) {
-        if (settings_.BounceDock && !main_.appIsFront()) {
+        if (settings_.BounceDock && !desktop_.appIsFront()) {
             if (wm_.SegButtCpteMess)
-                main_.RefreshCpteMess(2, -1, false);
-            main_.showMainWindow();
+                views_.satellites.counterBounce(2);
+            desktop_.showMainWindow();
         }
         if (!Fncts::ArretUrg)
-            main_.JouerSon(QStringLiteral("Glass_t"), true);
+            sounds_.JouerSon(QStringLiteral("Glass_t"), true);
         else
             Fncts::Pause(pacing_.endPauseTicks);
     } else if (st_.DrapRelAuto || Fncts::ArretUrg) {
         Fncts::Pause(pacing_.endPauseTicks);
     } else {
-        main_.JouerSon(QStringLiteral("Bop"), true);
+        sounds_.JouerSon(QStringLiteral("Bop"), true);
     }
     if (st_.CpteArelever == -3)
         wm_.NbTsMessMem = wm_.NbTousMess;
@@ -196,7 +196,7 @@ void Engine::TimerFinRelMess_Action()
         for (int r = 0; r < wm_.NbTousMess && r < list.rowCount(); ++r)
             list.setSelected(r, false);
         list.setSelected(wm_.NbTousMess - 1, true);
-        main_.focusMessageList();
+        views_.messages.focusList();
     }
     InitBevButtRel(true);
     st_.BtnReleverMessOn = false;
@@ -207,10 +207,11 @@ void Engine::TimerFinRelMess_Action()
         st_.DrapRelAuto = false;
         Fncts::ArretUrg = false;
         Fncts::DrapMenu = true;
-        main_.EnableMenuBoutons();
-        main_.sortMessageList(wm_.LBmessSortCol, wm_.LBmessSortDirAsc);
+        views_.interface.inputsChanged();
+        views_.messages.setSortIndicator(wm_.LBmessSortCol, wm_.LBmessSortDirAsc);
+        views_.messages.resort();
     }
-    main_.RefreshPtitRond();
+    views_.messages.refreshDot();
 }
 
 } // namespace engine

@@ -57,22 +57,22 @@ void Engine::L_ThreadSuppMess()
         return;
     }
     st_.ErreurID = false;
-    main_.setPurgeButtonCaption(Localisation::Btn_Arreter());
+    views_.status.setPurgeCaption(Localisation::Btn_Arreter());
     st_.BtnSupprMessOn = true;
     Fncts::ArretUrg = false;
     Fncts::DrapMenu = false;
-    main_.EnableMenuBoutons();
+    views_.interface.inputsChanged();
     st_.TampAlerte.clear();
     // The worker relies on this order: row index = running number - 1, the
     // rows of an account together, in the order the fetch added them.
     wm_.ListBoxMessages.sortRows([](const MessageRow &a, const MessageRow &b) {
         return a.cells[MsgCol::No].toInt() < b.cells[MsgCol::No].toInt();
     });
-    main_.setSortIndicator(MsgCol::No, true);
-    main_.setInfos(Localisation::Txt_Pause());
-    details_.setStaticTextFin(Localisation::Txt_Supp_en_cours());
+    views_.messages.setSortIndicator(MsgCol::No, true);
+    views_.status.setInfos(Localisation::Txt_Pause());
+    views_.details.setFin(Localisation::Txt_Supp_en_cours());
     st_.SupprOn = true;
-    main_.setProgressWheelVisible(true);
+    views_.status.setProgressWheel(true);
     startJobWorker(purgeWorker_, QStringLiteral("L_ThreadSuppMess"));
 }
 
@@ -238,20 +238,20 @@ void Engine::TimerFinSuppMess_Action()
         armFinSupp(pacing_.endTimerDialogMs);
         return;
     }
-    main_.setProgressWheelVisible(false);
+    views_.status.setProgressWheel(false);
     showNumberSign();
 
     auto noFetchFollows = [this] { return Fncts::ArretUrg || !wm_.CheckBoxRelApPurge; };
     if (noFetchFollows()) {
         ResetListe(false);
-        details_.setStaticTextFin(Localisation::Txt_Attente_Releve());
+        views_.details.setFin(Localisation::Txt_Attente_Releve());
         classifier_.AfficherCompteurs();
         if (Fncts::ArretUrg) {
             Fncts::BeepNbT(1);
-            main_.setInfos(Localisation::Txt_SuppMess_a_ete_annulee());
+            views_.status.setInfos(Localisation::Txt_SuppMess_a_ete_annulee());
             Fncts::Pause(st_.ValSlidPause + 1);
         } else {
-            main_.JouerSon(QStringLiteral("Msg"), true);
+            sounds_.JouerSon(QStringLiteral("Msg"), true);
         }
     }
     if (!st_.TampAlerte.isEmpty()) {
@@ -266,27 +266,27 @@ void Engine::TimerFinSuppMess_Action()
         }
     }
     st_.SupprOn = false;
-    main_.setPurgeButtonCaption(Localisation::Btn_Purger());
+    views_.status.setPurgeCaption(Localisation::Btn_Purger());
     if (noFetchFollows()) {
-        main_.setInfos(autoFetchArmed() ? nextFetchText() : Localisation::Txt_Deconnecte());
+        views_.status.setInfos(autoFetchArmed() ? nextFetchText() : Localisation::Txt_Deconnecte());
         st_.BtnSupprMessOn = false;
         Fncts::ArretUrg = false;
         Fncts::DrapMenu = true;
-        main_.EnableMenuBoutons();
+        views_.interface.inputsChanged();
     } else {
         st_.BtnSupprMessOn = false;
         BevBtnRelAct(st_.CpteArelever + 3, st_.DrapRelAuto);
     }
     if (wm_.CheckBoxLappApPurge && !st_.EndNow)
         openMailApplication();
-    main_.RefreshPtitRond();
+    views_.messages.refreshDot();
 }
 
 void Engine::openMailApplication()
 {
-    const platform::FileItem item = Fncts::GetFitemAbsPath(main_.mailAppAbsolutePath(), false);
+    const platform::FileItem item = Fncts::GetFitemAbsPath(desktop_.mailAppAbsolutePath(), false);
     if (Fncts::PasNil_Existe_Alias(item, true)) {
-        main_.openWithSystem(item);
+        desktop_.openWithSystem(item);
         return;
     }
     Fncts::BeepNbT(1);
@@ -297,7 +297,7 @@ void Engine::openMailApplication()
     box.iconKind = 0;
     Fncts::AskDialogBox(box);
     wm_.CheckBoxLappApPurge = false;
-    main_.fieldChanged(MainWindowPort::Field::CheckBoxLappApPurge);
+    wm_.notifyField(WinMainModel::Field::CheckBoxLappApPurge);
 }
 
 } // namespace engine

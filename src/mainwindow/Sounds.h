@@ -12,6 +12,7 @@
 // (another format, a damaged file) gives way to the built-in sound.
 #include "platform/FileItem.h"
 #include "platform/Sound.h"
+#include "toolkit/SoundPort.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,7 @@ const QStringList &SonExt();
 // use and kept by the box for the rest of the run, so that a volume set on
 // one holds for every later play of it. The box, not a static, owns them:
 // they go with the main window, while the application still exists.
-class SoundBox {
+class SoundBox : public SoundPort {
 public:
     using SoundPtr = std::shared_ptr<platform::Sound>;
     // Hands a sound to the player (Fncts::PlayT unless a test installs
@@ -52,7 +53,7 @@ public:
     // Plays the named sound (WinMain.JouerSon): the user's file when there
     // is one, else the built-in sound. A name that is none of the eight and
     // has no user file is reported as a program error; nothing plays.
-    void JouerSon(const QString &name, bool wait);
+    void JouerSon(const QString &name, bool wait) override;
 
     // The user sound folder as the first sound worked it out (the item
     // itself, a link kept as a link); none before the first sound.

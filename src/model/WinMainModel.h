@@ -8,14 +8,19 @@
 #include "model/ParamCpte.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
-class WinMainModel {
+class WinMainModel : public QObject {
+    Q_OBJECT
 public:
     WinMainModel() = default;
-    WinMainModel(const WinMainModel &) = delete;
-    WinMainModel &operator=(const WinMainModel &) = delete;
+
+    // The option fields the logic may change after the user typed them;
+    // the view shows the new value when told (fieldChanged).
+    enum class Field { EditFieldNbLignCharg, EdFieldAutoRelDelai, CheckBoxLappApPurge };
+    void notifyField(Field field) { Q_EMIT fieldChanged(field); }
 
     // ---- Accounts ----------------------------------------------------------
     AccountTable accounts;
@@ -60,7 +65,34 @@ public:
     bool SegButtDetails = false;      // details window shown
     bool SegButtConnect = false;      // session window shown
     bool SegButtCpteMess = false;     // counter window shown
+    bool SegButtAffLog = false;       // history window shown (not saved)
+
+    // The bottom bar's toggles, set by the logic: the view follows.
+    enum class Toggle { Details, Connect, CpteMess, AffLog };
+    bool &toggle(Toggle which)
+    {
+        switch (which) {
+        case Toggle::Details:
+            return SegButtDetails;
+        case Toggle::Connect:
+            return SegButtConnect;
+        case Toggle::CpteMess:
+            return SegButtCpteMess;
+        case Toggle::AffLog:
+            break;
+        }
+        return SegButtAffLog;
+    }
+    void setToggle(Toggle which, bool on)
+    {
+        toggle(which) = on;
+        Q_EMIT toggleChanged(which, on);
+    }
 
     // ---- Dates ------------------------------------------------------------------
     DateHeaders dates;
+
+Q_SIGNALS:
+    void fieldChanged(WinMainModel::Field field);
+    void toggleChanged(WinMainModel::Toggle which, bool on);
 };

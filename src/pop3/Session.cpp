@@ -33,20 +33,19 @@ qint64 now()
 
 } // namespace
 
-void AffIDs(DetailsPort &details, const QString &sent, const QString &received)
+void AffIDs(DetailsState &details, const QString &sent, const QString &received)
 {
-    details.setIDs(sent, received);
+    details.setIds(sent, received);
     if (sent.isEmpty() || received.isEmpty())
         return;
     if (sent.trimmed().toLongLong() == received.trimmed().toLongLong())
-        details.setTestSign(QStringLiteral("="), kSignEqual);
+        details.setSign(QStringLiteral("="), DetailsState::Sign::Equal);
     else
-        details.setTestSign(QStringLiteral("≠"), kSignDiffer);
+        details.setSign(QStringLiteral("≠"), DetailsState::Sign::Differ);
 }
 
 Pop3Session::Pop3Session(SessionContext ctx, ClientFactory factory)
-    : wm_(ctx.wm), st_(ctx.st), answers_(ctx.answers), main_(ctx.main), details_(ctx.details),
-      sessionWindow_(ctx.sessionWindow),
+    : wm_(ctx.wm), st_(ctx.st), answers_(ctx.answers), views_(ctx.views), sounds_(ctx.sounds),
       pacing_(ctx.pacing), factory_(std::move(factory))
 {
     socket_ = factory_();
@@ -331,7 +330,7 @@ void Pop3Session::renewSessionWindow()
     auto end = qScopeGuard([this] { st_.ResetSocket = false; });
     timerConnect_.cancel();
     timerError_.cancel();
-    sessionWindow_.recreateSessionWindow();
+    views_.satellites.sessionEnded();
     // The old socket goes with its window; whatever it still had to say is
     // dropped with it.
     socket_ = factory_();
@@ -357,7 +356,7 @@ void Pop3Session::TCPSocketPop3_ConnectionEstablished()
     st_.Connecte = true;
     if (!accountSet())
         return;
-    main_.setInfos(Localisation::Txt_ConnexAuthentif() + accountName());
+    views_.status.setInfos(Localisation::Txt_ConnexAuthentif() + accountName());
     const bool tls = socket_->SSLConnected();
     const bool wanted = wm_.accounts.at(st_.CpteActuel).SecureSLin;
     if (tls != wanted) {
@@ -373,7 +372,7 @@ void Pop3Session::TCPSocketPop3_LoginSuccessful()
     if (!st_.ConnectEnCours || !accountSet())
         return;
     Fncts::Pause(st_.ValSlidPause);
-    main_.setInfos(Localisation::Txt_Connexion_etablie_avec() + accountName());
+    views_.status.setInfos(Localisation::Txt_Connexion_etablie_avec() + accountName());
     Fncts::Pause(st_.ValSlidPause);
     if (!st_.SupprOn) {
         socket_->CountMessages();
@@ -390,7 +389,7 @@ void Pop3Session::TCPSocketPop3_MessageCount(qint64 count)
         return;
     const int n = int(std::clamp<qint64>(count, 0, std::numeric_limits<int>::max()));
     wm_.accounts[st_.CpteActuel].NbMessage = n;
-    main_.setInfos(QString::number(n) + Localisation::Txt_message_sur_le_cpte() + accountName());
+    views_.status.setInfos(QString::number(n) + Localisation::Txt_message_sur_le_cpte() + accountName());
     // The unique ids, so that a later purge can prove which message it
     // deletes; the session counts as open once they are in.
     socket_->RetrieveUniqueIds();
@@ -451,7 +450,7 @@ void Pop3Session::TCPSocketPop3_Disconnected()
         Fncts::Pause(pacing_.disconnectedPauseTicks);
         Fncts::Pause(st_.ValSlidPause);
         if (st_.ConnectEnCours && !Fncts::ArretUrg)
-            main_.setInfos(Localisation::Txt_PasDeReponse() + accountName());
+            views_.status.setInfos(Localisation::Txt_PasDeReponse() + accountName());
     }
 }
 
@@ -465,7 +464,7 @@ void Pop3Session::TCPSocketPop3_ServerError(qint64 code, const QString &text, qi
 
 void Pop3Session::TCPSocketPop3_TopLinesRetrieved(qint64 number, const platform::MailMessage &message)
 {
-    AffIDs(details_, QString::number(st_.IdMessage), QString::number(number));
+    AffIDs(views_.details, QString::number(st_.IdMessage), QString::number(number));
     if (number != st_.IdMessage)
         st_.ErreurID = true;
     const bool awaited = st_.ReceptEnCours;
@@ -498,7 +497,7 @@ void Pop3Session::ServeurErr()
 
     int answer = 2;
     if (reporting()) {
-        main_.setInfos(Localisation::Txt_Erreur() + QString::number(st_.CodeErrNo) + Localisation::Txt_sur() + name);
+        views_.status.setInfos(Localisation::Txt_Erreur() + QString::number(st_.CodeErrNo) + Localisation::Txt_sur() + name);
         Fncts::BeepNbT(1);
         if (st_.DrapRelAuto) {
             answer = 1;
@@ -532,12 +531,12 @@ void Pop3Session::ServeurErr()
             st_.DrapRelanceThread = false;
             st_.DeconnectEnCours = true;
             if (reporting())
-                main_.setInfos(Localisation::Txt_Deconnexion_de() + name);
+                views_.status.setInfos(Localisation::Txt_Deconnexion_de() + name);
             socket_->DisconnectFromServer();
         }
     } else {
         if (reporting())
-            main_.setInfos(Localisation::Txt_Deconnecte_de() + name);
+            views_.status.setInfos(Localisation::Txt_Deconnecte_de() + name);
         st_.Connecte = false;
     }
 }
@@ -558,7 +557,7 @@ void Pop3Session::TraitArretUrg()
     } else {
         st_.ArretUrg2 = true;
     }
-    main_.JouerSon(QStringLiteral("Zoum"), true);
+    sounds_.JouerSon(QStringLiteral("Zoum"), true);
     Fncts::Pause(pacing_.stopPauseTicks);
     platform::Worker *w = st_.runningWorker();
     if (w)

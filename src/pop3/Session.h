@@ -46,9 +46,8 @@ struct SessionContext {
     WinMainModel &wm;
     EngineState &st;
     SessionAnswers &answers;
-    MainWindowPort &main;
-    DetailsPort &details;
-    SessionWindowPort &sessionWindow;
+    ViewStates &views;
+    SoundPort &sounds;
     const Pacing &pacing;
 };
 
@@ -115,9 +114,8 @@ private:
     WinMainModel &wm_;
     EngineState &st_;
     SessionAnswers &answers_;
-    MainWindowPort &main_;
-    DetailsPort &details_;
-    SessionWindowPort &sessionWindow_;
+    ViewStates &views_;
+    SoundPort &sounds_;
     const Pacing &pacing_;
     ClientFactory factory_;
     std::unique_ptr<platform::Pop3Client> socket_;

@@ -254,11 +254,14 @@ struct PrefsStore::GlobalKey {
     std::function<std::optional<QString>()> write;
 };
 
-PrefsStore::PrefsStore(AppSettings &app, WinMainModel &win, const AppText &text, PrefsWindows &windows)
+PrefsStore::PrefsStore(AppSettings &app, WinMainModel &win, const AppText &text, ViewStates &views,
+                       PrefsDesktop &desktop, QSize minimumSize)
     : app_(app)
     , win_(win)
     , text_(text)
-    , windows_(windows)
+    , views_(views)
+    , desktop_(desktop)
+    , minimumSize_(minimumSize)
 {
 }
 
@@ -282,7 +285,7 @@ bool PrefsStore::PrefsCharger()
             break;
         }
     }
-    windows_.CtrlFenetrOuv();
+    desktop_.CtrlFenetrOuv();
 
     // Defaults of the settings that the file may change.
     const AppSettings d;
@@ -346,20 +349,20 @@ bool PrefsStore::PrefsCharger()
     }
 
     app_.VolumeSon = VrifVolume(st.volume);
-    windows_.applySoundVolume(app_.VolumeSon);
+    views_.mainWindow.setVolume(app_.VolumeSon);
 
     const QRect r = st.mainRect;
-    const QSize minimum = windows_.mainWindowMinimumSize();
-    const QSize screen = windows_.mainScreenSize();
+    const QSize minimum = minimumSize_;
+    const QSize screen = desktop_.mainScreenSize();
     const bool fits = r.left() >= 0 && r.top() >= 20 && r.width() >= minimum.width() && r.height() >= minimum.height()
         && qint64(r.left()) + r.width() <= screen.width() && qint64(r.top()) + r.height() <= screen.height();
     app_.WinMainC = fits ? r : kDefaultMainRect;
-    windows_.placeMainWindow(app_.WinMainC);
+    views_.mainWindow.place(app_.WinMainC);
 
     win_.StaticTextSep = st.splitter;
-    windows_.SeparFenetres(st.splitter);
-    windows_.DetailsRePosFenetr(!st.detailsRead);
-    windows_.SocketRePosFenetr(!st.socketRead);
+    views_.mainWindow.setSplitter(st.splitter);
+    views_.satellites.placeDetails(!st.detailsRead);
+    views_.satellites.placeSocket(!st.socketRead);
 
     const bool firstUse = st.stored == 0;
     if (firstUse) {
@@ -378,7 +381,7 @@ bool PrefsStore::PrefsCharger()
     }
 
     if (st.counterShown)
-        windows_.AffCpteMess(app_.WinCptMessGlobal);
+        views_.satellites.showCounter(app_.WinCptMessGlobal);
 
     // The launch password counts only with the "Date Launch" line saved
     // with it. A record that fails that check but still has its three
@@ -472,7 +475,7 @@ std::vector<PrefsStore::GlobalKey> PrefsStore::globalKeys(LoadState &st, QString
 {
     AppSettings &app = app_;
     WinMainModel &win = win_;
-    PrefsWindows &windows = windows_;
+    ViewStates &views = views_;
     using V = std::optional<QString>;
     auto boolKey = [](QStringView key, bool &target) {
         return GlobalKey{key, [&target](const QString &v) { target = boolOf(v); }, [&target]() -> V { return textOf(target); }};
@@ -495,12 +498,12 @@ std::vector<PrefsStore::GlobalKey> PrefsStore::globalKeys(LoadState &st, QString
     };
     // A window's left and top, set at once; the writer copies the rectangle
     // its caller put in saved.
-    auto placeKey = [&windows](QStringView key, void (PrefsWindows::*setPlace)(int, int), bool &read,
-                               QString &saved) {
+    auto placeKey = [&views](QStringView key, void (SatelliteState::*setPlace)(int, int), bool &read,
+                             QString &saved) {
         return GlobalKey{key,
-                         [&windows, setPlace, &read](const QString &v) {
+                         [&views, setPlace, &read](const QString &v) {
                              const QStringList f = v.split(u',');
-                             (windows.*setPlace)(fieldOf(f, 0), fieldOf(f, 1));
+                             (views.satellites.*setPlace)(fieldOf(f, 0), fieldOf(f, 1));
                              read = true;
                          },
                          [&saved]() -> V { return oneLine(saved); }};
@@ -542,9 +545,9 @@ std::vector<PrefsStore::GlobalKey> PrefsStore::globalKeys(LoadState &st, QString
          }},
         boolKey(u"Fenetr Main Visibl", app.WMvisible),
         {u"Fenetre WinMain", [&st](const QString &v) { st.mainRect = rectangleOf(v); },
-         [&app, &windows]() -> V {
+         [&app, &views]() -> V {
              if (app.WinMainC.width() == 0 && app.WinMainC.height() == 0)
-                 windows.restoreMainWindow();
+                 views.mainWindow.restore();
              return textOf(app.WinMainC);
          }},
         rectKey(u"Fenetre WinLog", app.WinLogC),
@@ -592,9 +595,9 @@ std::vector<PrefsStore::GlobalKey> PrefsStore::globalKeys(LoadState &st, QString
          [&app]() -> V { return oneLine(app.MemParamSauv[0]); }},
         rectKey(u"Fenetre CpteMess", app.WinCpteMessC),
         boolKey(u"Aff Details", win.SegButtDetails),
-        placeKey(u"Fenetre Details", &PrefsWindows::setDetailsPlace, st.detailsRead, app.MemParamSauv[1]),
+        placeKey(u"Fenetre Details", &SatelliteState::setDetailsPlace, st.detailsRead, app.MemParamSauv[1]),
         boolKey(u"Aff Socket", win.SegButtConnect),
-        placeKey(u"Fenetre Socket", &PrefsWindows::setSocketPlace, st.socketRead, app.MemParamSauv[2]),
+        placeKey(u"Fenetre Socket", &SatelliteState::setSocketPlace, st.socketRead, app.MemParamSauv[2]),
         boolKey(u"Mots Filtres en Gras", app.MotsGras),
         boolKey(u"Pas Quit quand Close", app.PasQuitQdClose),
         boolKey(u"Auto Activ WinMain", app.AutoActivWin),

@@ -9,6 +9,7 @@
 // regard to case, only the first " :@: " of a line splits it, and a line
 // the reader does not know changes nothing.
 #include "model/AppSettings.h"
+#include "model/ViewState.h"
 #include "model/WinMainModel.h"
 
 #include <QRect>
@@ -29,34 +30,17 @@ inline constexpr char16_t kPrefsBackupName[] = u"Quillamorant Prefs.txt.bak";
 inline constexpr int kTailleTextListesRows = 8;
 inline constexpr int kTailleTextEdFieldRows = 11;
 
-// What loading and saving the preferences ask of the windows. The main
-// window implements it; tests use a fake.
-class PrefsWindows {
+// The two questions loading the preferences asks of the desktop; what the
+// load gives the windows goes through the program's state objects. The
+// running program implements it; tests use a fake.
+class PrefsDesktop {
 public:
-    virtual ~PrefsWindows() = default;
+    virtual ~PrefsDesktop() = default;
     // Reports, as a developer error, any window opened before the tooltip
     // switch was read; only the main window may exist.
     virtual void CtrlFenetrOuv() = 0;
-    virtual QSize mainWindowMinimumSize() const = 0;
+    // The main screen's size, which the main window's stored place must fit.
     virtual QSize mainScreenSize() const = 0;
-    // Gives the main window this place and size.
-    virtual void placeMainWindow(const QRect &rect) = 0;
-    // Brings back a minimised main window; AppSettings::WinMainC follows.
-    virtual void restoreMainWindow() = 0;
-    // Puts the splitter at position (the window bounds it to its height).
-    virtual void SeparFenetres(int position) = 0;
-    // Left and top of the details and session windows.
-    virtual void setDetailsPlace(int left, int top) = 0;
-    virtual void setSocketPlace(int left, int top) = 0;
-    // The windows' placement after the load: under the main window when
-    // below, else where they are; pulled onto the main screen in both cases.
-    virtual void DetailsRePosFenetr(bool below) = 0;
-    virtual void SocketRePosFenetr(bool below) = 0;
-    // Applies the program's sound volume (0..100) to its sounds.
-    virtual void applySoundVolume(int volume) = 0;
-    // Shows the counter window: the one floating above all applications
-    // when global, else the program's own.
-    virtual void AffCpteMess(bool global) = 0;
 };
 
 // The loader's reading of a number: the decimal number at the start of the
@@ -69,7 +53,10 @@ QString DateSql(const QDateTime &date);
 
 class PrefsStore {
 public:
-    PrefsStore(AppSettings &app, WinMainModel &win, const AppText &text, PrefsWindows &windows);
+    // minimumSize: the main window's smallest size, which its stored size
+    // must reach.
+    PrefsStore(AppSettings &app, WinMainModel &win, const AppText &text, ViewStates &views, PrefsDesktop &desktop,
+               QSize minimumSize);
 
     // Reads the preferences file of the data folder into the settings, the
     // main window's model and the account table (which it replaces). A
@@ -99,7 +86,9 @@ private:
     AppSettings &app_;
     WinMainModel &win_;
     const AppText &text_;
-    PrefsWindows &windows_;
+    ViewStates &views_;
+    PrefsDesktop &desktop_;
+    QSize minimumSize_;
     // The file was there at load time but could not be read: its bytes must
     // be kept before this run first replaces it.
     bool keepUnreadFile_ = false;

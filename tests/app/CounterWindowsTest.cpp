@@ -4,6 +4,7 @@
 #include "app/CounterWindows.h"
 
 #include "model/AppSettings.h"
+#include "model/ViewState.h"
 #include "model/WinMainModel.h"
 #include "pop3/EngineState.h"
 #include "pop3ui/FakeHost.h"
@@ -54,7 +55,7 @@ protected:
             wm.accounts[i].UserCpte = QStringLiteral("account %1").arg(i);
             wm.accounts[i].NbMessage = counts[i];
         }
-        driver = std::make_unique<counters::CounterWindows>(wm, settings, st, sat, host);
+        driver = std::make_unique<counters::CounterWindows>(wm, settings, st, views, sat, host);
     }
     void TearDown() override
     {
@@ -90,6 +91,7 @@ protected:
     WinMainModel wm;
     AppSettings settings;
     engine::EngineState st;
+    ViewStates views;
     testsupport::FakeSatelliteHost sat;
     FakeCounterHost host;
     std::unique_ptr<counters::CounterWindows> driver;
@@ -162,7 +164,7 @@ TEST_F(CounterWindowsDriver, ShowCloseAndSwap)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        driver = std::make_unique<counters::CounterWindows>(wm, settings, st, sat, host);
+        driver = std::make_unique<counters::CounterWindows>(wm, settings, st, views, sat, host);
         host.toggle = false;
         settings.WinCptMessGlobal = c.openBefore == Global;
         wm.accounts[0].UserCpte = QStringLiteral("account 0");
@@ -216,7 +218,7 @@ TEST_F(CounterWindowsDriver, RowRequests)
         const int initial[] = {-1, 0, 12};
         for (int i = 0; i < 3; ++i)
             wm.accounts[i].NbMessage = initial[i];
-        driver = std::make_unique<counters::CounterWindows>(wm, settings, st, sat, host);
+        driver = std::make_unique<counters::CounterWindows>(wm, settings, st, views, sat, host);
         host.toggle = false;
         CounterWindow *w = open(false);
         ASSERT_NE(w, nullptr);
@@ -308,7 +310,7 @@ TEST_F(CounterWindowsDriver, PlaceAtOpening)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         settings.WinCpteMessC = c.stored;
-        driver = std::make_unique<counters::CounterWindows>(wm, settings, st, sat, host);
+        driver = std::make_unique<counters::CounterWindows>(wm, settings, st, views, sat, host);
         host.toggle = false;
         CounterWindow *w = open(false);
         ASSERT_NE(w, nullptr);
@@ -339,7 +341,7 @@ TEST_F(CounterWindowsDriver, CloseProtocolAndToggle)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::BeepCounter beeps;
-        driver = std::make_unique<counters::CounterWindows>(wm, settings, st, sat, host);
+        driver = std::make_unique<counters::CounterWindows>(wm, settings, st, views, sat, host);
         host.toggle = false;
         settings.WinCpteMessC = QRect(-1, -1, 0, 0);
         CounterWindow *w = open(false);

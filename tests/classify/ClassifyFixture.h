@@ -4,6 +4,7 @@
 #include "classify/Classifier.h"
 #include "classify/Counters.h"
 #include "model/AppSettings.h"
+#include "model/ViewState.h"
 #include "model/WinMainModel.h"
 #include "support/BeepCounter.h"
 #include "support/ErrorCapture.h"
@@ -16,11 +17,36 @@
 
 namespace classifytest {
 
-struct FakeMainPort : classify::MainPort {
-    explicit FakeMainPort(WinMainModel &wm) : wm(wm) {}
+// Records what the classification shows through the state objects.
+struct FakeMainPort : QObject {
+    explicit FakeMainPort(WinMainModel &wm) : wm(wm)
+    {
+        const MessageViewState &m = views.messages;
+        connect(&m, &MessageViewState::sourcePaneChanged, this, [this] {
+            pane = views.messages.sourcePane();
+            ++paneWrites;
+        });
+        connect(&m, &MessageViewState::dotChanged, this, [this] { ++dotRefreshes; });
+        connect(&m, &MessageViewState::resortRequested, this, [this] {
+            ++sorts;
+            freeAtSort.append(Fncts::DrapMenu);
+        });
+        connect(&views.interface, &InterfaceState::inputsChangedSignal, this, [this] {
+            ++enables;
+            freeAtEnable.append(Fncts::DrapMenu);
+            // The purge button's input is the spam count as it stands now.
+            purgeEnabled = this->wm.NbSpam > 0;
+            ++purgeWrites;
+        });
+        connect(&views.details, &DetailsState::changed, this, [this] {
+            nbSpamText = views.details.nbSpamText();
+            nbSpamHelpTag = views.details.nbSpamHelpTag();
+        });
+    }
     WinMainModel &wm;
+    ViewStates views;
 
-    classify::PaneContent pane;
+    PaneContent pane;
     int paneWrites = 0;
     int dotRefreshes = 0;
     int sorts = 0;
@@ -34,29 +60,8 @@ struct FakeMainPort : classify::MainPort {
     QString nbSpamText;
     QString nbSpamHelpTag;
 
-    void setSourcePane(const classify::PaneContent &content) override
-    {
-        pane = content;
-        ++paneWrites;
-    }
-    void RefreshPtitRond() override { ++dotRefreshes; }
-    void sortMessageList() override
-    {
-        ++sorts;
-        freeAtSort.append(Fncts::DrapMenu);
-    }
-    void EnableMenuBoutons() override
-    {
-        ++enables;
-        freeAtEnable.append(Fncts::DrapMenu);
-    }
-    void setPurgeButtonEnabled(bool enabled) override
-    {
-        purgeEnabled = enabled;
-        ++purgeWrites;
-    }
-    // What the main window's reset does to the model.
-    void ResetListe(bool all) override
+    // What the jobs' reset does to the model.
+    void ResetListe(bool all)
     {
         resets.append(all);
         if (all)
@@ -68,8 +73,6 @@ struct FakeMainPort : classify::MainPort {
         wm.PtitRond = 1;
         pane = {};
     }
-    void setNbSpamText(const QString &text) override { nbSpamText = text; }
-    void setNbSpamHelpTag(const QString &text) override { nbSpamHelpTag = text; }
 };
 
 // The fetch worker: while "running", requests are recorded and handed to
@@ -101,33 +104,50 @@ struct Msg {
     QByteArray source; // the TOP answer, when a test needs the source form
 };
 
-class ClassifyFixture {
+// The program-wide flags and captures every classification test starts
+// from: the interface free, start-up finished, beeps and internal errors
+// counted. The flags are put back at the end.
+class ClassifyGuards {
 public:
-    ClassifyFixture()
-        : port(wm)
-        , classifier(wm, settings, port, worker)
+    ClassifyGuards()
     {
         previousDrapMenu_ = Fncts::DrapMenu;
         previousAinitProg_ = Fncts::AinitProg;
         Fncts::DrapMenu = true;
         Fncts::AinitProg = true;
-        ParamCpte account;
-        account.UserCpte = QStringLiteral("Main");
-        account.UserEmail = QStringLiteral("me@example.com");
-        wm.accounts.append(account);
-        worker.perform = [this](int code, const QString &text) { classifier.performWindowStep(code, text); };
     }
-    ~ClassifyFixture()
+    ~ClassifyGuards()
     {
         Fncts::DrapMenu = previousDrapMenu_;
         Fncts::AinitProg = previousAinitProg_;
+    }
+
+    testsupport::ScopedVirtualClock clock;
+    testsupport::BeepCounter beeps;
+    testsupport::ErrorCapture errors;
+
+private:
+    bool previousDrapMenu_ = false;
+    bool previousAinitProg_ = false;
+};
+
+// Messages in a model's list as a fetch leaves them, with the one account
+// they belong to.
+class MessageRows {
+public:
+    explicit MessageRows(WinMainModel &model) : wm_(model)
+    {
+        ParamCpte account;
+        account.UserCpte = QStringLiteral("Main");
+        account.UserEmail = QStringLiteral("me@example.com");
+        wm_.accounts.append(account);
     }
 
     // Appends a row and its record; the account's message count and
     // NbTousMess follow the list, as after the end-of-fetch recount.
     int add(const Msg &m)
     {
-        MessageList &list = wm.ListBoxMessages;
+        MessageList &list = wm_.ListBoxMessages;
         const int row = list.addRow();
         const int no = int(list.records().size()) + 1;
         list.setCell(row, MsgCol::No, QString::number(no));
@@ -146,46 +166,56 @@ public:
         r.EmailTaille = QStringLiteral("1 234");
         r.EmailDate = QDateTime(QDate(2024, 3, 5), QTime(10, 30));
         list.appendRecord(r);
-        if (wm.validAccount(m.account)) {
-            int &count = wm.accounts[m.account].NbMessage;
+        if (wm_.validAccount(m.account)) {
+            int &count = wm_.accounts[m.account].NbMessage;
             count = std::max(count, 0) + 1;
         }
-        wm.NbTousMess = list.rowCount();
+        wm_.NbTousMess = list.rowCount();
         return row;
     }
 
-    QStringList markers() const
-    {
-        QStringList out;
-        for (int r = 0; r < wm.ListBoxMessages.rowCount(); ++r)
-            out << wm.ListBoxMessages.cell(r, MsgCol::MarqueMess);
-        return out;
-    }
-    QStringList verdicts() const
-    {
-        QStringList out;
-        for (int r = 0; r < wm.ListBoxMessages.rowCount(); ++r)
-            out << wm.ListBoxMessages.cell(r, MsgCol::VerdictMess);
-        return out;
-    }
+    QStringList markers() const { return column(MsgCol::MarqueMess); }
+    QStringList verdicts() const { return column(MsgCol::VerdictMess); }
     void select(std::initializer_list<int> rows)
     {
         for (int r : rows)
-            wm.ListBoxMessages.setSelected(r, true);
+            wm_.ListBoxMessages.setSelected(r, true);
     }
 
-    testsupport::ScopedVirtualClock clock;
-    testsupport::BeepCounter beeps;
-    testsupport::ErrorCapture errors;
+private:
+    QStringList column(int col) const
+    {
+        QStringList out;
+        for (int r = 0; r < wm_.ListBoxMessages.rowCount(); ++r)
+            out << wm_.ListBoxMessages.cell(r, col);
+        return out;
+    }
+
+    WinMainModel &wm_;
+};
+
+// A model and settings of the fixture's own, made before the rows' helper.
+struct OwnModel {
     WinMainModel wm;
     AppSettings settings;
+};
+
+// The classifier over a model of its own, with fakes of what it shows and
+// of the fetch worker.
+class ClassifyFixture : public ClassifyGuards, public OwnModel, public MessageRows {
+public:
+    ClassifyFixture()
+        : MessageRows(wm)
+        , port(wm)
+        , classifier(wm, settings, port.views, worker)
+    {
+        worker.perform = [this](int code, const QString &text) { classifier.performWindowStep(code, text); };
+        classifier.ResetListe = [this](bool all) { port.ResetListe(all); };
+    }
+
     FakeMainPort port;
     FakeWorker worker;
     classify::Classifier classifier;
-
-private:
-    bool previousDrapMenu_ = false;
-    bool previousAinitProg_ = false;
 };
 
 } // namespace classifytest

@@ -1,43 +1,56 @@
 #include "classify/WordListEditing.h"
 
 #include "classify/WordLists.h"
+#include "model/ViewState.h"
 #include "model/WinMainModel.h"
 #include "support/BeepCounter.h"
 #include "support/ErrorCapture.h"
 #include "support/VirtualClock.h"
 #include "toolkit/Fncts.h"
 
+#include <QSignalBlocker>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 // Records every request of the editing, in order, as short texts.
-class FakePort final : public WordListPort {
+class FakePort final : public QObject, public SoundPort {
 public:
-    QString fieldText(WordListId list) const override { return field[int(list)]; }
-    void setFieldText(WordListId list, const QString &text) override
+    FakePort()
     {
-        field[int(list)] = text;
-        events.append(name(list) + QStringLiteral(" field=") + text);
+        const WordListViewState &w = views.wordLists;
+        connect(&w, &WordListViewState::fieldTextChanged, this, [this](WordListId list, const QString &text) {
+            events.append(name(list) + QStringLiteral(" field=") + text);
+        });
+        connect(&w, &WordListViewState::scrollRowToTopRequested, this, [this](WordListId list, int row) {
+            events.append(name(list) + QStringLiteral(" top ") + QString::number(row));
+        });
+        connect(&w, &WordListViewState::scrollToEndRequested, this,
+                [this](WordListId list) { events.append(name(list) + QStringLiteral(" end")); });
+        connect(&views.messages, &MessageViewState::clearSourceSelectionRequested, this,
+                [this] { events.append(QStringLiteral("source cleared")); });
     }
-    void scrollRowToTop(WordListId list, int row) override
+    void JouerSon(const QString &sound, bool) override { events.append(QStringLiteral("sound ") + sound); }
+    WordListContext context()
     {
-        events.append(name(list) + QStringLiteral(" top ") + QString::number(row));
+        return {views.wordLists, views.messages, *this, [this] { events.append(QStringLiteral("reclassify")); }};
     }
-    void scrollToEnd(WordListId list) override { events.append(name(list) + QStringLiteral(" end")); }
-    QString sourceSelectedText() const override { return sourceSelection; }
-    void clearSourceSelection() override
-    {
-        sourceSelection.clear();
-        events.append(QStringLiteral("source cleared"));
-    }
-    void JouerSon(const QString &sound) override { events.append(QStringLiteral("sound ") + sound); }
-    void VerifierMessages() override { events.append(QStringLiteral("reclassify")); }
 
     static QString name(WordListId list) { return list == WordListId::Bloquer ? QStringLiteral("B") : QStringLiteral("P"); }
+    static WordListId id(int i) { return i == 0 ? WordListId::Bloquer : WordListId::Passer; }
 
-    QString field[2];
-    QString sourceSelection;
+    // The field under list i (0 block, 1 pass), as the user typed it.
+    QString field(int i) const { return views.wordLists.fieldText(id(i)); }
+    void setField(int i, const QString &text)
+    {
+        const QSignalBlocker quiet(&views.wordLists);
+        views.wordLists.setFieldText(id(i), text);
+    }
+    QString sourceSelection() const { return views.messages.sourceSelection(); }
+    void setSourceSelection(const QString &text) { views.messages.setSourceSelection(text); }
+
+    ViewStates views;
     QStringList events;
 };
 
@@ -67,7 +80,7 @@ protected:
     testsupport::BeepCounter beeps;
     WinMainModel model;
     FakePort port;
-    WordListEditing editing{model, port};
+    WordListEditing editing{model, port.context()};
     bool savedDrapMenu = false;
 };
 
@@ -112,9 +125,9 @@ TEST_F(WordListEditingTest, PlusAddsANewWordOrPointsAtTheOneThere)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         start(c.words, {2});
-        port.field[0] = c.field;
-        port.field[1] = QStringLiteral("pass field");
-        port.sourceSelection = c.source;
+        port.setField(0, c.field);
+        port.setField(1, QStringLiteral("pass field"));
+        port.setSourceSelection(c.source);
         port.events.clear();
         beeps.at.clear();
 
@@ -126,9 +139,9 @@ TEST_F(WordListEditingTest, PlusAddsANewWordOrPointsAtTheOneThere)
         EXPECT_EQ(beeps.count(), c.beeps);
         EXPECT_EQ(port.events, c.events);
         // A refused word leaves the field and the source pane as they were.
-        EXPECT_EQ(port.field[0], c.added.isEmpty() ? c.field : QString());
-        EXPECT_EQ(port.sourceSelection, c.added.isEmpty() ? c.source : QString());
-        EXPECT_EQ(port.field[1], QStringLiteral("pass field"));
+        EXPECT_EQ(port.field(0), c.added.isEmpty() ? c.field : QString());
+        EXPECT_EQ(port.sourceSelection(), c.added.isEmpty() ? c.source : QString());
+        EXPECT_EQ(port.field(1), QStringLiteral("pass field"));
         EXPECT_TRUE(model.DicoPasser.isEmpty());
     }
 }
@@ -136,13 +149,13 @@ TEST_F(WordListEditingTest, PlusAddsANewWordOrPointsAtTheOneThere)
 TEST_F(WordListEditingTest, PlusWithBothKeysSortsAndNothingElse)
 {
     start({"pear", "apple", "fig", "apple"}, {0});
-    port.field[0] = QStringLiteral("kiwi");
+    port.setField(0, QStringLiteral("kiwi"));
     editing.PushButtBloquerPlus_Pressed(true, true);
     EXPECT_EQ(model.DicoBloquer, QStringList({"apple", "apple", "fig", "pear"}));
     EXPECT_EQ(editing.ListBoxMotsBloquer().selectedRows(), QList<int>({3}));
     EXPECT_EQ(beeps.count(), 0);
     EXPECT_TRUE(port.events.isEmpty());
-    EXPECT_EQ(port.field[0], QStringLiteral("kiwi"));
+    EXPECT_EQ(port.field(0), QStringLiteral("kiwi"));
 }
 
 TEST_F(WordListEditingTest, MinusRemovesTheSelectedRows)
@@ -251,11 +264,11 @@ TEST_F(WordListEditingTest, ArrowKeysBringTheWordTheyLeadTo)
         SCOPED_TRACE(c.name);
         start(tenWords().mid(0, c.words), c.selected);
         Fncts::DrapMenu = c.drapMenu;
-        port.field[0] = QStringLiteral("before");
+        port.setField(0, QStringLiteral("before"));
         beeps.at.clear();
 
         EXPECT_FALSE(editing.ListBoxMotsBloquer_KeyDown(c.key, c.shortcutKey));
-        EXPECT_EQ(port.field[0], c.field ? QString::fromUtf8(c.field) : QStringLiteral("before"));
+        EXPECT_EQ(port.field(0), c.field ? QString::fromUtf8(c.field) : QStringLiteral("before"));
         EXPECT_EQ(beeps.count(), c.beeps);
         EXPECT_EQ(editing.ListBoxMotsBloquer().selectedRows(), c.selected);
     }
@@ -268,8 +281,8 @@ TEST_F(WordListEditingTest, ClickFillsTheFieldAlwaysAndFocusClearsOnlyItsOwnList
     Fncts::DrapMenu = false;
     EXPECT_FALSE(editing.ListBoxMotsBloquer_CellPressed(1));
     EXPECT_FALSE(editing.ListBoxMotsPasser_CellPressed(5));
-    EXPECT_EQ(port.field[0], QStringLiteral("sex"));
-    EXPECT_EQ(port.field[1], QString());
+    EXPECT_EQ(port.field(0), QStringLiteral("sex"));
+    EXPECT_EQ(port.field(1), QString());
 
     editing.EditFieldBloquer_FocusReceived();
     EXPECT_TRUE(editing.ListBoxMotsBloquer().selectedRows().isEmpty());
@@ -280,7 +293,7 @@ TEST_F(WordListEditingTest, ClickFillsTheFieldAlwaysAndFocusClearsOnlyItsOwnList
 TEST_F(WordListEditingTest, PassListHandlersWorkOnThePassListOnly)
 {
     start({"money"}, {0}, {"example.com"});
-    port.field[1] = QStringLiteral("Example");
+    port.setField(1, QStringLiteral("Example"));
     editing.PushButtPasserPlus_Pressed(false, false);
     EXPECT_EQ(model.DicoPasser, QStringList({"example.com", "example"}));
     EXPECT_EQ(model.DicoBloquer, QStringList({"money"}));

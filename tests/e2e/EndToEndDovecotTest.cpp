@@ -140,8 +140,8 @@ TEST_F(EndToEnd, FetchPurgeAndQuitSaveEverything)
     ASSERT_EQ(c.model().accounts.size(), 2);
 
     // ---- Fetch: every message with its verdict ---------------------------------
-    ASSERT_TRUE(win.PushButtRelever->isEnabled());
-    win.PushButtRelever->click();
+    ASSERT_TRUE(win.control<QPushButton>("PushButtRelever")->isEnabled());
+    win.control<QPushButton>("PushButtRelever")->click();
     ASSERT_TRUE(st.BtnReleverMessOn);
     ASSERT_TRUE(waitFor(idle));
     const MessageList &list = c.model().ListBoxMessages;
@@ -153,15 +153,15 @@ TEST_F(EndToEnd, FetchPurgeAndQuitSaveEverything)
         expected[QString::fromLatin1(m.subject)] = QString::fromLatin1(m.verdict);
     EXPECT_EQ(markers, expected);
     EXPECT_EQ(c.model().NbSpam, 2);
-    EXPECT_TRUE(win.PushButtPurger->isEnabled());
+    EXPECT_TRUE(win.control<QPushButton>("PushButtPurger")->isEnabled());
 
     // ---- Purge: exactly the spam goes --------------------------------------------
-    win.PushButtPurger->click();
+    win.control<QPushButton>("PushButtPurger")->click();
     ASSERT_TRUE(st.BtnSupprMessOn);
     ASSERT_TRUE(waitFor(idle));
     EXPECT_EQ(server_->messageCount(QStringLiteral("alice")), 2);
     EXPECT_EQ(server_->messageCount(QStringLiteral("bob")), 1);
-    win.PushButtRelever->click();
+    win.control<QPushButton>("PushButtRelever")->click();
     ASSERT_TRUE(waitFor(idle));
     QStringList kept;
     for (int r = 0; r < list.rowCount(); ++r)

@@ -28,9 +28,9 @@ public:
     }
 
     DirectWorkerLink link;
-    classify::Classifier classifier{wm, settings, win, link};
+    classify::Classifier classifier{wm, settings, win.views, link};
     engine::JobAnswers jobAnswers{
-        engine::AnswersContext{wm, st, settings, env().app, platform::encodingUtf16(), classifier, win}};
+        engine::AnswersContext{wm, st, settings, env().app, platform::encodingUtf16(), classifier, win.views, win}};
 };
 
 } // namespace enginetest

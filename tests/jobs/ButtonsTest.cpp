@@ -44,8 +44,8 @@ TEST(Buttons, FetchMenuWhileFetchingIsEmpty)
     EXPECT_TRUE(h.engine.PushButtRelever_ConstructContextualMenu().isEmpty());
     EXPECT_TRUE(errors.texts.isEmpty());
     // A button that does not show the state is reported; the menu stays empty.
-    h.win.arrowVisible = true;
-    h.win.fetchCaption = QStringLiteral("Relever");
+    h.win.views.status.setFetchMenuArrow(true);
+    h.win.views.status.setFetchCaption(QStringLiteral("Relever"));
     EXPECT_TRUE(h.engine.PushButtRelever_ConstructContextualMenu().isEmpty());
     EXPECT_EQ(errors.texts,
               QStringList({"Error ! Please contact the authors, ConstrucContextualMenu\nShould be : Arrêter\n"

@@ -21,7 +21,7 @@ public:
     AppSettings settings;
     FakeWindows win;
     engine::FetchWorkerLink link;
-    classify::Classifier classifier{wm, settings, win, link};
+    classify::Classifier classifier{wm, settings, win.views, link};
     history::History history;
     // Each block the purge appended to the history, as the subjects of its
     // entries: "[viagra 2][viagra 4]".
@@ -35,6 +35,7 @@ protected:
         Fncts::AinitProg = true;
         wm.DicoBloquer = {QStringLiteral("viagra")};
         wm.EditFieldNbLignCharg = linesToFetch;
+        win.watch(wm);
         QObject::connect(&history, &history::History::appended, [this](const QString &block) {
             QString subjects;
             for (const QString &line : block.split(u'\n')) {
@@ -47,12 +48,12 @@ protected:
 
     engine::EngineContext context()
     {
-        return {wm, settings, env().app, platform::encodingUtf16(), classifier, link, win, win, win, history};
+        return {wm, settings, env().app, platform::encodingUtf16(), classifier, link, win.views, win, win, history};
     }
-    // The list reset the classifier asks of the main window is the engine's.
+    // The list reset the classifier asks for is the engine's.
     void resetListeBy(engine::Engine &e)
     {
-        win.resetListe = [&e](bool all) { e.ResetListe(all); };
+        classifier.ResetListe = [&e](bool all) { e.ResetListe(all); };
     }
 };
 

@@ -104,7 +104,7 @@ TEST(Fetch, LinesFieldIsBoundedAndRewritten)
         ASSERT_TRUE(h.fetch());
         EXPECT_EQ(h.wm.NbLignChargees, c.lines);
         EXPECT_EQ(h.wm.EditFieldNbLignCharg, c.shown);
-        EXPECT_EQ(h.win.fields.contains(engine::MainWindowPort::Field::EditFieldNbLignCharg), c.rewritten);
+        EXPECT_EQ(h.win.fields.contains(WinMainModel::Field::EditFieldNbLignCharg), c.rewritten);
         EXPECT_TRUE(a.calls.contains(QStringLiteral("TOP 1 %1").arg(c.lines)));
     }
 }
@@ -236,7 +236,7 @@ TEST(Fetch, AnswerForAnotherNumberMarksTheEnd)
     ASSERT_TRUE(h.fetch());
     EXPECT_TRUE(h.engine.state().ErreurID);
     EXPECT_EQ(h.win.sign, "≠");
-    EXPECT_EQ(h.win.signColor, engine::kSignDiffer);
+    EXPECT_EQ(h.win.signKind, DetailsState::Sign::Differ);
     EXPECT_EQ(h.column(MsgCol::ID), QStringList({"1", "2"}));
 }
 

@@ -98,7 +98,7 @@ TEST(FirstLines, AnswerForAnotherNumberStillMakesTheRowAndMarksTheJob)
     EXPECT_TRUE(h.st.ErreurID);
     EXPECT_EQ(h.win.idWrites.last(), "4|5");
     EXPECT_EQ(h.win.sign, "≠");
-    EXPECT_EQ(h.win.signColor, engine::kSignDiffer);
+    EXPECT_EQ(h.win.signKind, DetailsState::Sign::Differ);
 }
 
 // An answer that is not awaited, or comes after a stop or during the

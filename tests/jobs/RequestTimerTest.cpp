@@ -107,11 +107,13 @@ TEST(RequestTimer, EachRequestIsPerformedThenThePosterGoesOn)
 TEST(RequestTimer, StartupRequestRunsAfter50MsAndResumesNobody)
 {
     JobsHarness h;
+    QStringList startup;
+    h.engine.onStartup = [&startup](const QString &text) { startup << text; };
     h.engine.postStartupRequest(QStringLiteral("True"));
     h.time.scheduler.advance(49);
-    EXPECT_TRUE(h.win.startup.isEmpty());
+    EXPECT_TRUE(startup.isEmpty());
     h.time.scheduler.advance(1);
-    EXPECT_EQ(h.win.startup, QStringList{"True"});
+    EXPECT_EQ(startup, QStringList{"True"});
 }
 
 // A worker that the stop resumed before its request was performed waits

@@ -6,6 +6,7 @@
 #include "jobs/RealEngine.h"
 #include "mainwindow/LifeTestSupport.h"
 #include "mainwindow/ui/MainController.h"
+#include "mainwindow/ui/Satellites.h"
 #include "mainwindow/ui/WinMain.h"
 #include "model/AppSettings.h"
 #include "pop3/ui/WinDetails.h"
@@ -41,9 +42,6 @@ struct FakeShell : mainwindow::ShellPort {
     {
         calls << QStringLiteral("counter %1%2%3%4").arg(int(global)).arg(int(open)).arg(int(show)).arg(int(refresh));
     }
-    void RefreshCpteMess(int, int, bool) override {}
-    bool counterFetch = true;
-    void setCounterFetchEnabled(bool enabled) override { counterFetch = enabled; }
     void menusChanged() override {}
     void uncheckMainWindowItem() override { calls << QStringLiteral("uncheckMain"); }
     void showAbout() override { calls << QStringLiteral("about"); }
@@ -124,8 +122,8 @@ TEST_F(ControllerLife, FirstUseWithoutPreferences)
     start();
     // Before the end of start-up: hidden, held, disconnected, empty list.
     EXPECT_FALSE(win().isVisible());
-    EXPECT_FALSE(win().PushButtRelever->isEnabled());
-    EXPECT_EQ(win().Infos->text(), QStringLiteral("Déconnecté"));
+    EXPECT_FALSE(win().control<QPushButton>("PushButtRelever")->isEnabled());
+    EXPECT_EQ(win().control<QLabel>("Infos")->text(), QStringLiteral("Déconnecté"));
     ASSERT_TRUE(started());
 
     EXPECT_TRUE(win().isVisible());
@@ -137,10 +135,10 @@ TEST_F(ControllerLife, FirstUseWithoutPreferences)
     EXPECT_EQ(controller_->details().StaticTextFin->text(), QStringLiteral("Attente Relevé"));
     EXPECT_EQ(controller_->details().StaticTextNbSpam->text(), QStringLiteral("0 spam(s)"));
     // The interface is free with an empty list.
-    EXPECT_TRUE(win().PushButtRelever->isEnabled());
-    EXPECT_EQ(win().PushButtRelever->text(), QStringLiteral("Relever"));
-    EXPECT_FALSE(win().PushButtPurger->isEnabled());
-    EXPECT_TRUE(win().EditFieldNbLignCharg->isEnabled());
+    EXPECT_TRUE(win().control<QPushButton>("PushButtRelever")->isEnabled());
+    EXPECT_EQ(win().control<QPushButton>("PushButtRelever")->text(), QStringLiteral("Relever"));
+    EXPECT_FALSE(win().control<QPushButton>("PushButtPurger")->isEnabled());
+    EXPECT_TRUE(win().control<QLineEdit>("EditFieldNbLignCharg")->isEnabled());
     EXPECT_EQ(controller_->life().NomFenetrFront, QStringLiteral("WinMain"));
     EXPECT_THAT(errors.texts, testing::IsEmpty());
 }
@@ -329,17 +327,17 @@ TEST_F(ControllerLife, TogglesShowAndCloseTheirWindows)
     ASSERT_TRUE(started());
     shell_.calls.clear();
 
-    win().SegButtDetails->click();
+    win().control<QToolButton>("SegButtDetails")->click();
     EXPECT_TRUE(controller_->details().isVisible());
     EXPECT_TRUE(controller_->model().SegButtDetails);
-    win().SegButtDetails->click();
+    win().control<QToolButton>("SegButtDetails")->click();
     EXPECT_FALSE(controller_->details().isVisible());
 
-    win().SegButtCpteMess->click();
-    win().SegButtCpteMess->click();
+    win().control<QToolButton>("SegButtCpteMess")->click();
+    win().control<QToolButton>("SegButtCpteMess")->click();
     EXPECT_EQ(shell_.calls, (QStringList{QStringLiteral("counter 0010"), QStringLiteral("counter 0100")}));
     // No history window exists yet: its toggle cannot be switched on.
-    EXPECT_FALSE(win().SegButtAffLog->isEnabled());
+    EXPECT_FALSE(win().control<QToolButton>("SegButtAffLog")->isEnabled());
 }
 
 // Closing the details or the session window through the window manager,
@@ -355,10 +353,10 @@ TEST_F(ControllerLife, ClosingASmallWindowSwitchesItsToggleOff)
     engine::EngineState &st = controller_->engine().state();
     // The session window shows only while a session is connected.
     st.Connecte = true;
-    win().SegButtDetails->click();
-    win().SegButtConnect->click();
+    win().control<QToolButton>("SegButtDetails")->click();
+    win().control<QToolButton>("SegButtConnect")->click();
     pop3ui::WinDetails &details = controller_->details();
-    pop3ui::WinSocket &session = controller_->sessions().window();
+    pop3ui::WinSocket &session = controller_->satellites().socket();
     ASSERT_TRUE(details.isVisible());
     ASSERT_TRUE(session.isVisible());
 
@@ -368,8 +366,8 @@ TEST_F(ControllerLife, ClosingASmallWindowSwitchesItsToggleOff)
 
     EXPECT_FALSE(details.isVisible());
     EXPECT_FALSE(session.isVisible());
-    EXPECT_FALSE(win().SegButtDetails->isChecked());
-    EXPECT_FALSE(win().SegButtConnect->isChecked());
+    EXPECT_FALSE(win().control<QToolButton>("SegButtDetails")->isChecked());
+    EXPECT_FALSE(win().control<QToolButton>("SegButtConnect")->isChecked());
     EXPECT_FALSE(controller_->model().SegButtDetails);
     EXPECT_FALSE(controller_->model().SegButtConnect);
     EXPECT_EQ(exits_, 0);
@@ -378,7 +376,7 @@ TEST_F(ControllerLife, ClosingASmallWindowSwitchesItsToggleOff)
     EXPECT_EQ(beeps.count(), 0);
     EXPECT_THAT(errors.texts, testing::IsEmpty());
 
-    win().SegButtDetails->click();
+    win().control<QToolButton>("SegButtDetails")->click();
     EXPECT_TRUE(details.isVisible());
     EXPECT_TRUE(controller_->model().SegButtDetails);
     st.Connecte = false;
@@ -391,21 +389,27 @@ TEST_F(ControllerLife, APressActsOnTheCurrentState)
     writePreferences(1, true);
     start();
     ASSERT_TRUE(started());
-    ASSERT_TRUE(win().PushButtRelever->isEnabled());
+    ASSERT_TRUE(win().control<QPushButton>("PushButtRelever")->isEnabled());
     testsupport::ErrorCapture errors;
 
+    // The counter window's fetch button follows the enabling of the held
+    // interface too.
+    bool heldEnablingSent = false;
+    QObject::connect(&controller_->state().views.interface, &InterfaceState::enablingChanged, controller_.get(),
+                     [&heldEnablingSent] { heldEnablingSent = heldEnablingSent || !Fncts::DrapMenu; });
     // The quit began: the interface is held for good.
     Fncts::DrapMenu = false;
-    const QPoint at = win().PushButtRelever->rect().center();
+    const QPoint at = win().control<QPushButton>("PushButtRelever")->rect().center();
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, QPointF(at), win().PushButtRelever->mapToGlobal(QPointF(at)), Qt::LeftButton,
+        QPushButton *fetch = win().control<QPushButton>("PushButtRelever");
+        QMouseEvent e(type, QPointF(at), fetch->mapToGlobal(QPointF(at)), Qt::LeftButton,
                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
-        QApplication::sendEvent(win().PushButtRelever, &e);
+        QApplication::sendEvent(fetch, &e);
     }
     spin(50);
 
-    EXPECT_FALSE(win().PushButtRelever->isEnabled());
-    EXPECT_FALSE(shell_.counterFetch);
+    EXPECT_FALSE(win().control<QPushButton>("PushButtRelever")->isEnabled());
+    EXPECT_TRUE(heldEnablingSent);
     EXPECT_FALSE(controller_->engine().state().BtnReleverMessOn);
     EXPECT_THAT(errors.texts, testing::IsEmpty());
 }

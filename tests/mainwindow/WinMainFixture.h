@@ -1,11 +1,15 @@
 #pragma once
-// A shown main window over a model with messages, with the interface free
-// and start-up finished; beeps and internal errors are counted.
+// A shown main window over the program's state with messages in its list,
+// with the interface free and start-up finished; beeps and internal errors
+// are counted.
 #include "classify/ClassifyFixture.h"
+#include "mainwindow/MainState.h"
 #include "mainwindow/MainWindowFakes.h"
 #include "mainwindow/ui/MessageListView.h"
 #include "mainwindow/ui/TabPanel.h"
 #include "mainwindow/ui/WinMain.h"
+#include "platform/TextEncoding.h"
+#include "support/AppTextEnv.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -14,9 +18,31 @@
 
 namespace mainwindowtest {
 
-class WinMainFixture : public classifytest::ClassifyFixture {
+// What the window's logic asks of the desktop: nothing happens.
+struct QuietDesktop : engine::DesktopPort, store::PrefsDesktop {
+    bool altKeyDown() const override { return false; }
+    bool ctrlKeyDown() const override { return false; }
+    bool appIsFront() const override { return true; }
+    void showMainWindow() override {}
+    QString mailAppAbsolutePath() const override { return {}; }
+    void openWithSystem(const platform::FileItem &) override {}
+    void CtrlFenetrOuv() override {}
+    QSize mainScreenSize() const override { return {1920, 1080}; }
+};
+
+// The program's state, made before the rows' helper.
+struct OwnState {
+    AppSettings settings;
+    QuietDesktop desktop;
+    mainwindow::MainState state{settings, testsupport::env().app, platform::encodingUtf16(), desktop, desktop,
+                                mainwindow::kMinimumSize, {}};
+    WinMainModel &wm = state.wm;
+    classify::Classifier &classifier = state.classifier;
+};
+
+class WinMainFixture : public classifytest::ClassifyGuards, public OwnState, public classifytest::MessageRows {
 public:
-    WinMainFixture()
+    WinMainFixture() : MessageRows(wm)
     {
         win.show();
         QApplication::processEvents();
@@ -38,7 +64,7 @@ public:
         QItemSelection s;
         for (int r : rows)
             s.select(wm.ListBoxMessages.index(r, 0), wm.ListBoxMessages.index(r, MsgCol::Count - 1));
-        win.ListBoxMessages->selectionModel()->select(s, QItemSelectionModel::ClearAndSelect);
+        win.control<QAbstractItemView>("ListBoxMessages")->selectionModel()->select(s, QItemSelectionModel::ClearAndSelect);
     }
     QList<int> selectedRows() const
     {
@@ -64,7 +90,7 @@ public:
     {
         QRect r(control->mapTo(win.centralWidget(), QPoint(0, 0)), control->size());
         if (win.pageOf(control) >= 0)
-            r &= win.windowRect(win.TabPanelMessFiltr);
+            r &= win.windowRect(win.control("TabPanelMessFiltr"));
         return r;
     }
 
@@ -85,7 +111,7 @@ public:
         QApplication::sendEvent(to, &event);
     }
 
-    mainwindow::WinMain win{wm, settings, worker};
+    mainwindow::WinMain win{state};
 };
 
 } // namespace mainwindowtest

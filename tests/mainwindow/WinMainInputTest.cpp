@@ -76,7 +76,7 @@ TEST_F(WinMainInputTest, ListKeysMarkTheSelectionOrEveryRowWithShift)
         reset();
         selectRows(c.selected);
         Fncts::DrapMenu = c.free;
-        key(win.ListBoxMessages, c.key, c.modifiers);
+        key(win.control<MessageListView>("ListBoxMessages"), c.key, c.modifiers);
         EXPECT_EQ(markersByNo(), c.markers) << "key " << c.key << " with " << int(c.modifiers);
         EXPECT_EQ(beeps.count(), c.beeps) << "key " << c.key;
     }
@@ -100,9 +100,9 @@ TEST_F(WinMainInputTest, ArrowsShowTheRowTheyLeadTo)
     for (const Case &c : cases) {
         reset();
         selectRows(c.selected);
-        key(win.ListBoxMessages, c.key);
+        key(win.control<MessageListView>("ListBoxMessages"), c.key);
         EXPECT_EQ(selectedRows(), QList<int>{c.shown});
-        EXPECT_TRUE(win.TxtAreaSource->toPlainText().contains(wm.ListBoxMessages.cell(c.shown, MsgCol::Objet)));
+        EXPECT_TRUE(win.control<QTextEdit>("TxtAreaSource")->toPlainText().contains(wm.ListBoxMessages.cell(c.shown, MsgCol::Objet)));
         EXPECT_EQ(wm.PtitRond, classify::codeOfText(wm.ListBoxMessages.cell(c.shown, MsgCol::MarqueMess)));
         EXPECT_EQ(beeps.count(), 0);
     }
@@ -111,7 +111,7 @@ TEST_F(WinMainInputTest, ArrowsShowTheRowTheyLeadTo)
 TEST_F(WinMainInputTest, MarkerButtonsWithAndWithoutShift)
 {
     struct Case {
-        QPushButton *WinMain::*button;
+        const char *button;
         bool shift;
         QList<int> selected;
         QStringList markers;
@@ -119,25 +119,25 @@ TEST_F(WinMainInputTest, MarkerButtonsWithAndWithoutShift)
         int dot; // -1: not looked at
     };
     const Case cases[] = {
-        {&WinMain::PushButtTouchFd, false, {1}, {"spam", "spam", "spam"}, 0, 0},
+        {"PushButtTouchFd", false, {1}, {"spam", "spam", "spam"}, 0, 0},
         // Not exactly one row selected: the pane empties, the dot is grey.
-        {&WinMain::PushButtTouchFd, false, {0, 1}, {"spam", "spam", "spam"}, 0, 1},
-        {&WinMain::PushButtTouchFg, false, {}, kStart, 1, -1},
-        {&WinMain::PushButtTouchFg, false, {2}, {"spam", "inco", "connu"}, 0, 2},
-        {&WinMain::PushButtTouchV, true, {}, {"inco", "inco", "connu"}, 0, -1},
-        {&WinMain::PushButtTouchB, false, {1}, {"spam", "spam", "spam"}, 0, 0},
-        {&WinMain::PushButtTouchB, true, {}, {"spam", "spam", "connu"}, 0, -1},
+        {"PushButtTouchFd", false, {0, 1}, {"spam", "spam", "spam"}, 0, 1},
+        {"PushButtTouchFg", false, {}, kStart, 1, -1},
+        {"PushButtTouchFg", false, {2}, {"spam", "inco", "connu"}, 0, 2},
+        {"PushButtTouchV", true, {}, {"inco", "inco", "connu"}, 0, -1},
+        {"PushButtTouchB", false, {1}, {"spam", "spam", "spam"}, 0, 0},
+        {"PushButtTouchB", true, {}, {"spam", "spam", "connu"}, 0, -1},
         // The dot toggles one selected row, every row with Shift.
-        {&WinMain::BevButtTouchEsp, false, {0, 1}, kStart, 1, -1},
-        {&WinMain::BevButtTouchEsp, false, {}, kStart, 1, -1},
-        {&WinMain::BevButtTouchEsp, false, {0}, {"inco", "inco", "spam"}, 0, 1},
-        {&WinMain::BevButtTouchEsp, true, {}, {"inco", "spam", "connu"}, 0, -1},
+        {"BevButtTouchEsp", false, {0, 1}, kStart, 1, -1},
+        {"BevButtTouchEsp", false, {}, kStart, 1, -1},
+        {"BevButtTouchEsp", false, {0}, {"inco", "inco", "spam"}, 0, 1},
+        {"BevButtTouchEsp", true, {}, {"inco", "spam", "connu"}, 0, -1},
     };
     for (const Case &c : cases) {
         reset();
         selectRows(c.selected);
         win.keyboardState = [shift = c.shift] { return shift ? Qt::ShiftModifier : Qt::NoModifier; };
-        QPushButton *button = win.*c.button;
+        QPushButton *button = win.control<QPushButton>(c.button);
         button->click();
         const std::string what = button->objectName().toStdString() + (c.shift ? " with Shift" : "");
         EXPECT_EQ(markersByNo(), c.markers) << what;
@@ -150,10 +150,10 @@ TEST_F(WinMainInputTest, MarkerButtonsWithAndWithoutShift)
 
 TEST_F(WinMainInputTest, DoubleClickActsOnTheClickedRowOnly)
 {
-    QWidget *rows = win.ListBoxMessages->viewport();
-    const QPoint onRow2 = win.ListBoxMessages->visualRect(wm.ListBoxMessages.index(2, MsgCol::Objet)).center();
+    QWidget *rows = win.control<MessageListView>("ListBoxMessages")->viewport();
+    const QPoint onRow2 = win.control<MessageListView>("ListBoxMessages")->visualRect(wm.ListBoxMessages.index(2, MsgCol::Objet)).center();
     const QPoint belowRows(onRow2.x(), rows->height() - 5);
-    ASSERT_LT(win.ListBoxMessages->indexAt(belowRows).row(), 0);
+    ASSERT_LT(win.control<MessageListView>("ListBoxMessages")->indexAt(belowRows).row(), 0);
 
     // Outside every row: nothing, even with rows selected.
     selectRows({0, 1});
@@ -176,57 +176,57 @@ TEST_F(WinMainInputTest, DoubleClickActsOnTheClickedRowOnly)
 
 TEST_F(WinMainInputTest, PressOnARowShowsItsMessageWhileTheInterfaceIsFree)
 {
-    QWidget *rows = win.ListBoxMessages->viewport();
-    const QPoint onRow1 = win.ListBoxMessages->visualRect(wm.ListBoxMessages.index(1, MsgCol::Objet)).center();
+    QWidget *rows = win.control<MessageListView>("ListBoxMessages")->viewport();
+    const QPoint onRow1 = win.control<MessageListView>("ListBoxMessages")->visualRect(wm.ListBoxMessages.index(1, MsgCol::Objet)).center();
     mouse(rows, QEvent::MouseButtonPress, onRow1);
     mouse(rows, QEvent::MouseButtonRelease, onRow1);
-    EXPECT_TRUE(win.TxtAreaSource->toPlainText().contains(QStringLiteral("Second")));
+    EXPECT_TRUE(win.control<QTextEdit>("TxtAreaSource")->toPlainText().contains(QStringLiteral("Second")));
     EXPECT_EQ(selectedRows(), QList<int>{1});
     EXPECT_EQ(wm.PtitRond, 1);
 
-    win.setSourcePane({});
+    state.views.messages.setSourcePane({});
     Fncts::DrapMenu = false;
     mouse(rows, QEvent::MouseButtonPress, onRow1);
     mouse(rows, QEvent::MouseButtonRelease, onRow1);
-    EXPECT_TRUE(win.TxtAreaSource->toPlainText().isEmpty());
+    EXPECT_TRUE(win.control<QTextEdit>("TxtAreaSource")->toPlainText().isEmpty());
     EXPECT_EQ(beeps.count(), 1);
 
     // A press while an earlier one is still being handled is dropped.
     Fncts::DrapMenu = true;
     win.DrapEventEnCours = true;
     win.ListBoxMessages_CellPressed(0, false, {});
-    EXPECT_TRUE(win.TxtAreaSource->toPlainText().isEmpty());
+    EXPECT_TRUE(win.control<QTextEdit>("TxtAreaSource")->toPlainText().isEmpty());
     EXPECT_EQ(beeps.count(), 1);
 }
 
 TEST_F(WinMainInputTest, WordListsPutTheClickedWordInTheirField)
 {
     wm.DicoBloquer = QStringList{"casino", "lottery", "viagra"};
-    win.wordLists().reload();
-    win.TabPanelMessFiltr->setCurrentIndex(WinMain::kPageFiltres);
+    state.wordLists.reload();
+    win.control<TabPanel>("TabPanelMessFiltr")->setCurrentIndex(WinMain::kPageFiltres);
     QApplication::processEvents();
-    QListView *list = win.ListBoxMotsBloquer;
+    QListView *list = win.control<QListView>("ListBoxMotsBloquer");
     const QPoint onLottery = list->visualRect(list->model()->index(1, 0)).center();
     mouse(list->viewport(), QEvent::MouseButtonPress, onLottery);
     mouse(list->viewport(), QEvent::MouseButtonRelease, onLottery);
-    EXPECT_EQ(win.EditFieldBloquer->text(), QStringLiteral("lottery"));
-    EXPECT_EQ(win.wordLists().ListBoxMotsBloquer().selectedRows(), QList<int>{1});
-    EXPECT_TRUE(win.EditFieldPasser->text().isEmpty());
+    EXPECT_EQ(win.control<QLineEdit>("EditFieldBloquer")->text(), QStringLiteral("lottery"));
+    EXPECT_EQ(state.wordLists.ListBoxMotsBloquer().selectedRows(), QList<int>{1});
+    EXPECT_TRUE(win.control<QLineEdit>("EditFieldPasser")->text().isEmpty());
     // The arrow shows the next word; the field taking the focus clears the
     // list's selection.
     key(list, Qt::Key_Down);
-    EXPECT_EQ(win.EditFieldBloquer->text(), QStringLiteral("viagra"));
+    EXPECT_EQ(win.control<QLineEdit>("EditFieldBloquer")->text(), QStringLiteral("viagra"));
     QFocusEvent focus(QEvent::FocusIn);
-    QApplication::sendEvent(win.EditFieldBloquer, &focus);
-    EXPECT_TRUE(win.wordLists().ListBoxMotsBloquer().selectedRows().isEmpty());
+    QApplication::sendEvent(win.control<QLineEdit>("EditFieldBloquer"), &focus);
+    EXPECT_TRUE(state.wordLists.ListBoxMotsBloquer().selectedRows().isEmpty());
 }
 
 TEST_F(WinMainInputTest, SelectionMadeByTheLogicReachesTheList)
 {
-    const QItemSelectionModel *view = win.ListBoxMessages->selectionModel();
+    const QItemSelectionModel *view = win.control<MessageListView>("ListBoxMessages")->selectionModel();
     selectRows({0, 2});
     ASSERT_EQ(selectedRows(), (QList<int>{0, 2}));
-    win.classifier().ClicMessage(-1, false, false); // shows no row: nothing stays selected
+    state.classifier.ClicMessage(-1, false, false); // shows no row: nothing stays selected
     QApplication::processEvents();
     EXPECT_TRUE(view->selectedRows().isEmpty());
     wm.ListBoxMessages.setSelected(1, true);
@@ -248,7 +248,7 @@ TEST_F(WinMainInputTest, HeaderClicksSortByTheColumnOrByNumberWhileHeld)
             out << wm.ListBoxMessages.cell(r, MsgCol::No);
         return out;
     };
-    QHeaderView *header = win.ListBoxMessages->horizontalHeader();
+    QHeaderView *header = win.control<MessageListView>("ListBoxMessages")->horizontalHeader();
     const QPoint onObjet(header->sectionViewportPosition(MsgCol::Objet) + 5, header->height() / 2);
     auto click = [&] {
         mouse(header->viewport(), QEvent::MouseButtonPress, onObjet);
@@ -260,8 +260,8 @@ TEST_F(WinMainInputTest, HeaderClicksSortByTheColumnOrByNumberWhileHeld)
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     // The selection moves with its row.
     EXPECT_EQ(selectedRows(), QList<int>{1});
-    EXPECT_EQ(win.ListBoxMessages->selectionModel()->selectedRows().size(), 1);
-    EXPECT_EQ(win.ListBoxMessages->selectionModel()->selectedRows().at(0).row(), 1);
+    EXPECT_EQ(win.control<MessageListView>("ListBoxMessages")->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(win.control<MessageListView>("ListBoxMessages")->selectionModel()->selectedRows().at(0).row(), 1);
     click();
     EXPECT_EQ(numbers(), (QStringList{"2", "1", "3"}));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
@@ -278,38 +278,38 @@ TEST_F(WinMainInputTest, SplitterStaysWithinItsBoundsAndKeepsTheGrabOffset)
     for (const Case &c : {Case{50, 100}, Case{300, 300}, Case{600, 500}, Case{249, 249}}) {
         win.SeparFenetres(c.y);
         const int d = c.top - 249;
-        EXPECT_EQ(win.windowRect(win.StaticTextSep).top(), c.top) << c.y;
-        EXPECT_EQ(win.windowRect(win.ListBoxMessages), QRect(22, 40, 756, 215 + d)) << c.y;
-        EXPECT_EQ(win.windowRect(win.TxtAreaSource), QRect(22, 266 + d, 756, 326 - d)) << c.y;
-        EXPECT_EQ(win.windowRect(win.BevButtTouchEsp).top(), 268 + d) << c.y;
-        EXPECT_EQ(win.windowRect(win.CanvPtitRond).top(), 268 + d) << c.y;
+        EXPECT_EQ(win.windowRect(win.control<QLabel>("StaticTextSep")).top(), c.top) << c.y;
+        EXPECT_EQ(win.windowRect(win.control<MessageListView>("ListBoxMessages")), QRect(22, 40, 756, 215 + d)) << c.y;
+        EXPECT_EQ(win.windowRect(win.control<QTextEdit>("TxtAreaSource")), QRect(22, 266 + d, 756, 326 - d)) << c.y;
+        EXPECT_EQ(win.windowRect(win.control<QPushButton>("BevButtTouchEsp")).top(), 268 + d) << c.y;
+        EXPECT_EQ(win.windowRect(win.control<DotCanvas>("CanvPtitRond")).top(), 268 + d) << c.y;
         EXPECT_EQ(wm.StaticTextSep, c.top);
     }
     // A drag follows the pointer from where the label was grabbed.
-    mouse(win.StaticTextSep, QEvent::MouseButtonPress, {100, 15});
-    mouse(win.StaticTextSep, QEvent::MouseMove, {100, 55});
-    EXPECT_EQ(win.windowRect(win.StaticTextSep).top(), 289);
-    mouse(win.StaticTextSep, QEvent::MouseMove, {100, 15 - 400});
-    EXPECT_EQ(win.windowRect(win.StaticTextSep).top(), 100);
-    mouse(win.StaticTextSep, QEvent::MouseButtonRelease, {100, 15});
-    EXPECT_EQ(win.windowRect(win.StaticTextSep).top(), 100);
+    mouse(win.control<QLabel>("StaticTextSep"), QEvent::MouseButtonPress, {100, 15});
+    mouse(win.control<QLabel>("StaticTextSep"), QEvent::MouseMove, {100, 55});
+    EXPECT_EQ(win.windowRect(win.control<QLabel>("StaticTextSep")).top(), 289);
+    mouse(win.control<QLabel>("StaticTextSep"), QEvent::MouseMove, {100, 15 - 400});
+    EXPECT_EQ(win.windowRect(win.control<QLabel>("StaticTextSep")).top(), 100);
+    mouse(win.control<QLabel>("StaticTextSep"), QEvent::MouseButtonRelease, {100, 15});
+    EXPECT_EQ(win.windowRect(win.control<QLabel>("StaticTextSep")).top(), 100);
     // A smaller window pulls the splitter up with it; a larger one leaves
     // it.
     win.SeparFenetres(480);
     win.setContentSize({800, 600});
-    EXPECT_EQ(win.windowRect(win.StaticTextSep).top(), 440);
+    EXPECT_EQ(win.windowRect(win.control<QLabel>("StaticTextSep")).top(), 440);
     win.setContentSize({800, 700});
-    EXPECT_EQ(win.windowRect(win.StaticTextSep).top(), 440);
+    EXPECT_EQ(win.windowRect(win.control<QLabel>("StaticTextSep")).top(), 440);
 }
 
 TEST_F(WinMainInputTest, SourcePaneShowsPlainTextWithItsRuns)
 {
     const QString text = QStringLiteral("<b>not bold</b> free money\nnext");
     const int at = int(text.indexOf(QStringLiteral("money")));
-    win.setSourcePane({text, {{at, 5, classify::Colour::BlockWord, true}}, 3});
-    EXPECT_EQ(win.TxtAreaSource->toPlainText(), text);
-    EXPECT_EQ(win.TxtAreaSource->textCursor().position(), 3);
-    QTextCursor c(win.TxtAreaSource->document());
+    state.views.messages.setSourcePane({text, {{at, 5, classify::Colour::BlockWord, true}}, 3});
+    EXPECT_EQ(win.control<QTextEdit>("TxtAreaSource")->toPlainText(), text);
+    EXPECT_EQ(win.control<QTextEdit>("TxtAreaSource")->textCursor().position(), 3);
+    QTextCursor c(win.control<QTextEdit>("TxtAreaSource")->document());
     c.setPosition(at + 1);
     EXPECT_EQ(c.charFormat().foreground().color(), QColor(Qt::red));
     EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
@@ -320,12 +320,12 @@ TEST_F(WinMainInputTest, SourcePaneShowsPlainTextWithItsRuns)
 TEST_F(WinMainInputTest, LinkMenuFollowsTheAddressUnderTheLastPress)
 {
     const QString text = QStringLiteral("Visit https://example.org/page or write <me@example.com> now");
-    win.setSourcePane({text, {}, 0});
+    state.views.messages.setSourcePane({text, {}, 0});
     QApplication::processEvents();
     auto pointOn = [&](const QString &part) {
-        QTextCursor c(win.TxtAreaSource->document());
+        QTextCursor c(win.control<QTextEdit>("TxtAreaSource")->document());
         c.setPosition(int(text.indexOf(part)) + 2);
-        const QRect r = win.TxtAreaSource->cursorRect(c);
+        const QRect r = win.control<QTextEdit>("TxtAreaSource")->cursorRect(c);
         return QPoint(r.x() + 2, r.center().y()); // on the character after the cursor
     };
     struct Case {
@@ -341,8 +341,8 @@ TEST_F(WinMainInputTest, LinkMenuFollowsTheAddressUnderTheLastPress)
         mainwindowtest::ScopedDesktop desktop;
         beeps.at.clear();
         const QPoint at = pointOn(c.part);
-        mouse(win.TxtAreaSource->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton);
-        mouse(win.TxtAreaSource->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton);
+        mouse(win.control<QTextEdit>("TxtAreaSource")->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton);
+        mouse(win.control<QTextEdit>("TxtAreaSource")->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton);
         EXPECT_EQ(QPoint(win.ClicX, win.ClicY), at);
         win.TxtAreaSource_FollowLink();
         if (c.opened.isEmpty()) {
@@ -360,14 +360,14 @@ TEST_F(WinMainInputTest, DotPaintsNothingForAnUnknownStateAndReportsItOnce)
 {
     wm.PtitRond = 7;
     for (int i = 0; i < 3; ++i) {
-        win.RefreshPtitRond();
-        win.CanvPtitRond->grab();
+        state.views.messages.refreshDot();
+        win.control<DotCanvas>("CanvPtitRond")->grab();
         QApplication::processEvents();
     }
     ASSERT_EQ(errors.texts.size(), 1);
     EXPECT_EQ(errors.texts.at(0), QStringLiteral("Error ! Please contact the authors.\nCoulPtitRond Which Color? PtitRond = 7"));
     wm.PtitRond = 0;
-    const QImage red = win.CanvPtitRond->grab().toImage();
+    const QImage red = win.control<DotCanvas>("CanvPtitRond")->grab().toImage();
     EXPECT_EQ(red.pixelColor(5, 5), Resources::PtitPointRouge().pixmap(QSize(10, 10)).toImage().pixelColor(5, 5));
 }
 
@@ -376,22 +376,16 @@ TEST_F(WinMainInputTest, FontSizesKeepTheScrollInProportion)
     QStringList lines;
     for (int i = 0; i < 400; ++i)
         lines << QStringLiteral("line %1").arg(i);
-    win.setSourcePane({lines.join(u'\n'), {}, 0});
+    state.views.messages.setSourcePane({lines.join(u'\n'), {}, 0});
     QApplication::processEvents();
-    QScrollBar *bar = win.TxtAreaSource->verticalScrollBar();
+    QScrollBar *bar = win.control<QTextEdit>("TxtAreaSource")->verticalScrollBar();
     bar->setValue(1100);
     const int before = bar->value();
-    win.PopupTailleTextEdField->setCurrentIndex(7); // 16
-    EXPECT_EQ(win.TxtAreaSource->font().pixelSize(), 16);
-    EXPECT_EQ(win.EditFieldPasser->font().pixelSize(), 16);
+    win.control<QComboBox>("PopupTailleTextEdField")->setCurrentIndex(7); // 16
+    EXPECT_EQ(win.control<QTextEdit>("TxtAreaSource")->font().pixelSize(), 16);
+    EXPECT_EQ(win.control<QLineEdit>("EditFieldPasser")->font().pixelSize(), 16);
     EXPECT_EQ(bar->value(), scaledScroll(before, 16, 11));
-    int historySize = 0;
-    win.hooks.historyTextSize = [&historySize](int size, int) { historySize = size; };
-    win.PopupTailleTextEdField->setCurrentIndex(2);
-    EXPECT_EQ(historySize, 0); // the history window is not shown
-    win.SegButtAffLog->setChecked(true);
-    win.PopupTailleTextEdField->setCurrentIndex(0);
-    EXPECT_EQ(historySize, 9);
+    EXPECT_EQ(wm.PopupTailleTextEdField, 7);
 }
 
 } // namespace

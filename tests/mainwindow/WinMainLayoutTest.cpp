@@ -58,7 +58,7 @@ TEST_F(WinMainLayoutTest, ControlsStayInsideAndApartAtLaidOutAndMinimumSizes)
         QApplication::processEvents();
         ASSERT_EQ(win.contentSize(), size);
         for (int page : {WinMain::kPageMessages, WinMain::kPageFiltres}) {
-            win.TabPanelMessFiltr->setCurrentIndex(page);
+            win.control<TabPanel>("TabPanelMessFiltr")->setCurrentIndex(page);
             QApplication::processEvents();
             const std::string where =
                 std::to_string(size.width()) + "x" + std::to_string(size.height()) + " page " + std::to_string(page);
@@ -149,16 +149,16 @@ TEST_F(WinMainLayoutTest, FiltresPageGivesWayToItsNoticeWhenSmall)
         // the page whole.
         {{600, 400}, Qt::ControlModifier, false, {700, 600}},
     };
-    win.TabPanelMessFiltr->setCurrentIndex(WinMain::kPageFiltres);
+    win.control<TabPanel>("TabPanelMessFiltr")->setCurrentIndex(WinMain::kPageFiltres);
     for (const Case &c : cases) {
         win.keyboardState = [held = c.held] { return held; };
         win.setContentSize(c.size);
         QApplication::processEvents();
         const std::string where = std::to_string(c.size.width()) + "x" + std::to_string(c.size.height());
         EXPECT_EQ(win.contentSize(), c.after) << where;
-        EXPECT_EQ(win.StTextCtrlFiltInv->isVisible(), c.notice) << where;
-        for (QWidget *w : {static_cast<QWidget *>(win.ListBoxMotsBloquer), static_cast<QWidget *>(win.CheckBoxAutoPurg),
-                           static_cast<QWidget *>(win.PushButtSelLapp)})
+        EXPECT_EQ(win.control<QLabel>("StTextCtrlFiltInv")->isVisible(), c.notice) << where;
+        for (QWidget *w : {static_cast<QWidget *>(win.control<QListView>("ListBoxMotsBloquer")), static_cast<QWidget *>(win.control<QCheckBox>("CheckBoxAutoPurg")),
+                           static_cast<QWidget *>(win.control<QPushButton>("PushButtSelLapp"))})
             EXPECT_EQ(w->isVisible(), !c.notice) << w->objectName().toStdString() << " at " << where;
     }
 }
@@ -166,13 +166,13 @@ TEST_F(WinMainLayoutTest, FiltresPageGivesWayToItsNoticeWhenSmall)
 TEST_F(WinMainLayoutTest, InitialStates)
 {
     // The window as laid out, before its opening changes anything.
-    WinMainModel freshModel;
-    mainwindow::WinMain fresh(freshModel, settings, worker);
+    mainwindowtest::OwnState other;
+    mainwindow::WinMain fresh(other.state);
     EXPECT_FALSE(fresh.isVisible());
     EXPECT_EQ(fresh.windowTitle(), QStringLiteral("Quillamorant"));
     EXPECT_EQ(fresh.contentSize(), kLaidOutSize);
     EXPECT_EQ(fresh.centralWidget()->minimumSize(), kMinimumSize);
-    EXPECT_EQ(fresh.TabPanelMessFiltr->currentIndex(), WinMain::kPageMessages);
+    EXPECT_EQ(fresh.control<TabPanel>("TabPanelMessFiltr")->currentIndex(), WinMain::kPageMessages);
 
     struct Case {
         QWidget *w;
@@ -180,61 +180,56 @@ TEST_F(WinMainLayoutTest, InitialStates)
         bool hidden;
     };
     const Case cases[] = {
-        {fresh.PushButtRelever, true, false},   {fresh.PushButtPurger, false, false},
-        {fresh.LabPopArwRelever, true, false},  {fresh.ProgWheelCpte, true, true},
-        {fresh.PushButtTest, true, true},       {fresh.StTextCtrlFiltInv, true, true},
-        {fresh.PushButtRepInApp, false, false}, {fresh.PushButtRepOutApp, false, false},
-        {fresh.PushButtTouchFd, true, false},   {fresh.CheckBoxAutoPurg, true, false},
-        {fresh.TxtAreaSource, true, false},
+        {fresh.control<QPushButton>("PushButtRelever"), true, false},   {fresh.control<QPushButton>("PushButtPurger"), false, false},
+        {fresh.control<QLabel>("LabPopArwRelever"), true, false},  {fresh.control<ProgressWheel>("ProgWheelCpte"), true, true},
+        {fresh.control<QPushButton>("PushButtTest"), true, true},       {fresh.control<QLabel>("StTextCtrlFiltInv"), true, true},
+        {fresh.control<QPushButton>("PushButtRepInApp"), false, false}, {fresh.control<QPushButton>("PushButtRepOutApp"), false, false},
+        {fresh.control<QPushButton>("PushButtTouchFd"), true, false},   {fresh.control<QCheckBox>("CheckBoxAutoPurg"), true, false},
+        {fresh.control<QTextEdit>("TxtAreaSource"), true, false},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.w->isEnabled(), c.enabled) << c.w->objectName().toStdString();
         EXPECT_EQ(c.w->isHidden(), c.hidden) << c.w->objectName().toStdString();
     }
-    for (QTimer *t : {fresh.TimerRelAuto, fresh.TimerFinSuppMess, fresh.TimerFinRelMess, fresh.TimerThr,
-                      fresh.TimerPtitRond, fresh.TimerVerMaJ, fresh.TimerQuit})
-        EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
-    EXPECT_EQ(fresh.TimerRelAuto->interval(), 300000);
-    EXPECT_EQ(fresh.TimerQuit->interval(), 10);
-    EXPECT_EQ(fresh.TimerFinRelMess->interval(), 100);
+    EXPECT_FALSE(fresh.control<QTimer>("TimerPtitRond")->isActive());
 
-    for (QToolButton *t : {fresh.SegButtDetails, fresh.SegButtCpteMess, fresh.SegButtAffLog, fresh.SegButtConnect}) {
+    for (QToolButton *t : {fresh.control<QToolButton>("SegButtDetails"), fresh.control<QToolButton>("SegButtCpteMess"), fresh.control<QToolButton>("SegButtAffLog"), fresh.control<QToolButton>("SegButtConnect")}) {
         EXPECT_FALSE(t->isChecked()) << t->objectName().toStdString();
         t->click();
         EXPECT_TRUE(t->isChecked());
         t->click();
         EXPECT_FALSE(t->isChecked());
     }
-    EXPECT_EQ(fresh.PushButtRelever->text(), Localisation::Btn_Relever());
-    EXPECT_EQ(fresh.Infos->text(), Localisation::Txt_Deconnecte());
-    EXPECT_EQ(fresh.PopupTailleTextEdField->count(), 11);
-    EXPECT_EQ(fresh.PopupTailleTextListes->count(), 8);
-    EXPECT_EQ(fresh.PopupTailleTextEdField->currentText(), QStringLiteral("11"));
-    EXPECT_EQ(fresh.PopupTailleTextListes->currentText(), QStringLiteral("11"));
-    EXPECT_EQ(fresh.EditFieldNbLignCharg->text(), QStringLiteral("200"));
-    EXPECT_EQ(fresh.EdFieldAutoRelDelai->text(), QStringLiteral("5"));
-    EXPECT_EQ(fresh.EditFieldLapp->text(), Localisation::Txt_Attente());
-    EXPECT_TRUE(fresh.EditFieldLapp->isReadOnly());
-    EXPECT_TRUE(fresh.CheckBoxVerifDest->isChecked());
-    for (QCheckBox *c : {fresh.CheckBoxAutoRel, fresh.CheckBoxAutoPurg, fresh.CheckBoxRelApPurge, fresh.CheckBoxLappApPurge})
+    EXPECT_EQ(fresh.control<QPushButton>("PushButtRelever")->text(), Localisation::Btn_Relever());
+    EXPECT_EQ(fresh.control<QLabel>("Infos")->text(), Localisation::Txt_Deconnecte());
+    EXPECT_EQ(fresh.control<QComboBox>("PopupTailleTextEdField")->count(), 11);
+    EXPECT_EQ(fresh.control<QComboBox>("PopupTailleTextListes")->count(), 8);
+    EXPECT_EQ(fresh.control<QComboBox>("PopupTailleTextEdField")->currentText(), QStringLiteral("11"));
+    EXPECT_EQ(fresh.control<QComboBox>("PopupTailleTextListes")->currentText(), QStringLiteral("11"));
+    EXPECT_EQ(fresh.control<QLineEdit>("EditFieldNbLignCharg")->text(), QStringLiteral("200"));
+    EXPECT_EQ(fresh.control<QLineEdit>("EdFieldAutoRelDelai")->text(), QStringLiteral("5"));
+    EXPECT_EQ(fresh.control<QLineEdit>("EditFieldLapp")->text(), Localisation::Txt_Attente());
+    EXPECT_TRUE(fresh.control<QLineEdit>("EditFieldLapp")->isReadOnly());
+    EXPECT_TRUE(fresh.control<QCheckBox>("CheckBoxVerifDest")->isChecked());
+    for (QCheckBox *c : {fresh.control<QCheckBox>("CheckBoxAutoRel"), fresh.control<QCheckBox>("CheckBoxAutoPurg"), fresh.control<QCheckBox>("CheckBoxRelApPurge"), fresh.control<QCheckBox>("CheckBoxLappApPurge")})
         EXPECT_FALSE(c->isChecked()) << c->objectName().toStdString();
-    EXPECT_EQ(fresh.ListBoxMotsBloquer->model()->rowCount(), 0);
-    EXPECT_EQ(fresh.ListBoxMotsPasser->model()->rowCount(), 0);
+    EXPECT_EQ(fresh.control<QListView>("ListBoxMotsBloquer")->model()->rowCount(), 0);
+    EXPECT_EQ(fresh.control<QListView>("ListBoxMotsPasser")->model()->rowCount(), 0);
 
     // The list: 13 titled columns, the first nine with a width.
-    QHeaderView *header = fresh.ListBoxMessages->horizontalHeader();
+    QHeaderView *header = fresh.control<MessageListView>("ListBoxMessages")->horizontalHeader();
     ASSERT_EQ(header->count(), 13);
     const QStringList titles = Localisation::Messages_Liste_TitreCol().split(u'\t');
     for (int c = 0; c < 13; ++c) {
-        EXPECT_EQ(freshModel.ListBoxMessages.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), titles.at(c));
-        EXPECT_EQ(fresh.ListBoxMessages->isColumnHidden(c), c >= 9) << c;
+        EXPECT_EQ(other.wm.ListBoxMessages.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), titles.at(c));
+        EXPECT_EQ(fresh.control<MessageListView>("ListBoxMessages")->isColumnHidden(c), c >= 9) << c;
     }
     // Widths as the shown list lays them out.
-    const QStringList widths = win.ListBoxMessages->columnWidths().split(u',');
+    const QStringList widths = win.control<MessageListView>("ListBoxMessages")->columnWidths().split(u',');
     EXPECT_EQ(widths.mid(0, 3), (QStringList{"20", "30", "30"}));
     EXPECT_EQ(widths.mid(6), (QStringList{"120", "70", "40", "0", "0", "0", "0"}));
     // Columns 3 to 5 share the rest 1 : 2 : 2.
-    const int rest = win.ListBoxMessages->viewport()->width() - 310;
+    const int rest = win.control<MessageListView>("ListBoxMessages")->viewport()->width() - 310;
     EXPECT_NEAR(widths.at(3).toDouble(), rest / 5.0, 1.0);
     EXPECT_NEAR(widths.at(4).toDouble(), 2 * rest / 5.0, 1.0);
     EXPECT_EQ(widths.at(4), widths.at(5));
@@ -244,9 +239,13 @@ TEST_F(WinMainLayoutTest, EnablingFollowsTheStateAndReplyButtonsWaitForTheirActi
 {
     addMessage("spam", "spam");
     classifier.CompterMessages(true);
+    struct Jobs {
+        bool fetchRunning = false;
+        bool purgeRunning = false;
+    };
     struct Case {
         bool free;
-        mainwindow::JobState jobs;
+        Jobs jobs;
         bool fetch, purge, markers, fields, autoPurge;
     };
     const Case cases[] = {
@@ -257,39 +256,43 @@ TEST_F(WinMainLayoutTest, EnablingFollowsTheStateAndReplyButtonsWaitForTheirActi
     };
     for (const Case &c : cases) {
         Fncts::DrapMenu = c.free;
-        win.hooks.jobs = [jobs = c.jobs] { return jobs; };
-        win.updateEnabling();
-        EXPECT_EQ(win.PushButtRelever->isEnabled(), c.fetch);
-        EXPECT_EQ(win.LabPopArwRelever->isVisible(), c.free);
-        EXPECT_EQ(win.PushButtPurger->isEnabled(), c.purge);
-        for (QWidget *w : {static_cast<QWidget *>(win.PushButtTouchV), static_cast<QWidget *>(win.BevButtTouchEsp),
-                           static_cast<QWidget *>(win.PushButtTtBloquer)})
+        engine::EngineState &st = state.engine.state();
+        st.BtnReleverMessOn = c.jobs.fetchRunning;
+        st.BtnSupprMessOn = c.jobs.purgeRunning;
+        state.updateEnabling();
+        EXPECT_EQ(win.control<QPushButton>("PushButtRelever")->isEnabled(), c.fetch);
+        EXPECT_EQ(win.control<QLabel>("LabPopArwRelever")->isVisible(), c.free);
+        EXPECT_EQ(win.control<QPushButton>("PushButtPurger")->isEnabled(), c.purge);
+        for (QWidget *w : {static_cast<QWidget *>(win.control<QPushButton>("PushButtTouchV")), static_cast<QWidget *>(win.control<QPushButton>("BevButtTouchEsp")),
+                           static_cast<QWidget *>(win.control<QPushButton>("PushButtTtBloquer"))})
             EXPECT_EQ(w->isEnabled(), c.markers) << w->objectName().toStdString();
-        for (QWidget *w : {static_cast<QWidget *>(win.TxtAreaSource), static_cast<QWidget *>(win.EditFieldPasser),
-                           static_cast<QWidget *>(win.CheckBoxAutoRel), static_cast<QWidget *>(win.PushButtSelLapp)})
+        for (QWidget *w : {static_cast<QWidget *>(win.control<QTextEdit>("TxtAreaSource")), static_cast<QWidget *>(win.control<QLineEdit>("EditFieldPasser")),
+                           static_cast<QWidget *>(win.control<QCheckBox>("CheckBoxAutoRel")), static_cast<QWidget *>(win.control<QPushButton>("PushButtSelLapp"))})
             EXPECT_EQ(w->isEnabled(), c.fields) << w->objectName().toStdString();
-        EXPECT_EQ(win.CheckBoxAutoPurg->isEnabled(), c.autoPurge);
-        EXPECT_FALSE(win.PushButtRepInApp->isEnabled());
-        EXPECT_FALSE(win.PushButtRepOutApp->isEnabled());
+        EXPECT_EQ(win.control<QCheckBox>("CheckBoxAutoPurg")->isEnabled(), c.autoPurge);
+        EXPECT_FALSE(win.control<QPushButton>("PushButtRepInApp")->isEnabled());
+        EXPECT_FALSE(win.control<QPushButton>("PushButtRepOutApp")->isEnabled());
     }
     Fncts::DrapMenu = true;
+    state.engine.state().BtnReleverMessOn = false;
+    state.engine.state().BtnSupprMessOn = false;
     win.setReplyActionsAvailable(true);
-    win.updateEnabling();
-    EXPECT_TRUE(win.PushButtRepInApp->isEnabled());
-    EXPECT_TRUE(win.PushButtRepOutApp->isEnabled());
+    state.updateEnabling();
+    EXPECT_TRUE(win.control<QPushButton>("PushButtRepInApp")->isEnabled());
+    EXPECT_TRUE(win.control<QPushButton>("PushButtRepOutApp")->isEnabled());
     // The automatic purge follows the automatic fetch option.
-    win.CheckBoxAutoRel->setChecked(true);
-    EXPECT_TRUE(win.CheckBoxAutoPurg->isEnabled());
-    win.CheckBoxAutoPurg->setChecked(true);
-    win.CheckBoxAutoRel->setChecked(false);
-    EXPECT_FALSE(win.CheckBoxAutoPurg->isEnabled());
-    EXPECT_TRUE(win.CheckBoxAutoPurg->isChecked());
+    win.control<QCheckBox>("CheckBoxAutoRel")->setChecked(true);
+    EXPECT_TRUE(win.control<QCheckBox>("CheckBoxAutoPurg")->isEnabled());
+    win.control<QCheckBox>("CheckBoxAutoPurg")->setChecked(true);
+    win.control<QCheckBox>("CheckBoxAutoRel")->setChecked(false);
+    EXPECT_FALSE(win.control<QCheckBox>("CheckBoxAutoPurg")->isEnabled());
+    EXPECT_TRUE(win.control<QCheckBox>("CheckBoxAutoPurg")->isChecked());
 }
 
 TEST_F(WinMainLayoutTest, ShowsTheModelWithoutRunningTheOptions)
 {
     int timer = 0;
-    win.options().ChgTimerRelAuto = [&timer] { ++timer; };
+    state.options.ChgTimerRelAuto = [&timer] { ++timer; };
     wm.CheckBoxAutoRel = true;
     wm.CheckBoxVerifDest = false;
     wm.EdFieldAutoRelDelai = QStringLiteral("17");
@@ -301,23 +304,23 @@ TEST_F(WinMainLayoutTest, ShowsTheModelWithoutRunningTheOptions)
     wm.SegButtDetails = true;
     win.showModel();
     EXPECT_EQ(timer, 0);
-    EXPECT_TRUE(win.CheckBoxAutoRel->isChecked());
-    EXPECT_FALSE(win.CheckBoxVerifDest->isChecked());
-    EXPECT_EQ(win.EdFieldAutoRelDelai->text(), QStringLiteral("17"));
-    EXPECT_EQ(win.EditFieldNbLignCharg->text(), QStringLiteral("500"));
-    EXPECT_EQ(win.ListBoxMessages->font().pixelSize(), 16);
-    EXPECT_EQ(win.ListBoxMotsPasser->font().pixelSize(), 16);
-    EXPECT_EQ(win.TxtAreaSource->font().pixelSize(), 19);
-    EXPECT_EQ(win.EditFieldBloquer->font().pixelSize(), 19);
-    EXPECT_EQ(win.TabPanelMessFiltr->currentIndex(), 1);
-    EXPECT_EQ(win.windowRect(win.StaticTextSep).top(), 300);
-    EXPECT_TRUE(win.SegButtDetails->isChecked());
+    EXPECT_TRUE(win.control<QCheckBox>("CheckBoxAutoRel")->isChecked());
+    EXPECT_FALSE(win.control<QCheckBox>("CheckBoxVerifDest")->isChecked());
+    EXPECT_EQ(win.control<QLineEdit>("EdFieldAutoRelDelai")->text(), QStringLiteral("17"));
+    EXPECT_EQ(win.control<QLineEdit>("EditFieldNbLignCharg")->text(), QStringLiteral("500"));
+    EXPECT_EQ(win.control<MessageListView>("ListBoxMessages")->font().pixelSize(), 16);
+    EXPECT_EQ(win.control<QListView>("ListBoxMotsPasser")->font().pixelSize(), 16);
+    EXPECT_EQ(win.control<QTextEdit>("TxtAreaSource")->font().pixelSize(), 19);
+    EXPECT_EQ(win.control<QLineEdit>("EditFieldBloquer")->font().pixelSize(), 19);
+    EXPECT_EQ(win.control<TabPanel>("TabPanelMessFiltr")->currentIndex(), 1);
+    EXPECT_EQ(win.windowRect(win.control<QLabel>("StaticTextSep")).top(), 300);
+    EXPECT_TRUE(win.control<QToolButton>("SegButtDetails")->isChecked());
     // The user's changes reach the model.
-    win.SegButtDetails->click();
+    win.control<QToolButton>("SegButtDetails")->click();
     EXPECT_FALSE(wm.SegButtDetails);
-    win.PopupTailleTextListes->setCurrentIndex(0);
+    win.control<QComboBox>("PopupTailleTextListes")->setCurrentIndex(0);
     EXPECT_EQ(wm.PopupTailleTextListes, 0);
-    EXPECT_EQ(win.ListBoxMotsBloquer->font().pixelSize(), 9);
+    EXPECT_EQ(win.control<QListView>("ListBoxMotsBloquer")->font().pixelSize(), 9);
 }
 
 // The window as drawn. Under a display, QUILL_SCREENSHOT_DIR=<folder>
@@ -328,20 +331,20 @@ TEST_F(WinMainLayoutTest, ClickedRowShowsItsMessageAndItsDotOnTheMessagesPageOnl
     addMessage("inco", "inco", "Minutes of the meeting");
     addMessage("connu", "connu", "Lunch on Friday?");
     classifier.CompterMessages(true);
-    win.updateEnabling();
+    state.updateEnabling();
     selectRows({2});
     win.ListBoxMessages_CellPressed(2, false, {});
     EXPECT_EQ(wm.PtitRond, 2);
-    EXPECT_TRUE(win.TxtAreaSource->toPlainText().contains(QStringLiteral("Lunch on Friday?")));
+    EXPECT_TRUE(win.control<QTextEdit>("TxtAreaSource")->toPlainText().contains(QStringLiteral("Lunch on Friday?")));
 
     const QColor green = Resources::PtitPointVert().pixmap(QSize(10, 10)).toImage().pixelColor(5, 5);
     const QString dir = qEnvironmentVariable("QUILL_SCREENSHOT_DIR");
     for (QSize size : {kLaidOutSize, kMinimumSize}) {
         win.setContentSize(size);
         // The dot moves with the splitter.
-        const QPoint dot = shownRect(win.CanvPtitRond).topLeft() + QPoint(5, 5);
+        const QPoint dot = shownRect(win.control<DotCanvas>("CanvPtitRond")).topLeft() + QPoint(5, 5);
         for (int page : {WinMain::kPageMessages, WinMain::kPageFiltres}) {
-            win.TabPanelMessFiltr->setCurrentIndex(page);
+            win.control<TabPanel>("TabPanelMessFiltr")->setCurrentIndex(page);
             QApplication::processEvents();
             const QImage shot = win.centralWidget()->grab().toImage();
             ASSERT_FALSE(shot.isNull());

@@ -1,12 +1,14 @@
 #pragma once
 // What the session and job tests share: the text tables, messages as a
-// server sends them, and one fake of every window the engine talks to.
-#include "classify/MainPort.h"
+// server sends them, and a recorder of the interface the engine writes to.
+#include "model/ViewState.h"
+#include "model/WinMainModel.h"
 #include "model/MessageList.h"
 #include "pop3/EnginePorts.h"
 #include "support/AppTextEnv.h"
 #include "texts/Localisation.h"
 #include "toolkit/Fncts.h"
+#include "toolkit/SoundPort.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -43,11 +45,11 @@ inline QStringList columnOf(const MessageList &list, int col)
     return out;
 }
 
-// Every window at once, recording what the engine asks of it.
-struct FakeWindows : engine::MainWindowPort,
-                     engine::DetailsPort,
-                     engine::SessionWindowPort,
-                     classify::MainPort {
+// The interface the engine and the classifier write to (the state objects)
+// and the desktop they ask, recording what they do.
+struct FakeWindows : QObject, engine::DesktopPort, SoundPort {
+    ViewStates views;
+
     // ---- Main window -----------------------------------------------------------
     QStringList infos;
     QStringList sounds;
@@ -56,7 +58,9 @@ struct FakeWindows : engine::MainWindowPort,
     std::pair<int, bool> sortMark{1, true};
     QList<std::pair<int, bool>> sorts;
     int focus = 0;
+    // Source pane writes: emptied, or given a message.
     int sourceClears = 0;
+    int paneWrites = 0;
     bool alt = false;
     bool ctrl = false;
     bool failKeys = false; // reading the keys throws, as a failing step would
@@ -65,47 +69,12 @@ struct FakeWindows : engine::MainWindowPort,
     QString purgeCaption = Localisation::Btn_Purger();
     int enables = 0;
     bool wheel = false;
-    QList<Field> fields;
+    QList<WinMainModel::Field> fields;
     bool front = true;
     int mainShows = 0;
     QList<QList<int>> counterCalls;
     QString mailPath = QStringLiteral("/nonexistent/mail-application");
     QStringList opened;
-    QStringList startup;
-
-    void setInfos(const QString &text) override { infos << text; }
-    void RefreshPtitRond() override { ++dotRefreshes; }
-    void setListScrollPosition(int row) override { scrollRow = row; }
-    void setSortIndicator(int column, bool ascending) override { sortMark = {column, ascending}; }
-    void sortMessageList(int column, bool ascending) override
-    {
-        sortMark = {column, ascending};
-        sorts.append({column, ascending});
-    }
-    void focusMessageList() override { ++focus; }
-    void clearSourcePane() override { ++sourceClears; }
-    bool altKeyDown() const override
-    {
-        if (failKeys)
-            throw std::runtime_error("keys");
-        return alt;
-    }
-    bool ctrlKeyDown() const override { return ctrl; }
-    void JouerSon(const QString &name, bool wait) override { sounds << name + (wait ? QString() : QStringLiteral("~")); }
-    QString fetchButtonCaption() const override { return fetchCaption; }
-    void setFetchButtonCaption(const QString &caption) override { fetchCaption = caption; }
-    bool menuArrowVisible() const override { return arrowVisible; }
-    void setMenuArrowVisible(bool visible) override { arrowVisible = visible; }
-    void setPurgeButtonCaption(const QString &caption) override { purgeCaption = caption; }
-    void EnableMenuBoutons() override { ++enables; }
-    void setProgressWheelVisible(bool visible) override { wheel = visible; }
-    void fieldChanged(Field field) override { fields << field; }
-    bool appIsFront() const override { return front; }
-    void showMainWindow() override { ++mainShows; }
-    void RefreshCpteMess(int first, int count, bool row) override { counterCalls.append({first, count, row ? 1 : 0}); }
-    QString mailAppAbsolutePath() const override { return mailPath; }
-    void openWithSystem(const platform::FileItem &item) override { opened << item.path(); }
-    void FinWMopen(const QString &text) override { startup << text; }
 
     // ---- Details window --------------------------------------------------------
     QString cpte;
@@ -114,48 +83,84 @@ struct FakeWindows : engine::MainWindowPort,
     QString received;
     QStringList idWrites; // "sent|received"
     QString sign = QStringLiteral("…");
-    QColor signColor;
+    DetailsState::Sign signKind = DetailsState::Sign::Waiting;
     QString fin;
-
-    void setEditFieldCpte(const QString &text) override
-    {
-        cpte = text;
-        cpteWrites << text;
-    }
-    void setIDs(const QString &s, const QString &r) override
-    {
-        sent = s;
-        received = r;
-        idWrites << s + QLatin1Char('|') + r;
-    }
-    void setTestSign(const QString &text, const QColor &color) override
-    {
-        sign = text;
-        signColor = color;
-    }
-    void setStaticTextFin(const QString &text) override { fin = text; }
+    QString nbSpamText;
+    QString nbSpamHelpTag;
 
     // ---- Session window --------------------------------------------------------
     int sessionShows = 0;
     int sessionRenewals = 0;
-    void showSessionWindow() override { ++sessionShows; }
-    void recreateSessionWindow() override { ++sessionRenewals; }
 
-    // ---- What the classifier asks ---------------------------------------------
-    int paneWrites = 0;
-    QString nbSpamText;
-    QString nbSpamHelpTag;
-    std::function<void(bool)> resetListe;
-    void setSourcePane(const classify::PaneContent &) override { ++paneWrites; }
-    void sortMessageList() override { sorts.append(sortMark); }
-    void setPurgeButtonEnabled(bool) override {}
-    void ResetListe(bool all) override
+    FakeWindows()
     {
-        if (resetListe)
-            resetListe(all);
+        const StatusBarState &st = views.status;
+        connect(&st, &StatusBarState::infosChanged, this, [this](const QString &t) { infos << t; });
+        connect(&st, &StatusBarState::progressWheelChanged, this, [this](bool on) { wheel = on; });
+        connect(&st, &StatusBarState::fetchCaptionChanged, this, [this](const QString &t) { fetchCaption = t; });
+        connect(&st, &StatusBarState::fetchMenuArrowChanged, this, [this](bool on) { arrowVisible = on; });
+        connect(&st, &StatusBarState::purgeCaptionChanged, this, [this](const QString &t) { purgeCaption = t; });
+        const MessageViewState &m = views.messages;
+        connect(&m, &MessageViewState::dotChanged, this, [this] { ++dotRefreshes; });
+        connect(&m, &MessageViewState::scrollRequested, this, [this](int row) { scrollRow = row; });
+        connect(&m, &MessageViewState::sortIndicatorChanged, this,
+                [this](int column, bool ascending) { sortMark = {column, ascending}; });
+        connect(&m, &MessageViewState::resortRequested, this, [this] { sorts.append(sortMark); });
+        connect(&m, &MessageViewState::focusRequested, this, [this] { ++focus; });
+        connect(&m, &MessageViewState::sourcePaneChanged, this, [this] {
+            if (views.messages.sourcePane().text.isEmpty())
+                ++sourceClears;
+            else
+                ++paneWrites;
+        });
+        connect(&views.interface, &InterfaceState::inputsChangedSignal, this, [this] { ++enables; });
+        const DetailsState &d = views.details;
+        connect(&d, &DetailsState::accountSet, this, [this](const QString &t) {
+            cpte = t;
+            cpteWrites << t;
+        });
+        connect(&d, &DetailsState::idsSet, this, [this](const QString &s, const QString &r) {
+            sent = s;
+            received = r;
+            idWrites << s + QLatin1Char('|') + r;
+        });
+        connect(&d, &DetailsState::signSet, this, [this](const QString &t, DetailsState::Sign kind) {
+            sign = t;
+            signKind = kind;
+        });
+        connect(&d, &DetailsState::changed, this, [this] {
+            fin = views.details.fin();
+            nbSpamText = views.details.nbSpamText();
+            nbSpamHelpTag = views.details.nbSpamHelpTag();
+        });
+        const SatelliteState &sat = views.satellites;
+        connect(&sat, &SatelliteState::sessionOpenedSignal, this, [this] { ++sessionShows; });
+        connect(&sat, &SatelliteState::sessionEndedSignal, this, [this] { ++sessionRenewals; });
+        connect(&sat, &SatelliteState::counterRowChanged, this,
+                [this](int account, int count) { counterCalls.append({account, count, 1}); });
+        connect(&sat, &SatelliteState::counterBounceRequested, this,
+                [this](int kind) { counterCalls.append({kind, -1, 0}); });
     }
-    void setNbSpamText(const QString &text) override { nbSpamText = text; }
-    void setNbSpamHelpTag(const QString &text) override { nbSpamHelpTag = text; }
+
+    // The fields the logic rewrote in the model.
+    void watch(WinMainModel &wm)
+    {
+        connect(&wm, &WinMainModel::fieldChanged, this, [this](WinMainModel::Field f) { fields << f; });
+    }
+
+    // ---- engine::DesktopPort and SoundPort ----------------------------------------
+    bool altKeyDown() const override
+    {
+        if (failKeys)
+            throw std::runtime_error("keys");
+        return alt;
+    }
+    bool ctrlKeyDown() const override { return ctrl; }
+    void JouerSon(const QString &name, bool wait) override { sounds << name + (wait ? QString() : QStringLiteral("~")); }
+    bool appIsFront() const override { return front; }
+    void showMainWindow() override { ++mainShows; }
+    QString mailAppAbsolutePath() const override { return mailPath; }
+    void openWithSystem(const platform::FileItem &item) override { opened << item.path(); }
 };
 
 // Restores the program-wide flags a test changes.

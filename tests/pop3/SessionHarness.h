@@ -102,7 +102,7 @@ public:
     FakeWindows win;
     ForwardingAnswers answers;
     FakeMailbox box;
-    engine::Pop3Session session{engine::SessionContext{wm, st, answers, win, win, win, pacing},
+    engine::Pop3Session session{engine::SessionContext{wm, st, answers, win.views, win, pacing},
                                 [this] { return std::make_unique<FakeClient>(box); }};
     std::function<platform::Task<>()> body;
     platform::Worker fetch{QStringLiteral("ThreadRelMess"), [this] { return body(); }, [this] { ++ended; }};
@@ -121,17 +121,17 @@ private:
             platform::internalError(text);
             break;
         case engine::Request::Status:
-            win.setInfos(text);
+            win.views.status.setInfos(text);
             break;
         case engine::Request::DetailsAccount:
-            win.setEditFieldCpte(text);
+            win.views.details.setAccount(text);
             break;
         case engine::Request::DetailsIds:
-            engine::AffIDs(win, text.section(QLatin1Char('\t'), 0, 0), text.section(QLatin1Char('\t'), 1, 1));
+            engine::AffIDs(win.views.details, text.section(QLatin1Char('\t'), 0, 0), text.section(QLatin1Char('\t'), 1, 1));
             break;
         case engine::Request::SessionWindow:
             if (text == engine::kOpen)
-                win.showSessionWindow();
+                win.views.satellites.sessionOpened();
             else
                 session.renewSessionWindow();
             break;

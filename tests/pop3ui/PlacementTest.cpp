@@ -3,6 +3,7 @@
 #include "FakeHost.h"
 #include "model/AppSettings.h"
 #include "pop3/EngineState.h"
+#include "model/ViewState.h"
 #include "pop3/ui/WinDetails.h"
 #include "pop3/ui/WinSocket.h"
 #include "toolkit/Fncts.h"
@@ -126,6 +127,7 @@ protected:
 
     testsupport::FakeSatelliteHost host;
     engine::EngineState st;
+    DetailsState shown;
     AppSettings settings;
 
 private:
@@ -135,7 +137,7 @@ private:
 TEST_F(SatelliteWindowPlacementTest, BothWindowsFollowAMoveOfTheMainWindowByTheSameDistance)
 {
     ASSERT_GE(pop3ui::firstScreenSize().height(), 600);
-    pop3ui::WinDetails details(settings, st, host);
+    pop3ui::WinDetails details(settings, st, host, shown);
     pop3ui::PlaceMemo socketMemo;
     pop3ui::WinSocket socket(socketMemo, st, host);
     details.RePosFenetr(false, true);
@@ -154,7 +156,7 @@ TEST_F(SatelliteWindowPlacementTest, BothWindowsFollowAMoveOfTheMainWindowByTheS
 
 TEST_F(SatelliteWindowPlacementTest, AUserMoveIsRememberedOrSentHomeWithAltButNotBeforeStartUpEnds)
 {
-    pop3ui::WinDetails details(settings, st, host);
+    pop3ui::WinDetails details(settings, st, host, shown);
     details.RePosFenetr(false, true);
     details.show();
     settle();

@@ -2,6 +2,8 @@
 
 #include "FakeHost.h"
 #include "model/AppSettings.h"
+#include "model/ViewState.h"
+#include "pop3/EnginePorts.h"
 #include "pop3/EngineState.h"
 #include "support/BeepCounter.h"
 #include "support/ErrorCapture.h"
@@ -45,11 +47,12 @@ protected:
     // The details window as the program makes it.
     std::unique_ptr<pop3ui::WinDetails> make()
     {
-        return std::make_unique<pop3ui::WinDetails>(settings, st, host);
+        return std::make_unique<pop3ui::WinDetails>(settings, st, host, shown);
     }
 
     testsupport::FakeSatelliteHost host;
     engine::EngineState st;
+    DetailsState shown;
     AppSettings settings;
     testsupport::ErrorCapture errors;
 
@@ -102,8 +105,11 @@ TEST_F(WinDetailsTest, NumbersAreShownAsGivenAndTheSignComparesThemAsNumbers)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.sent) + " / " + c.received);
-        w->setTestSign(QStringLiteral("?"), before);
-        w->AffIDs(QString::fromUtf8(c.sent), QString::fromUtf8(c.received));
+        QPalette p = w->StaticTextTest->palette();
+        p.setColor(QPalette::WindowText, before);
+        w->StaticTextTest->setPalette(p);
+        shown.setSignText(QStringLiteral("?"));
+        engine::AffIDs(shown, QString::fromUtf8(c.sent), QString::fromUtf8(c.received));
         EXPECT_EQ(w->EditFieldIDenv->text(), QString::fromUtf8(c.sent));
         EXPECT_EQ(w->EditFieldIDrecu->text(), QString::fromUtf8(c.received));
         EXPECT_EQ(w->StaticTextTest->text(), c.sign ? QString::fromUtf8(c.sign) : QStringLiteral("?"));
@@ -114,8 +120,8 @@ TEST_F(WinDetailsTest, NumbersAreShownAsGivenAndTheSignComparesThemAsNumbers)
 TEST_F(WinDetailsTest, TheEndOfStartUpSignKeepsItsColour)
 {
     auto w = make();
-    w->setTestSign(QStringLiteral("≠"), kRed);
-    w->setTestText(QStringLiteral("="));
+    shown.setSign(QStringLiteral("≠"), DetailsState::Sign::Differ);
+    shown.setSignText(QStringLiteral("="));
     EXPECT_EQ(w->StaticTextTest->text(), QStringLiteral("="));
     EXPECT_EQ(signColor(*w), kRed);
 }
@@ -124,8 +130,8 @@ TEST_F(WinDetailsTest, AccountAndServerTextsShowAsPlainText)
 {
     auto w = make();
     const QString account = QStringLiteral("<b>bureau</b> & co");
-    w->setEditFieldCpte(account);
-    w->setStaticTextFin(QStringLiteral("<i>12</i> message(s)"));
+    shown.setAccount(account);
+    shown.setFin(QStringLiteral("<i>12</i> message(s)"));
     EXPECT_EQ(w->EditFieldCpte->text(), account);
     EXPECT_EQ(w->StaticTextFin->text(), QStringLiteral("<i>12</i> message(s)"));
     EXPECT_EQ(w->StaticTextFin->textFormat(), Qt::PlainText);
@@ -135,15 +141,15 @@ TEST_F(WinDetailsTest, TheCounterTooltipIsKeptWhileTooltipsAreOffAndShownWhenSwi
 {
     auto w = make();
     const QString tip = QStringLiteral("? : 4\n• : 9");
-    w->setNbSpamText(QStringLiteral("3 spam(s)"));
-    w->setNbSpamHelpTag(tip);
+    shown.setNbSpamText(QStringLiteral("3 spam(s)"));
+    shown.setNbSpamHelpTag(tip);
     EXPECT_EQ(w->StaticTextNbSpam->text(), QStringLiteral("3 spam(s)"));
     EXPECT_TRUE(w->StaticTextNbSpam->toolTip().isEmpty());
 
     Fncts::AffHelpTag = true;
     w->AffMasqHelpTag(QString(), QString());
     EXPECT_EQ(w->StaticTextNbSpam->toolTip(), tip);
-    w->setNbSpamHelpTag(QStringLiteral("? : 0\n• : 1"));
+    shown.setNbSpamHelpTag(QStringLiteral("? : 0\n• : 1"));
     EXPECT_EQ(w->StaticTextNbSpam->toolTip(), QStringLiteral("? : 0\n• : 1"));
 
     Fncts::AffHelpTag = false;

@@ -29,29 +29,36 @@ namespace {
 const QString kReadError = QStringLiteral("Error ! Please contact the authors.\nPrefsCharger, problem while reading file!");
 const QString kWriteError = QStringLiteral("Error ! Please contact the authors.\nPrefsSauver, problem while writing file!");
 
-class FakeWindows : public store::PrefsWindows {
+// The desktop's two answers, and what the load gives the windows through
+// the state objects.
+class FakeWindows : public QObject, public store::PrefsDesktop {
 public:
     explicit FakeWindows(AppSettings &app)
         : app_(app)
     {
+        const MainWindowState &m = views.mainWindow;
+        connect(&m, &MainWindowState::placeRequested, this, [this](const QRect &rect) { placed = rect; });
+        connect(&m, &MainWindowState::restoreRequested, this, [this] {
+            ++restores;
+            app_.WinMainC.setSize({640, 480});
+        });
+        connect(&m, &MainWindowState::splitterRequested, this, [this](int y) { splitter = y; });
+        connect(&m, &MainWindowState::volumeRequested, this, [this](int v) { volume = v; });
+        const SatelliteState &s = views.satellites;
+        connect(&s, &SatelliteState::detailsPlaceSet, this,
+                [this](int left, int top) { detailsPlace = QPoint(left, top); });
+        connect(&s, &SatelliteState::socketPlaceSet, this,
+                [this](int left, int top) { socketPlace = QPoint(left, top); });
+        connect(&s, &SatelliteState::detailsPlacement, this, [this](bool below) { detailsBelow = below; });
+        connect(&s, &SatelliteState::socketPlacement, this, [this](bool below) { socketBelow = below; });
+        connect(&s, &SatelliteState::showCounterRequested, this,
+                [this](bool global) { counterWindows.append(global); });
     }
     void CtrlFenetrOuv() override { ++earlyWindowChecks; }
-    QSize mainWindowMinimumSize() const override { return {400, 300}; }
     QSize mainScreenSize() const override { return {1920, 1080}; }
-    void placeMainWindow(const QRect &rect) override { placed = rect; }
-    void restoreMainWindow() override
-    {
-        ++restores;
-        app_.WinMainC.setSize({640, 480});
-    }
-    void SeparFenetres(int position) override { splitter = position; }
-    void setDetailsPlace(int left, int top) override { detailsPlace = {left, top}; }
-    void setSocketPlace(int left, int top) override { socketPlace = {left, top}; }
-    void DetailsRePosFenetr(bool below) override { detailsBelow = below; }
-    void SocketRePosFenetr(bool below) override { socketBelow = below; }
-    void applySoundVolume(int v) override { volume = v; }
-    void AffCpteMess(bool global) override { counterWindows.append(global); }
+    static QSize mainWindowMinimumSize() { return {400, 300}; }
 
+    ViewStates views;
     int earlyWindowChecks = 0;
     QRect placed;
     int restores = 0;
@@ -130,7 +137,8 @@ protected:
         app = AppSettings{};
         app.DateDuJour = start;
         windows = std::make_unique<FakeWindows>(app);
-        store = std::make_unique<store::PrefsStore>(app, *win, text, *windows);
+        store = std::make_unique<store::PrefsStore>(app, *win, text, windows->views, *windows,
+                                                    FakeWindows::mainWindowMinimumSize());
     }
 
     QString prefsPath() const { return folder + QStringLiteral("/Quillamorant Prefs.txt"); }

@@ -1,34 +1,21 @@
 #include "mainwindow/ui/MainController.h"
 
-#include "mainwindow/MailApp.h"
-#include "mainwindow/Options.h"
-#include "mainwindow/ui/MessageListView.h"
-#include "mainwindow/ui/SmallControls.h"
+#include "mainwindow/ui/Satellites.h"
 #include "mainwindow/ui/WinMain.h"
 #include "model/AppSettings.h"
-#include "platform/Pop3SocketClient.h"
 #include "pop3/ui/WinDetails.h"
 #include "pop3/ui/WinSocket.h"
 #include "store/DataFolder.h"
-#include "store/Prefs.h"
 #include "texts/Localisation.h"
 #include "toolkit/DialogPort.h"
-#include "toolkit/FileHelpers.h"
 #include "toolkit/Fncts.h"
 #include "toolkit/ui/BlockLabels.h"
 #include "toolkit/ui/Placement.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
-#include <QSignalBlocker>
-#include <QTimer>
-#include <QToolButton>
 
 namespace mainwindow {
 
@@ -38,11 +25,7 @@ constexpr char16_t kEsc = 27;
 constexpr char16_t kTab = 9;
 // The screen must exceed the window's minimum size by this much each way.
 constexpr int kScreenMargin = 60;
-
-engine::ClientFactory realClients()
-{
-    return [] { return std::make_unique<platform::Pop3SocketClient>(); };
-}
+constexpr int kQuitTimerMs = 10;
 
 QSize primaryScreenSize()
 {
@@ -53,30 +36,45 @@ QSize primaryScreenSize()
 } // namespace
 
 MainController::MainController(AppSettings &settings, const AppText &app, const platform::TextEncoding &DefMailEncod,
-                               ShellPort &shell)
-    : MainController(settings, app, DefMailEncod, shell, Options())
-{
-}
-
-MainController::MainController(AppSettings &settings, const AppText &app, const platform::TextEncoding &DefMailEncod,
                                ShellPort &shell, Options options)
-    : settings_(settings)
-    , app_(app)
-    , shell_(shell)
-    , sounds_(std::move(options.beepSound))
-    , claimDataFolder_(std::move(options.claimDataFolder))
+    : settings_(settings), shell_(shell), desktop_(life_, settings),
+      claimDataFolder_(std::move(options.claimDataFolder))
 {
     screenSize = primaryScreenSize;
     exitProgram = [] { QCoreApplication::exit(0); };
+    state_ = std::make_unique<MainState>(settings, app, DefMailEncod, desktop_, desktop_, kMinimumSize,
+                                         std::move(options));
+    win_ = std::make_unique<WinMain>(*state_);
+    desktop_.setMainWindow(win_.get());
+    satellites_ = std::make_unique<Satellites>(*state_, life_, *win_);
+    satellites_->quitTimer = [this] { startTimerQuit(); };
+    satellites_->frontChanged = [this] { shell_.menusChanged(); };
+    state_->engine.onStartup = [this](const QString &text) { FinWMopen(text); };
 
-    win_ = std::make_unique<WinMain>(wm_, settings_, link_);
-    engine_ = std::make_unique<engine::Engine>(
-        engine::EngineContext{wm_, settings_, app_, DefMailEncod, win_->classifier(), link_, *this, *this, *this,
-                              history_},
-        options.clientFactory ? std::move(options.clientFactory) : realClients(), options.pacing);
-    sessions_ = std::make_unique<pop3ui::SessionWindows>(engine_->state(), *this);
-    prefs_ = std::make_unique<store::PrefsStore>(settings_, wm_, app_, *win_);
-    wireWindow();
+    WinMainHooks &h = win_->hooks;
+    h.CancelClosing = [this] { return Event_CancelClosing(); };
+    h.KeyDown = [this](const QString &key) { return KeyDown(key); };
+    h.Activated = [this] { Activated(); };
+    h.Moved = [this] { Moved(); };
+    h.Minimized = [this] { Minimized(); };
+    connect(win_->control<QAbstractButton>("SegButtDetails"), &QAbstractButton::clicked, this,
+            [this](bool on) { satellites_->SegButtDetails_Pressed(on); });
+    connect(win_->control<QAbstractButton>("SegButtConnect"), &QAbstractButton::clicked, this,
+            [this](bool on) { satellites_->SegButtConnect_Pressed(on); });
+    connect(win_->control<QAbstractButton>("SegButtCpteMess"), &QAbstractButton::clicked, this,
+            [this](bool on) { SegButtCpteMess_Pressed(on); });
+    // The history window does not exist yet: its toggle has nothing to show.
+    win_->control<QAbstractButton>("SegButtAffLog")->setEnabled(false);
+    timerQuit_.setSingleShot(true);
+    timerQuit_.setInterval(kQuitTimerMs);
+    connect(&timerQuit_, &QTimer::timeout, this, [this] { TimerQuit_Action(); });
+
+    // The enabling is brought up to date before any press or key reaches a
+    // window, so that no control acts on a state that has changed since it
+    // was last set.
+    if (qApp)
+        qApp->installEventFilter(this);
+    Fncts::AddBlockLabels(win_.get());
 }
 
 MainController::~MainController()
@@ -84,73 +82,14 @@ MainController::~MainController()
     if (qApp)
         qApp->removeEventFilter(this);
     // The engine's timers and workers go before the windows they talk to.
-    engine_.reset();
+    satellites_.reset();
+    win_.reset();
+    state_.reset();
 }
 
 pop3ui::WinDetails &MainController::details()
 {
-    if (!details_)
-        details_ = std::make_unique<pop3ui::WinDetails>(settings_, engine_->state(), *this);
-    return *details_;
-}
-
-// ---- Wiring -----------------------------------------------------------------------------
-
-void MainController::wireWindow()
-{
-    WinMain &w = *win_;
-    WinMainHooks &h = w.hooks;
-    h.jobs = [this] {
-        const engine::EngineState &st = engine_->state();
-        return JobState{st.BtnReleverMessOn, st.BtnSupprMessOn};
-    };
-    h.ResetListe = [this](bool all) { engine_->ResetListe(all); };
-    h.JouerSon = [this](const QString &name) { sounds_.JouerSon(name, false); };
-    h.setNbSpamText = [this](const QString &text) { details().setNbSpamText(text); };
-    h.setNbSpamHelpTag = [this](const QString &text) { details().setNbSpamHelpTag(text); };
-    h.followMainWindow = [this] { followMainWindow(); };
-    h.setDetailsPlace = [this](int left, int top) { details().setPlace(left, top); };
-    h.setSocketPlace = [this](int left, int top) { sessions_->window().setPlace(left, top); };
-    h.DetailsRePosFenetr = [this](bool below) { details().RePosFenetr(false, below); };
-    h.SocketRePosFenetr = [this](bool below) { sessions_->window().RePosFenetr(false, below); };
-    h.applySoundVolume = [this](int volume) { sounds_.DefVolSon(volume, true); };
-    h.AffCpteMess = [this](bool global) { shell_.AffCpteMess(global, false, true, true); };
-    h.CancelClosing = [this] { return Event_CancelClosing(); };
-    h.KeyDown = [this](const QString &key) { return KeyDown(key); };
-    h.Activated = [this] { Activated(); };
-    h.Moved = [this] { Moved(); };
-    h.Minimized = [this] { Minimized(); };
-
-    w.options().ChgTimerRelAuto = [this] { engine_->ChgTimerRelAuto(); };
-
-    // The bottom bar.
-    connect(w.PushButtRelever, &QPushButton::clicked, this, [this] { engine_->PushButtRelever_Pressed(); });
-    w.PushButtRelever->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(w.PushButtRelever, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { showFetchMenu(at); });
-    // The arrow marks the button's menu; a press on it is the button's.
-    w.LabPopArwRelever->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(w.PushButtPurger, &QPushButton::clicked, this, [this] { engine_->PushButtPurger_Pressed(); });
-    connect(w.SegButtDetails, &QToolButton::clicked, this, [this](bool on) { SegButtDetails_Pressed(on); });
-    connect(w.SegButtCpteMess, &QToolButton::clicked, this, [this](bool on) { SegButtCpteMess_Pressed(on); });
-    connect(w.SegButtConnect, &QToolButton::clicked, this, [this](bool on) { SegButtConnect_Pressed(on); });
-    // The history window does not exist yet: its toggle has nothing to show.
-    w.SegButtAffLog->setEnabled(false);
-    connect(w.TimerQuit, &QTimer::timeout, this, [this] { TimerQuit_Action(); });
-
-    // The enabling follows the list's rows and markers, and is brought up
-    // to date before any press or key reaches the window, so that no
-    // control acts on a state that has changed since it was last set.
-    MessageList &list = wm_.ListBoxMessages;
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(&list, signal, this, [this] { scheduleEnabling(); });
-    connect(&list, &QAbstractItemModel::modelReset, this, [this] { scheduleEnabling(); });
-    connect(&list, &QAbstractItemModel::dataChanged, this, [this] { scheduleEnabling(); });
-    connect(w.CheckBoxAutoRel, &QCheckBox::toggled, this, [this] { scheduleEnabling(); });
-    if (qApp)
-        qApp->installEventFilter(this);
-
-    Fncts::AddBlockLabels(&w);
+    return satellites_->details();
 }
 
 bool MainController::eventFilter(QObject *watched, QEvent *event)
@@ -160,11 +99,8 @@ bool MainController::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
-        // The main window's controls and the counter window's fetch button.
-        if (win_ && watched->isWidgetType()) {
-            win_->updateEnabling();
-            shell_.setCounterFetchEnabled(Fncts::DrapMenu);
-        }
+        if (watched->isWidgetType())
+            state_->updateEnabling();
         break;
     default:
         break;
@@ -172,69 +108,29 @@ bool MainController::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void MainController::scheduleEnabling()
-{
-    if (enablingPending_)
-        return;
-    enablingPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        enablingPending_ = false;
-        win_->updateEnabling();
-        shell_.menusChanged();
-    });
-}
-
-void MainController::showFetchMenu(const QPoint &at)
-{
-    const QList<engine::FetchMenuItem> items = engine_->PushButtRelever_ConstructContextualMenu();
-    if (items.isEmpty())
-        return;
-    QMenu menu(win_->PushButtRelever);
-    for (const engine::FetchMenuItem &item : items) {
-        if (item.text == QLatin1String("-")) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction *a = menu.addAction(item.text);
-        a->setData(item.tag);
-        if (item.checked) {
-            a->setCheckable(true);
-            a->setChecked(true);
-        }
-    }
-    const QAction *chosen = menu.exec(win_->PushButtRelever->mapToGlobal(at));
-    // The state may have changed while the menu was open.
-    win_->updateEnabling();
-    if (chosen && win_->PushButtRelever->isEnabled())
-        engine_->PushButtRelever_ContextualMenuItemSelected(chosen->data().toInt());
-}
-
 // ---- The opening --------------------------------------------------------------------------
 
 void MainController::Event_Opening()
 {
     WinMain &w = *win_;
-    engine::EngineState &st = engine_->state();
+    engine::EngineState &st = state_->engine.state();
     Fncts::DecPosCtrl(&w);
     life_.DrapOkQuit = false;
     settings_.DateDuJour = QDateTime::currentDateTime();
     life_.NomFenetrFront = QStringLiteral("WinMain");
     // The month names, the computer's offset, the separators and the zones.
-    wm_.dates.init();
-    wm_.dates.CreerTabDecHor();
-    w.StTextPourTest->setText(QString());
+    state_->wm.dates.init();
+    state_->wm.dates.CreerTabDecHor();
+    w.control<QLabel>("StTextPourTest")->setText(QString());
     st.ResetSocket = false;
     st.BtnReleverMessOn = false;
     st.BtnSupprMessOn = false;
-    engine_->ResetListe(true);
-    w.Infos->setText(Localisation::Txt_Deconnecte());
-    w.ClicX = -1;
-    w.ClicY = -1;
-    history_.HistMessSupp.clear();
+    state_->engine.ResetListe(true);
+    state_->views.status.setInfos(Localisation::Txt_Deconnecte());
+    state_->history.HistMessSupp.clear();
 
     const QSize screen = screenSize();
-    const QSize minimum = w.mainWindowMinimumSize();
-    if (screen.width() - kScreenMargin < minimum.width() || screen.height() - kScreenMargin < minimum.height()) {
+    if (screen.width() - kScreenMargin < kMinimumSize.width() || screen.height() - kScreenMargin < kMinimumSize.height()) {
         fatalOpening(QStringLiteral("The screen size is too small."));
         return;
     }
@@ -252,10 +148,10 @@ void MainController::Event_Opening()
         w.close();
         return;
     }
-    const bool firstUse = prefs_->PrefsCharger();
+    const bool firstUse = state_->prefs.PrefsCharger();
     // The loaded options, font sizes, page, column widths and toggles.
     w.showModel();
-    history_.HistCharger(history::historyFile(), Fncts::DefAppEncod);
+    state_->history.HistCharger(history::historyFile(), Fncts::DefAppEncod);
 
     st.DerServeurTicks = 0;
     st.Connecte = false;
@@ -265,8 +161,8 @@ void MainController::Event_Opening()
     Fncts::ArretUrg = false;
     st.DrapRelAuto = false;
     // Everything is held until the end of start-up frees the interface.
-    w.updateEnabling();
-    engine_->postStartupRequest(firstUse ? QStringLiteral("True") : QStringLiteral("False"));
+    state_->updateEnabling();
+    state_->engine.postStartupRequest(firstUse ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 void MainController::fatalOpening(const QString &reason)
@@ -287,103 +183,45 @@ void MainController::fatalOpening(const QString &reason)
 
 void MainController::FinWMopen(const QString &text)
 {
-    mainwindow::FinWMopen(text, life_, settings_, wm_, *this);
+    mainwindow::FinWMopen(text, life_, settings_, state_->wm, *this);
     shell_.menusChanged();
 }
 
-void MainController::InitBevButtRel()
-{
-    engine_->InitBevButtRel(true);
-}
+void MainController::InitBevButtRel() { state_->engine.InitBevButtRel(true); }
+void MainController::AffMasqHelpTag() { win_->AffMasqHelpTag(QString(), QString()); }
+void MainController::showMailAppPath(const QString &path) { win_->showMailAppPath(path); }
+void MainController::showDetails() { details().show(); }
+void MainController::uncheckMainWindowItem() { shell_.uncheckMainWindowItem(); }
+void MainController::showAbout() { shell_.showAbout(); }
+void MainController::showLaunchPassword() { shell_.showLaunchPassword(); }
+void MainController::closeMainWindow() { win_->close(); }
+void MainController::ChgTimerRelAuto() { state_->engine.ChgTimerRelAuto(); }
+void MainController::startAutomaticFetch() { state_->engine.BevBtnRelAct(0, true); }
+void MainController::sortByNo() { state_->sortMessageList(MsgCol::No, true); }
+void MainController::focusLinesField() { win_->focusLinesField(); }
+void MainController::sendUpdateRequest() { shell_.sendUpdateRequest(); }
+void MainController::showMainWindow() { desktop_.showMainWindow(); }
 
 bool MainController::DicosCharger()
 {
-    const bool read = dicos_.DicosCharger(wm_);
-    win_->wordLists().reload();
+    const bool read = state_->dicos.DicosCharger(state_->wm);
+    state_->wordLists.reload();
     return read;
-}
-
-void MainController::AffMasqHelpTag()
-{
-    win_->AffMasqHelpTag(QString(), QString());
-}
-
-void MainController::showMailAppPath(const QString &path)
-{
-    win_->EditFieldLapp->setText(path);
 }
 
 void MainController::fillDetails(const QString &fin, const QString &nbSpam, const QString &nbSpamHelpTag,
                                  const QString &sign)
 {
-    pop3ui::WinDetails &d = details();
-    d.setStaticTextFin(fin);
+    DetailsState &d = state_->views.details;
+    d.setFin(fin);
     d.setNbSpamText(nbSpam);
     d.setNbSpamHelpTag(nbSpamHelpTag);
-    d.setTestText(sign);
-}
-
-void MainController::showDetails()
-{
-    details().show();
-}
-
-void MainController::showMainWindow()
-{
-    win_->show();
-    win_->raise();
-    win_->activateWindow();
-}
-
-void MainController::uncheckMainWindowItem()
-{
-    shell_.uncheckMainWindowItem();
-}
-
-void MainController::showAbout()
-{
-    shell_.showAbout();
-}
-
-void MainController::showLaunchPassword()
-{
-    shell_.showLaunchPassword();
-}
-
-void MainController::closeMainWindow()
-{
-    win_->close();
-}
-
-void MainController::ChgTimerRelAuto()
-{
-    engine_->ChgTimerRelAuto();
-}
-
-void MainController::startAutomaticFetch()
-{
-    engine_->BevBtnRelAct(0, true);
-}
-
-void MainController::sortByNo()
-{
-    win_->sortMessageList(MsgCol::No, true);
-}
-
-void MainController::focusLinesField()
-{
-    win_->EditFieldNbLignCharg->setFocus();
-}
-
-void MainController::sendUpdateRequest()
-{
-    shell_.sendUpdateRequest();
+    d.setSignText(sign);
 }
 
 void MainController::EnableMenuBoutons()
 {
-    win_->updateEnabling();
-    shell_.setCounterFetchEnabled(Fncts::DrapMenu);
+    state_->updateEnabling();
     shell_.menusChanged();
 }
 
@@ -434,80 +272,38 @@ void MainController::TimerQuit_Action()
     win_->close();
 }
 
-void MainController::startTimerQuit()
-{
-    win_->TimerQuit->start();
-}
-
-void MainController::switchToggleOff(pop3ui::Satellite which)
-{
-    const bool details = which == pop3ui::Satellite::Details;
-    QToolButton *toggle = details ? win_->SegButtDetails : win_->SegButtConnect;
-    toggle->setChecked(false);
-    if (details)
-        SegButtDetails_Pressed(false);
-    else
-        SegButtConnect_Pressed(false);
-}
-
+void MainController::startTimerQuit() { timerQuit_.start(); }
 void MainController::hideMainWindow()
 {
     win_->hide();
     shell_.uncheckMainWindowItem();
 }
-
-bool MainController::counterToggle() const
-{
-    return win_->SegButtCpteMess->isChecked();
-}
-
-bool MainController::historyToggle() const
-{
-    return win_->SegButtAffLog->isChecked();
-}
-
-QString MainController::detailsPlace()
-{
-    return details().placeText();
-}
-
-QString MainController::socketPlace()
-{
-    return sessions_->window().placeText();
-}
-
-void MainController::DicosSauver()
-{
-    dicos_.DicosSauver(wm_);
-}
-
+bool MainController::counterToggle() const { return state_->wm.SegButtCpteMess; }
+bool MainController::historyToggle() const { return state_->wm.SegButtAffLog; }
+QString MainController::detailsPlace() { return details().placeText(); }
+QString MainController::socketPlace() { return satellites_->socket().placeText(); }
+void MainController::DicosSauver() { state_->dicos.DicosSauver(state_->wm); }
 void MainController::closeHistoryWindow()
 {
     // There is no history window yet, so its toggle is never on.
 }
-
 void MainController::closeCounterWindow(bool toggleOn)
 {
     shell_.AffCpteMess(settings_.WinCptMessGlobal, toggleOn, false, false);
 }
-
 void MainController::HistSauver()
 {
-    history_.HistSauver(history::historyFile(), Fncts::DefAppEncod, settings_.HistMaxTaille);
+    state_->history.HistSauver(history::historyFile(), Fncts::DefAppEncod, settings_.HistMaxTaille);
 }
-
-void MainController::PrefsSauver()
-{
-    prefs_->PrefsSauver(true);
-}
+void MainController::PrefsSauver() { state_->prefs.PrefsSauver(true); }
 
 // ---- The window's own events ---------------------------------------------------------------
 
 bool MainController::KeyDown(const QString &key)
 {
-    const engine::EngineState &st = engine_->state();
+    const engine::EngineState &st = state_->engine.state();
     if ((st.BtnReleverMessOn || st.BtnSupprMessOn) && key == QChar(kEsc))
-        engine_->TraitArretUrg();
+        state_->engine.TraitArretUrg();
     return key != QChar(kTab);
 }
 
@@ -517,7 +313,7 @@ void MainController::Activated()
         life_.NomFenetrFront = QStringLiteral("WinMain");
     if (Fncts::AinitProg)
         settings_.WMvisible = true;
-    win_->RefreshPtitRond();
+    state_->views.messages.refreshDot();
     Fncts::WrkArrSegButBugF(win_.get());
     shell_.menusChanged();
 }
@@ -525,7 +321,7 @@ void MainController::Activated()
 void MainController::Moved()
 {
     if (Fncts::AinitProg)
-        followMainWindow();
+        satellites_->followMainWindow();
 }
 
 void MainController::Minimized()
@@ -533,212 +329,10 @@ void MainController::Minimized()
     shell_.uncheckMainWindowItem();
 }
 
-void MainController::followMainWindow()
-{
-    details().RePosFenetr(true, false);
-    sessions_->window().RePosFenetr(true, false);
-}
-
-// ---- Toggles ----------------------------------------------------------------------------------
-
-void MainController::SegButtDetails_Pressed(bool on)
-{
-    if (on)
-        details().show();
-    else
-        details().hide();
-    Fncts::WrkArrSegButBugF(win_.get());
-}
-
 void MainController::SegButtCpteMess_Pressed(bool on)
 {
     shell_.AffCpteMess(settings_.WinCptMessGlobal, !on, on, false);
     Fncts::WrkArrSegButBugF(win_.get());
-}
-
-void MainController::SegButtConnect_Pressed(bool on)
-{
-    sessions_->toggleChanged(on);
-    Fncts::WrkArrSegButBugF(win_.get());
-}
-
-// ---- engine::MainWindowPort ------------------------------------------------------------------
-
-void MainController::setInfos(const QString &text)
-{
-    win_->Infos->setText(text);
-}
-
-void MainController::RefreshPtitRond()
-{
-    win_->RefreshPtitRond();
-}
-
-void MainController::setListScrollPosition(int row)
-{
-    const QModelIndex at = wm_.ListBoxMessages.index(row, MsgCol::No);
-    if (at.isValid())
-        win_->ListBoxMessages->scrollTo(at, QAbstractItemView::PositionAtTop);
-}
-
-void MainController::setSortIndicator(int column, bool ascending)
-{
-    win_->setSortIndicator(column, ascending);
-}
-
-void MainController::sortMessageList(int column, bool ascending)
-{
-    win_->sortMessageList(column, ascending);
-}
-
-void MainController::focusMessageList()
-{
-    win_->ListBoxMessages->setFocus();
-}
-
-void MainController::clearSourcePane()
-{
-    win_->setSourcePane({});
-}
-
-bool MainController::altKeyDown() const
-{
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
-}
-
-bool MainController::ctrlKeyDown() const
-{
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-}
-
-void MainController::JouerSon(const QString &name, bool wait)
-{
-    sounds_.JouerSon(name, wait);
-}
-
-QString MainController::fetchButtonCaption() const
-{
-    return win_->PushButtRelever->text();
-}
-
-void MainController::setFetchButtonCaption(const QString &caption)
-{
-    win_->PushButtRelever->setText(caption);
-}
-
-bool MainController::menuArrowVisible() const
-{
-    return !win_->LabPopArwRelever->isHidden();
-}
-
-void MainController::setMenuArrowVisible(bool visible)
-{
-    win_->LabPopArwRelever->setVisible(visible);
-}
-
-void MainController::setPurgeButtonCaption(const QString &caption)
-{
-    win_->PushButtPurger->setText(caption);
-}
-
-void MainController::setProgressWheelVisible(bool visible)
-{
-    win_->ProgWheelCpte->setVisible(visible);
-}
-
-void MainController::fieldChanged(Field field)
-{
-    WinMain &w = *win_;
-    switch (field) {
-    case Field::EditFieldNbLignCharg: {
-        const QSignalBlocker b(w.EditFieldNbLignCharg);
-        w.EditFieldNbLignCharg->setText(wm_.EditFieldNbLignCharg);
-        break;
-    }
-    case Field::EdFieldAutoRelDelai: {
-        const QSignalBlocker b(w.EdFieldAutoRelDelai);
-        w.EdFieldAutoRelDelai->setText(wm_.EdFieldAutoRelDelai);
-        break;
-    }
-    case Field::CheckBoxLappApPurge: {
-        const QSignalBlocker b(w.CheckBoxLappApPurge);
-        w.CheckBoxLappApPurge->setChecked(wm_.CheckBoxLappApPurge);
-        break;
-    }
-    }
-}
-
-bool MainController::appIsFront() const
-{
-    return life_.AppIsFront;
-}
-
-void MainController::RefreshCpteMess(int first, int count, bool row)
-{
-    shell_.RefreshCpteMess(first, count, row);
-}
-
-QString MainController::mailAppAbsolutePath() const
-{
-    return FaireMailAppPath(QString(), settings_.MailAppPath, applicationsFolderPath());
-}
-
-void MainController::openWithSystem(const platform::FileItem &item)
-{
-    if (!mainwindow::openWithSystem(item))
-        Fncts::BeepNbT(1);
-}
-
-// ---- engine::DetailsPort -------------------------------------------------------------------
-
-void MainController::setEditFieldCpte(const QString &text)
-{
-    details().setEditFieldCpte(text);
-}
-
-void MainController::setIDs(const QString &sent, const QString &received)
-{
-    details().setIDs(sent, received);
-}
-
-void MainController::setTestSign(const QString &text, const QColor &color)
-{
-    details().setTestSign(text, color);
-}
-
-void MainController::setStaticTextFin(const QString &text)
-{
-    details().setStaticTextFin(text);
-}
-
-// ---- engine::SessionWindowPort -------------------------------------------------------------
-
-void MainController::showSessionWindow()
-{
-    sessions_->showSessionWindow();
-}
-
-void MainController::recreateSessionWindow()
-{
-    sessions_->recreateSessionWindow();
-}
-
-// ---- pop3ui::SatelliteHost -------------------------------------------------------------------
-
-QRect MainController::mainWindowGeometry() const
-{
-    return win_->geometry();
-}
-
-void MainController::TraitArretUrg()
-{
-    engine_->TraitArretUrg();
-}
-
-void MainController::setNomFenetrFront(const QString &name)
-{
-    life_.NomFenetrFront = name;
-    shell_.menusChanged();
 }
 
 } // namespace mainwindow

@@ -1,188 +1,31 @@
+// The main window over the program's state: what the user does goes to the
+// logic, what the state objects say is shown.
 #include "mainwindow/ui/WinMain.h"
 
-#include "mainwindow/Enabling.h"
-#include "mainwindow/Links.h"
-#include "mainwindow/ListKeys.h"
-#include "mainwindow/ListSort.h"
+#include "mainwindow/MainState.h"
 #include "mainwindow/ui/MessageListView.h"
 #include "mainwindow/ui/SmallControls.h"
 #include "mainwindow/ui/TabPanel.h"
-#include "model/WinMainModel.h"
-#include "platform/InternalError.h"
+#include "mainwindow/ui/WinMainWidgets.h"
 #include "texts/Localisation.h"
 #include "toolkit/Fncts.h"
-#include "toolkit/Resources.h"
-#include "toolkit/ui/Controls.h"
-#include "toolkit/ui/FileDialogs.h"
-#include "toolkit/ui/Placement.h"
 #include "toolkit/ui/Tooltips.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLayout>
-#include <QLineEdit>
-#include <QListView>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QTimer>
-#include <QToolButton>
 
 namespace mainwindow {
 
-namespace {
+using namespace widgets;
 
-// Anchor sets of the layout.
-constexpr Anchors kLT{true, true, false, false};
-constexpr Anchors kLTR{true, true, true, false};
-constexpr Anchors kLTRB{true, true, true, true};
-constexpr Anchors kLTB{true, true, false, true};
-constexpr Anchors kLB{true, false, false, true};
-constexpr Anchors kRB{false, false, true, true};
-constexpr Anchors kTR{false, true, true, false};
-constexpr Anchors kLRB{true, false, true, true};
-
-// Font sizes of the layout are in pixels, the layout's own unit.
-void setFontSize(QWidget *w, int pixels)
-{
-    QFont f = w->font();
-    f.setPixelSize(pixels);
-    w->setFont(f);
-}
-
-int fontSize(const QWidget *w)
-{
-    const int px = w->font().pixelSize();
-    return px > 0 ? px : QFontInfo(w->font()).pixelSize();
-}
-
-void setTextColour(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::Text, colour);
-    w->setPalette(p);
-}
-
-template <class W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, Qt::Alignment align)
-{
-    auto *l = named(new QLabel(text, parent), name);
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(align | Qt::AlignVCenter);
-    l->setWordWrap(false);
-    setTextColour(l, Qt::black);
-    return l;
-}
-
-// A pop-up of font sizes from 9 to largest, on row 2 ("11").
-QComboBox *makeSizePopup(QWidget *parent, const char *name, int largest, const QString &tip)
-{
-    auto *popup = named(new QComboBox(parent), name);
-    for (int s = 9; s <= largest; ++s)
-        popup->addItem(QString::number(s));
-    popup->setCurrentIndex(2);
-    popup->setToolTip(tip);
-    return popup;
-}
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QString &tip = {})
-{
-    auto *b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    if (!tip.isEmpty())
-        b->setToolTip(tip);
-    return b;
-}
-
-QLineEdit *makeField(QWidget *parent, const char *name, const QString &text)
-{
-    auto *f = named(new QLineEdit(text, parent), name);
-    QPalette p = f->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
-    f->setPalette(p);
-    f->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return f;
-}
-
-QCheckBox *makeCheckBox(QWidget *parent, const char *name, const QString &caption, bool on, const QString &tip = {})
-{
-    auto *c = named(new QCheckBox(caption, parent), name);
-    c->setChecked(on);
-    if (!tip.isEmpty())
-        c->setToolTip(tip);
-    return c;
-}
-
-QTimer *makeTimer(QObject *parent, const char *name, int periodMs, bool singleShot)
-{
-    auto *t = named(new QTimer(parent), name);
-    t->setInterval(periodMs);
-    t->setSingleShot(singleShot);
-    return t;
-}
-
-// A one-segment toggle of the bottom bar: every press flips it.
-QToolButton *makeToggle(QWidget *parent, const char *name, const QString &caption, const QString &tip)
-{
-    auto *t = named(new QToolButton(parent), name);
-    t->setText(caption);
-    t->setCheckable(true);
-    t->setChecked(false);
-    t->setFocusPolicy(Qt::NoFocus);
-    t->setToolTip(tip);
-    t->setProperty(controls::SegmentedProperty, true);
-    return t;
-}
-
-QListView *makeWordList(QWidget *parent, const char *name, WordListModel &model)
-{
-    auto *v = named(new QListView(parent), name);
-    v->setModel(&model);
-    QItemSelectionModel *made = v->selectionModel();
-    v->setSelectionModel(model.selectionModel());
-    delete made;
-    v->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    v->setDragDropMode(QAbstractItemView::NoDragDrop);
-    v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    v->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    v->setUniformItemSizes(true);
-    setFontSize(v, 11);
-    return v;
-}
-
-} // namespace
-
-WinMain::WinMain(WinMainModel &model, AppSettings &settings, classify::FetchWorkerPort &fetchWorker, QWidget *parent)
-    : QMainWindow(parent)
-    , model_(model)
-    , settings_(settings)
-    , classifier_(model, settings, *this, fetchWorker)
-    , editing_(model, *this)
-    , options_(model, settings, classifier_)
+WinMain::WinMain(MainState &state, QWidget *parent) : QMainWindow(parent), state_(state)
 {
     keyboardState = [] { return QGuiApplication::queryKeyboardModifiers(); };
-    columnAscending_.fill(true);
 
     setObjectName(QStringLiteral("WinMain"));
     setWindowTitle(QStringLiteral("Quillamorant"));
@@ -200,6 +43,7 @@ WinMain::WinMain(WinMainModel &model, AppSettings &settings, classify::FetchWork
 
     createControls();
     connectControls();
+    bindState();
     setTabOrders();
     content_->installEventFilter(this);
     resize(kLaidOutSize);
@@ -209,247 +53,21 @@ WinMain::WinMain(WinMainModel &model, AppSettings &settings, classify::FetchWork
 
 WinMain::~WinMain() = default;
 
-// ---- Construction ----------------------------------------------------------------
-
-void WinMain::createControls()
-{
-    // 1: the tab panel, its two pages.
-    TabPanelMessFiltr = named(new TabPanel(content_), "TabPanelMessFiltr");
-    setFontSize(TabPanelMessFiltr->tabBar(), 12);
-    TabPanelMessFiltr->addPage(Localisation::Panel_Messages());
-    TabPanelMessFiltr->addPage(Localisation::Panel_Filtres());
-    TabPanelMessFiltr->setCurrentIndex(kPageMessages);
-    place(TabPanelMessFiltr, -1, {9, 4, 782, 620}, kLTRB);
-    QWidget *messages = TabPanelMessFiltr->page(kPageMessages);
-    QWidget *filtres = TabPanelMessFiltr->page(kPageFiltres);
-    const QString touchTip = Localisation::BevBtn_Touch_HT();
-
-    // 2 to 7: the "Messages" page, first part.
-    StaticTextSep = makeLabel(messages, "StaticTextSep", QStringLiteral("•"), Qt::AlignHCenter);
-    setTextColour(StaticTextSep, QColor(0x777777));
-    place(StaticTextSep, kPageMessages, {20, 249, 760, 20}, kLTR, 2);
-
-    PushButtRepOutApp = makeButton(messages, "PushButtRepOutApp", QStringLiteral("@"), Localisation::BevBtn_RepOutApp_HT());
-    place(PushButtRepOutApp, kPageMessages, {723, 597, 26, 20}, kRB, 8);
-
-    PopupTailleTextEdField = makeSizePopup(messages, "PopupTailleTextEdField", 19, Localisation::PopupTtEdF_HT());
-    place(PopupTailleTextEdField, kPageMessages, {22, 596, 60, 20}, kLB, 9);
-
-    PopupTailleTextListes = makeSizePopup(messages, "PopupTailleTextListes", 16, Localisation::PopupTtList_HT());
-    place(PopupTailleTextListes, kPageMessages, {88, 596, 60, 20}, kLB, 10);
-
-    ListBoxMessages = named(new MessageListView(messages), "ListBoxMessages");
-    setFontSize(ListBoxMessages, 11);
-    ListBoxMessages->fontChanged();
-    ListBoxMessages->setModel(&model_.ListBoxMessages);
-    ListBoxMessages->setColumnWidths(DefLargeColListMessages);
-    place(ListBoxMessages, kPageMessages, {22, 40, 756, 215}, kLTR, 0);
-
-    TxtAreaSource = named(new QTextEdit(messages), "TxtAreaSource");
-    TxtAreaSource->setReadOnly(true);
-    TxtAreaSource->setAcceptRichText(false);
-    TxtAreaSource->setTabChangesFocus(true);
-    TxtAreaSource->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    TxtAreaSource->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    TxtAreaSource->setLineWrapMode(QTextEdit::WidgetWidth);
-    TxtAreaSource->setContextMenuPolicy(Qt::CustomContextMenu);
-    {
-        QPalette p = TxtAreaSource->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        p.setColor(QPalette::Text, Qt::black);
-        // The selection is not shown while the pane has no focus.
-        p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
-        p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
-        TxtAreaSource->setPalette(p);
-    }
-    setFontSize(TxtAreaSource, 11);
-    place(TxtAreaSource, kPageMessages, {22, 266, 756, 326}, kLTRB, 1);
-
-    // 8 to 27: the "Filtres" page.
-    ListBoxMotsPasser = makeWordList(filtres, "ListBoxMotsPasser", editing_.ListBoxMotsPasser());
-    place(ListBoxMotsPasser, kPageFiltres, {255, 60, 212, 520}, kLTB, 18);
-    ListBoxMotsBloquer = makeWordList(filtres, "ListBoxMotsBloquer", editing_.ListBoxMotsBloquer());
-    place(ListBoxMotsBloquer, kPageFiltres, {29, 60, 212, 520}, kLTB, 13);
-
-    StaticTextWordBlock = makeLabel(filtres, "StaticTextWordBlock", Localisation::StText_WordBlock(), Qt::AlignLeft);
-    setFontSize(StaticTextWordBlock, 11);
-    place(StaticTextWordBlock, kPageFiltres, {32, 39, 205, 18}, kLT);
-    StaticTextWordPass = makeLabel(filtres, "StaticTextWordPass", Localisation::StText_WordPass(), Qt::AlignLeft);
-    setFontSize(StaticTextWordPass, 11);
-    place(StaticTextWordPass, kPageFiltres, {258, 39, 205, 18}, kLT);
-
-    EditFieldBloquer = makeField(filtres, "EditFieldBloquer", QString());
-    setFontSize(EditFieldBloquer, 11);
-    place(EditFieldBloquer, kPageFiltres, {29, 590, 154, 22}, kLB, 0);
-    EditFieldPasser = makeField(filtres, "EditFieldPasser", QString());
-    setFontSize(EditFieldPasser, 11);
-    place(EditFieldPasser, kPageFiltres, {255, 590, 154, 22}, kLB, 1);
-
-    StTextChargLes = makeLabel(filtres, "StTextChargLes", Localisation::StText_ChargLes(), Qt::AlignRight);
-    place(StTextChargLes, kPageFiltres, {580, 55, 132, 20}, kTR);
-    StTextPremLignes = makeLabel(filtres, "StTextPremLignes", Localisation::StText_PremLignes(), Qt::AlignRight);
-    place(StTextPremLignes, kPageFiltres, {580, 77, 190, 20}, kTR);
-
-    EditFieldNbLignCharg = makeField(filtres, "EditFieldNbLignCharg", QStringLiteral("200"));
-    EditFieldNbLignCharg->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), EditFieldNbLignCharg));
-    place(EditFieldNbLignCharg, kPageFiltres, {715, 54, 55, 22}, kTR, 2);
-
-    CheckBoxVerifDest = makeCheckBox(filtres, "CheckBoxVerifDest", Localisation::ChBoxVerifDest(), true,
-                                     Localisation::ChBoxVerifDest_HT());
-    setFontSize(CheckBoxVerifDest, 12);
-    place(CheckBoxVerifDest, kPageFiltres, {580, 109, 190, 20}, kTR, 11);
-
-    PushButtBloquerInc = makeButton(filtres, "PushButtBloquerInc", Localisation::Btn_Bloquer_Inc(), Localisation::Btn_Bloquer_Inc_HT());
-    place(PushButtBloquerInc, kPageFiltres, {580, 210, 190, 20}, kTR, 2);
-    PushButtTtPasser = makeButton(filtres, "PushButtTtPasser", Localisation::Btn_Tt_Laiss_Pass(), Localisation::Btn_Tt_Laiss_Pass_HT());
-    place(PushButtTtPasser, kPageFiltres, {580, 240, 190, 22}, kTR, 3);
-    PushButtTtBloquer = makeButton(filtres, "PushButtTtBloquer", Localisation::Btn_Tt_Bloquer(), Localisation::Btn_Tt_Bloquer_HT());
-    place(PushButtTtBloquer, kPageFiltres, {580, 270, 190, 22}, kTR, 4);
-    PushButtVerifListe = makeButton(filtres, "PushButtVerifListe", Localisation::Btn_Verif_liste(), Localisation::Btn_Verif_liste_HT());
-    place(PushButtVerifListe, kPageFiltres, {580, 180, 190, 20}, kTR, 1);
-
-    CheckBoxAutoRel = makeCheckBox(filtres, "CheckBoxAutoRel", Localisation::ChBoxAutoRel(), false, Localisation::ChBoxAutoRel_HT());
-    place(CheckBoxAutoRel, kPageFiltres, {580, 536, 190, 20}, kRB, 6);
-    EdFieldAutoRelDelai = makeField(filtres, "EdFieldAutoRelDelai", QStringLiteral("5"));
-    EdFieldAutoRelDelai->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), EdFieldAutoRelDelai));
-    place(EdFieldAutoRelDelai, kPageFiltres, {681, 557, 41, 22}, kRB, 3);
-    StTextAutoRelB = makeLabel(filtres, "StTextAutoRelB", Localisation::StText_Mn(), Qt::AlignLeft);
-    place(StTextAutoRelB, kPageFiltres, {725, 558, 45, 20}, kRB);
-    CheckBoxAutoPurg = makeCheckBox(filtres, "CheckBoxAutoPurg", Localisation::ChBoxAutoPurg(), false, Localisation::ChBoxAutoPurg_HT());
-    place(CheckBoxAutoPurg, kPageFiltres, {580, 580, 190, 20}, kRB, 10);
-    StTextAutoRelA = makeLabel(filtres, "StTextAutoRelA", Localisation::StText_PeriodRelAuto(), Qt::AlignRight);
-    place(StTextAutoRelA, kPageFiltres, {580, 558, 98, 20}, kRB);
-    CheckBoxRelApPurge = makeCheckBox(filtres, "CheckBoxRelApPurge", Localisation::ChBoxRelApPurge(), false, Localisation::ChBoxRelApPurge_HT());
-    place(CheckBoxRelApPurge, kPageFiltres, {580, 422, 188, 20}, kTR, 5);
-
-    // 28 to 31: the marker buttons.
-    PushButtTouchFd = makeButton(messages, "PushButtTouchFd", QStringLiteral("→"), touchTip);
-    place(PushButtTouchFd, kPageMessages, {694, 597, 26, 20}, kRB, 7);
-    PushButtTouchFg = makeButton(messages, "PushButtTouchFg", QStringLiteral("←"), touchTip);
-    place(PushButtTouchFg, kPageMessages, {665, 597, 26, 20}, kRB, 6);
-    PushButtTouchV = makeButton(messages, "PushButtTouchV", QStringLiteral("V"), touchTip);
-    place(PushButtTouchV, kPageMessages, {607, 597, 26, 20}, kRB, 4);
-    PushButtTouchB = makeButton(messages, "PushButtTouchB", QStringLiteral("B"), touchTip);
-    place(PushButtTouchB, kPageMessages, {636, 597, 26, 20}, kRB, 5);
-
-    // 32 to 34: the mail application.
-    CheckBoxLappApPurge = makeCheckBox(filtres, "CheckBoxLappApPurge", Localisation::ChBoxLappApPurge(), false);
-    place(CheckBoxLappApPurge, kPageFiltres, {580, 320, 190, 20}, kTR, 22);
-    PushButtSelLapp = makeButton(filtres, "PushButtSelLapp", Localisation::Btn_SelectApp());
-    place(PushButtSelLapp, kPageFiltres, {580, 344, 190, 22}, kTR, 23);
-    EditFieldLapp = makeField(filtres, "EditFieldLapp", Localisation::Txt_Attente());
-    EditFieldLapp->setReadOnly(true);
-    EditFieldLapp->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(EditFieldLapp, kPageFiltres, {580, 372, 190, 22}, kTR, 4);
-
-    // 35 to 43.
-    PushButtRepInApp = makeButton(messages, "PushButtRepInApp", QStringLiteral("✎"), Localisation::BevBtn_RepInApp_HT());
-    place(PushButtRepInApp, kPageMessages, {752, 597, 26, 20}, kRB, 13);
-    // The reply actions come with the reply composer.
-    PushButtRepOutApp->setEnabled(false);
-    PushButtRepInApp->setEnabled(false);
-
-    StTextCtrlFiltInv = makeLabel(filtres, "StTextCtrlFiltInv", Localisation::StText_CtrlFiltInv(), Qt::AlignHCenter);
-    StTextCtrlFiltInv->setAlignment(Qt::AlignCenter);
-    StTextCtrlFiltInv->setWordWrap(true);
-    StTextCtrlFiltInv->setVisible(false);
-    place(StTextCtrlFiltInv, kPageFiltres, {120, 80, 560, 200}, kLTR);
-
-    StTextPourTest = makeLabel(messages, "StTextPourTest", QStringLiteral("Pour Test"), Qt::AlignLeft);
-    place(StTextPourTest, kPageMessages, {152, 596, 60, 20}, kLB);
-
-    const QString plusTip = Localisation::BevButtPassBloqPlus_HT();
-    const QString moinsTip = Localisation::BevButtPassBloqMoins_HT();
-    PushButtPasserPlus = makeButton(filtres, "PushButtPasserPlus", QStringLiteral("+"), plusTip);
-    place(PushButtPasserPlus, kPageFiltres, {441, 589, 26, 20}, kLB, 25);
-    PushButtPasserMoins = makeButton(filtres, "PushButtPasserMoins", QStringLiteral("-"), moinsTip);
-    place(PushButtPasserMoins, kPageFiltres, {412, 589, 26, 20}, kLB, 26);
-    PushButtBloquerPlus = makeButton(filtres, "PushButtBloquerPlus", QStringLiteral("+"), plusTip);
-    place(PushButtBloquerPlus, kPageFiltres, {215, 589, 26, 20}, kLB, 27);
-    PushButtBloquerMoins = makeButton(filtres, "PushButtBloquerMoins", QStringLiteral("-"), moinsTip);
-    place(PushButtBloquerMoins, kPageFiltres, {186, 589, 26, 20}, kLB, 28);
-
-    // The dot lies over a blank button of its size; a press on the dot
-    // reaches the button.
-    BevButtTouchEsp = makeButton(messages, "BevButtTouchEsp", QStringLiteral(" "), touchTip);
-    BevButtTouchEsp->setFocusPolicy(Qt::NoFocus);
-    BevButtTouchEsp->setFlat(true);
-    setFontSize(BevButtTouchEsp, 10);
-    place(BevButtTouchEsp, kPageMessages, {12, 268, 10, 10}, kLT);
-    CanvPtitRond = named(
-        new DotCanvas([this] { return model_.PtitRond; },
-                      [this] { return TabPanelMessFiltr->currentIndex() == kPageMessages; }, messages),
-        "CanvPtitRond");
-    CanvPtitRond->badState = [this](int state) { reportDotState(state); };
-    place(CanvPtitRond, kPageMessages, {12, 268, 10, 10}, kLT);
-
-    // 44 onwards: the bottom bar and the members without a face.
-    PushButtRelever = makeButton(content_, "PushButtRelever", Localisation::Btn_Relever(), Localisation::Btn_Relever_HT());
-    place(PushButtRelever, -1, {635, 632, 90, 20}, kRB);
-    PushButtPurger = makeButton(content_, "PushButtPurger", Localisation::Btn_Purger(), Localisation::Btn_Purger_HT());
-    PushButtPurger->setEnabled(false);
-    place(PushButtPurger, -1, {538, 632, 85, 20}, kRB);
-    TimerRelAuto = makeTimer(this, "TimerRelAuto", 300000, false);
-    Infos = makeLabel(content_, "Infos", Localisation::Txt_Deconnecte(), Qt::AlignLeft);
-    place(Infos, -1, {76, 632, 425, 20}, kLRB);
-    ProgWheelCpte = named(new ProgressWheel(content_), "ProgWheelCpte");
-    ProgWheelCpte->setVisible(false);
-    place(ProgWheelCpte, -1, {510, 634, 16, 16}, kRB);
-    TimerFinSuppMess = makeTimer(this, "TimerFinSuppMess", 100, true);
-    TimerFinRelMess = makeTimer(this, "TimerFinRelMess", 100, true);
-    TimerThr = makeTimer(this, "TimerThr", 1, true);
-    TimerPtitRond = makeTimer(this, "TimerPtitRond", 1, true);
-    TimerVerMaJ = makeTimer(this, "TimerVerMaJ", 1, true);
-    TimerQuit = makeTimer(this, "TimerQuit", 10, true);
-    PushButtTest = makeButton(content_, "PushButtTest", QStringLiteral("Tests"));
-    setFontSize(PushButtTest, 10);
-    PushButtTest->setVisible(false);
-    place(PushButtTest, -1, {429, 645, 80, 16}, kRB);
-    SegButtDetails = makeToggle(content_, "SegButtDetails", QStringLiteral("✓"), Localisation::BevBtn_Details_HT());
-    place(SegButtDetails, -1, {15, 631, 24, 24}, kLB);
-    SegButtCpteMess = makeToggle(content_, "SegButtCpteMess", QStringLiteral("☰"), Localisation::BevBtn_CpteMess_HT());
-    place(SegButtCpteMess, -1, {44, 631, 24, 24}, kLB);
-    SegButtAffLog = makeToggle(content_, "SegButtAffLog", QStringLiteral("✍"), Localisation::Btn_AffLog_HT());
-    place(SegButtAffLog, -1, {729, 631, 24, 24}, kRB);
-    SegButtConnect = makeToggle(content_, "SegButtConnect", QStringLiteral("✆"), Localisation::BevBtn_Connect_HT());
-    place(SegButtConnect, -1, {758, 631, 24, 24}, kRB);
-    LabPopArwRelever = makeLabel(content_, "LabPopArwRelever", QStringLiteral("▼"), Qt::AlignHCenter);
-    setFontSize(LabPopArwRelever, 8);
-    place(LabPopArwRelever, -1, {716, 641, 8, 12}, kRB);
-}
+// ---- What the user does ----------------------------------------------------------------
 
 void WinMain::connectControls()
 {
     using classify::MarkButton;
+    WinMainModel &wm = state_.wm;
     // Message list.
     ListBoxMessages->installEventFilter(this);
     ListBoxMessages->viewport()->installEventFilter(this);
     connect(ListBoxMessages->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { syncSelectionFromView(); });
-    connect(&model_.ListBoxMessages, &QAbstractItemModel::layoutAboutToBeChanged, this,
-            [this] { syncingSelection_ = true; });
-    connect(&model_.ListBoxMessages, &QAbstractItemModel::layoutChanged, this, [this] {
-        syncingSelection_ = false;
-        syncSelectionToView();
-    });
-    // A selection the logic makes reaches the list at the next pass of the
-    // event loop, once for a whole batch of rows.
-    connect(&model_.ListBoxMessages, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                if (syncingSelection_ || selectionSyncPending_ || !roles.contains(MessageList::SelectedRole))
-                    return;
-                selectionSyncPending_ = true;
-                QTimer::singleShot(0, this, [this] {
-                    selectionSyncPending_ = false;
-                    syncSelectionToView();
-                });
-            });
     connect(ListBoxMessages->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { ListBoxMessages_HeaderPressed(column); });
     connect(ListBoxMessages, &MessageListView::columnWidthsEdited, this,
-            [this] { model_.LargColonnes = ListBoxMessages->columnWidths(); });
+            [this, &wm] { wm.LargColonnes = ListBoxMessages->columnWidths(); });
 
     // Source pane.
     TxtAreaSource->viewport()->installEventFilter(this);
@@ -459,13 +77,18 @@ void WinMain::connectControls()
         if (menu.exec(TxtAreaSource->mapToGlobal(at)) == follow)
             TxtAreaSource_FollowLink();
     });
+    connect(TxtAreaSource, &QTextEdit::selectionChanged, this, [this] {
+        QString text = TxtAreaSource->textCursor().selectedText();
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        state_.views.messages.setSourceSelection(text);
+    });
 
     // Splitter and the dot.
     StaticTextSep->installEventFilter(this);
     BevButtTouchEsp->installEventFilter(this);
     connect(TimerPtitRond, &QTimer::timeout, CanvPtitRond, qOverload<>(&QWidget::update));
-    connect(TabPanelMessFiltr, &TabPanel::currentChanged, this, [this](int page) {
-        model_.TabPanelMessFiltr = page;
+    connect(TabPanelMessFiltr, &TabPanel::currentChanged, this, [this, &wm](int page) {
+        wm.TabPanelMessFiltr = page;
         CanvPtitRond->update();
     });
 
@@ -478,7 +101,7 @@ void WinMain::connectControls()
     // Marker buttons, with Shift for every row.
     auto marker = [this](QPushButton *button, MarkButton which) {
         connect(button, &QPushButton::clicked, this, [this, which] {
-            classifier_.markingButton(which, keyboardState().testFlag(Qt::ShiftModifier));
+            state_.classifier.markingButton(which, keyboardState().testFlag(Qt::ShiftModifier));
             syncSelectionToView();
         });
     };
@@ -491,7 +114,7 @@ void WinMain::connectControls()
     // Whole-list buttons of the "Filtres" page.
     auto wholeList = [this](QPushButton *button, MarkButton which) {
         connect(button, &QPushButton::clicked, this, [this, which] {
-            options_.wholeListPressed(which);
+            state_.options.wholeListPressed(which);
             syncSelectionToView();
         });
     };
@@ -505,12 +128,16 @@ void WinMain::connectControls()
         v->installEventFilter(this);
         v->viewport()->installEventFilter(this);
     }
-    EditFieldBloquer->installEventFilter(this);
-    EditFieldPasser->installEventFilter(this);
+    for (WordListId id : {WordListId::Bloquer, WordListId::Passer}) {
+        QLineEdit *field = wordField(id);
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::textChanged, this,
+                [this, id](const QString &text) { state_.views.wordLists.setFieldText(id, text); });
+    }
     auto wordButton = [this](QPushButton *button, void (WordListEditing::*handler)(bool, bool)) {
         connect(button, &QPushButton::clicked, this, [this, handler] {
             const Qt::KeyboardModifiers m = keyboardState();
-            (editing_.*handler)(m.testFlag(Qt::ControlModifier), m.testFlag(Qt::AltModifier));
+            (state_.wordLists.*handler)(m.testFlag(Qt::ControlModifier), m.testFlag(Qt::AltModifier));
         });
     };
     wordButton(PushButtBloquerPlus, &WordListEditing::PushButtBloquerPlus_Pressed);
@@ -519,193 +146,153 @@ void WinMain::connectControls()
     wordButton(PushButtPasserMoins, &WordListEditing::PushButtPasserMoins_Pressed);
 
     // Options.
+    FiltresOptions &options = state_.options;
     connect(CheckBoxVerifDest, &QCheckBox::toggled, this,
-            [this](bool on) { options_.CheckBoxVerifDest_ValueChanged(on); });
-    connect(CheckBoxAutoRel, &QCheckBox::toggled, this, [this](bool on) {
-        options_.CheckBoxAutoRel_ValueChanged(on);
+            [&options](bool on) { options.CheckBoxVerifDest_ValueChanged(on); });
+    connect(CheckBoxAutoRel, &QCheckBox::toggled, this, [this, &options](bool on) {
+        options.CheckBoxAutoRel_ValueChanged(on);
         if (Fncts::AinitProg)
-            updateEnabling();
+            state_.updateEnabling();
     });
     connect(EdFieldAutoRelDelai, &QLineEdit::textChanged, this,
-            [this](const QString &text) { options_.EdFieldAutoRelDelai_TextChanged(text); });
-    connect(EditFieldLapp, &QLineEdit::textChanged, this, [this] { options_.EditFieldLapp_TextChanged(); });
+            [&options](const QString &text) { options.EdFieldAutoRelDelai_TextChanged(text); });
+    connect(EditFieldLapp, &QLineEdit::textChanged, this, [&options] { options.EditFieldLapp_TextChanged(); });
     connect(EditFieldNbLignCharg, &QLineEdit::textChanged, this,
-            [this](const QString &text) { options_.EditFieldNbLignCharg_TextChanged(text); });
-    connect(CheckBoxAutoPurg, &QCheckBox::toggled, this, [this](bool on) { options_.CheckBoxAutoPurg_ValueChanged(on); });
+            [&options](const QString &text) { options.EditFieldNbLignCharg_TextChanged(text); });
+    connect(CheckBoxAutoPurg, &QCheckBox::toggled, this,
+            [&options](bool on) { options.CheckBoxAutoPurg_ValueChanged(on); });
     connect(CheckBoxRelApPurge, &QCheckBox::toggled, this,
-            [this](bool on) { options_.CheckBoxRelApPurge_ValueChanged(on); });
+            [&options](bool on) { options.CheckBoxRelApPurge_ValueChanged(on); });
     connect(CheckBoxLappApPurge, &QCheckBox::toggled, this,
-            [this](bool on) { options_.CheckBoxLappApPurge_ValueChanged(on); });
+            [&options](bool on) { options.CheckBoxLappApPurge_ValueChanged(on); });
     connect(PushButtSelLapp, &QPushButton::clicked, this, [this] { PushButtSelLapp_Pressed(); });
 
     // The toggles' states are saved with the preferences.
-    connect(SegButtDetails, &QToolButton::toggled, this, [this](bool on) { model_.SegButtDetails = on; });
-    connect(SegButtConnect, &QToolButton::toggled, this, [this](bool on) { model_.SegButtConnect = on; });
-    connect(SegButtCpteMess, &QToolButton::toggled, this, [this](bool on) { model_.SegButtCpteMess = on; });
+    connect(SegButtDetails, &QToolButton::toggled, this, [&wm](bool on) { wm.SegButtDetails = on; });
+    connect(SegButtConnect, &QToolButton::toggled, this, [&wm](bool on) { wm.SegButtConnect = on; });
+    connect(SegButtCpteMess, &QToolButton::toggled, this, [&wm](bool on) { wm.SegButtCpteMess = on; });
+    connect(SegButtAffLog, &QToolButton::toggled, this, [&wm](bool on) { wm.SegButtAffLog = on; });
+
+    // The bottom bar's job buttons; a second press stops the running job.
+    connect(PushButtRelever, &QPushButton::clicked, this, [this] { state_.engine.PushButtRelever_Pressed(); });
+    PushButtRelever->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(PushButtRelever, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { showFetchMenu(at); });
+    // The arrow marks the button's menu; a press on it is the button's.
+    LabPopArwRelever->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(PushButtPurger, &QPushButton::clicked, this, [this] { state_.engine.PushButtPurger_Pressed(); });
+    connect(CheckBoxAutoRel, &QCheckBox::toggled, this, [this] { state_.scheduleEnabling(); });
 
     connect(PushButtTest, &QPushButton::clicked, this,
             [this] { AffMasqHelpTag(QStringLiteral("PushButtRelever"), QStringLiteral("ce texte helptag")); });
 }
 
-void WinMain::setTabOrders()
-{
-    for (auto &order : tabOrder_) {
-        std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (size_t i = 1; i < order.size(); ++i)
-            QWidget::setTabOrder(order[i - 1].second, order[i].second);
-    }
-}
+// ---- What the state says -------------------------------------------------------------------
 
-// ---- Geometry -------------------------------------------------------------------------
-
-void WinMain::place(QWidget *control, int page, const QRect &rect, Anchors anchors, int tab)
+void WinMain::bindState()
 {
-    placed_.push_back({control, page, rect, kLaidOutSize, anchors});
-    if (tab >= 0 && (page == kPageMessages || page == kPageFiltres))
-        tabOrder_[page].emplace_back(tab, control);
-}
+    WinMainModel &wm = state_.wm;
+    ViewStates &views = state_.views;
 
-const WinMain::Placed *WinMain::placed(const QWidget *control) const
-{
-    for (const Placed &p : placed_) {
-        if (p.control == control)
-            return &p;
-    }
-    return nullptr;
-}
+    const StatusBarState &status = views.status;
+    connect(&status, &StatusBarState::infosChanged, Infos, &QLabel::setText);
+    connect(&status, &StatusBarState::progressWheelChanged, ProgWheelCpte, &QWidget::setVisible);
+    connect(&status, &StatusBarState::fetchCaptionChanged, PushButtRelever, &QPushButton::setText);
+    connect(&status, &StatusBarState::fetchMenuArrowChanged, LabPopArwRelever, &QWidget::setVisible);
+    connect(&status, &StatusBarState::purgeCaptionChanged, PushButtPurger, &QPushButton::setText);
 
-int WinMain::pageOf(const QWidget *control) const
-{
-    const Placed *p = placed(control);
-    return p ? p->page : -1;
-}
+    MessageViewState &messages = views.messages;
+    connect(&messages, &MessageViewState::sourcePaneChanged, this,
+            [this, &messages] { showSourcePane(messages.sourcePane()); });
+    connect(&messages, &MessageViewState::clearSourceSelectionRequested, this, [this] {
+        QTextCursor c = TxtAreaSource->textCursor();
+        c.clearSelection();
+        TxtAreaSource->setTextCursor(c);
+    });
+    connect(&messages, &MessageViewState::dotChanged, this, [this] { refreshDot(); });
+    connect(&messages, &MessageViewState::sortIndicatorChanged, this, [this](int column, bool ascending) {
+        ListBoxMessages->horizontalHeader()->setSortIndicator(column,
+                                                               ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    });
+    connect(&messages, &MessageViewState::scrollRequested, this, [this, &wm](int row) {
+        const QModelIndex at = wm.ListBoxMessages.index(row, MsgCol::No);
+        if (at.isValid())
+            ListBoxMessages->scrollTo(at, QAbstractItemView::PositionAtTop);
+    });
+    connect(&messages, &MessageViewState::focusRequested, this, [this] { ListBoxMessages->setFocus(); });
 
-QSize WinMain::contentSize() const
-{
-    return content_->size();
-}
+    const WordListViewState &wordLists = views.wordLists;
+    connect(&wordLists, &WordListViewState::fieldTextChanged, this, [this](WordListId id, const QString &text) {
+        if (wordField(id)->text() != text)
+            wordField(id)->setText(text);
+    });
+    connect(&wordLists, &WordListViewState::scrollRowToTopRequested, this, [this](WordListId id, int row) {
+        QListView *view = wordListView(id);
+        view->scrollTo(view->model()->index(row, 0), QAbstractItemView::PositionAtTop);
+    });
+    connect(&wordLists, &WordListViewState::scrollToEndRequested, this,
+            [this](WordListId id) { wordListView(id)->scrollToBottom(); });
 
-void WinMain::setContentSize(const QSize &size)
-{
-    // The window's own parts around the content (its menu bar) take room
-    // of their own: a window not shown yet places them now, so that they
-    // are counted.
-    if (layout())
-        layout()->activate();
-    const QSize extra = this->size() - content_->size();
-    resize(size + (extra.isValid() ? extra : QSize()));
-    content_->resize(size);
-    // A hidden window hears of its new size only when shown: it is laid
-    // out now.
-    relayout();
-    Event_Resized();
-}
+    connect(&views.interface, &InterfaceState::enablingChanged, this, [this](const Enabling &e) { applyEnabling(e); });
+    connect(&views.mainWindow, &MainWindowState::placeRequested, this, [this](const QRect &rect) {
+        move(rect.topLeft());
+        setContentSize(rect.size());
+    });
+    connect(&views.mainWindow, &MainWindowState::restoreRequested, this,
+            [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
+    connect(&views.mainWindow, &MainWindowState::splitterRequested, this, [this](int y) { SeparFenetres(y); });
 
-QRect WinMain::windowRect(const QWidget *control) const
-{
-    const Placed *p = placed(control);
-    return p ? anchoredRect(p->rect, p->reference, p->anchors, contentSize()) : QRect();
-}
-
-QWidget *WinMain::parentFor(int page) const
-{
-    return page < 0 ? content_ : TabPanelMessFiltr->page(page);
-}
-
-void WinMain::applyPlace(const Placed &p)
-{
-    if (!p.control)
-        return;
-    QRect r = anchoredRect(p.rect, p.reference, p.anchors, contentSize());
-    if (p.page >= 0)
-        r.translate(-windowRect(TabPanelMessFiltr).topLeft());
-    p.control->setGeometry(r.x(), r.y(), std::max(r.width(), 0), std::max(r.height(), 0));
-}
-
-void WinMain::setWindowRect(QWidget *control, const QRect &rect)
-{
-    for (Placed &p : placed_) {
-        if (p.control == control) {
-            p.rect = rect;
-            p.reference = contentSize();
-            applyPlace(p);
-            return;
+    // Fields the logic changed after the user typed them, and the toggles
+    // the logic switched.
+    connect(&wm, &WinMainModel::fieldChanged, this, [this, &wm](WinMainModel::Field field) {
+        switch (field) {
+        case WinMainModel::Field::EditFieldNbLignCharg: {
+            const QSignalBlocker b(EditFieldNbLignCharg);
+            EditFieldNbLignCharg->setText(wm.EditFieldNbLignCharg);
+            break;
         }
-    }
+        case WinMainModel::Field::EdFieldAutoRelDelai: {
+            const QSignalBlocker b(EdFieldAutoRelDelai);
+            EdFieldAutoRelDelai->setText(wm.EdFieldAutoRelDelai);
+            break;
+        }
+        case WinMainModel::Field::CheckBoxLappApPurge: {
+            const QSignalBlocker b(CheckBoxLappApPurge);
+            CheckBoxLappApPurge->setChecked(wm.CheckBoxLappApPurge);
+            break;
+        }
+        }
+    });
+    connect(&wm, &WinMainModel::toggleChanged, this, [this](WinMainModel::Toggle which, bool on) {
+        QToolButton *toggles[] = {SegButtDetails, SegButtConnect, SegButtCpteMess, SegButtAffLog};
+        toggles[int(which)]->setChecked(on);
+    });
+
+    // The list's selected marks reach the view at the next pass of the
+    // event loop, once for a whole batch of rows; a reordering keeps them.
+    MessageList &list = wm.ListBoxMessages;
+    connect(&list, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { syncingSelection_ = true; });
+    connect(&list, &QAbstractItemModel::layoutChanged, this, [this] {
+        syncingSelection_ = false;
+        syncSelectionToView();
+    });
+    connect(&list, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (syncingSelection_ || selectionSyncPending_ || !roles.contains(MessageList::SelectedRole))
+                    return;
+                selectionSyncPending_ = true;
+                QTimer::singleShot(0, this, [this] {
+                    selectionSyncPending_ = false;
+                    syncSelectionToView();
+                });
+            });
 }
 
-void WinMain::relayout()
+void WinMain::applyEnabling(const Enabling &e)
 {
-    for (const Placed &p : placed_)
-        applyPlace(p);
-    TabPanelMessFiltr->layoutPages();
-}
-
-void WinMain::SeparFenetres(int y)
-{
-    y = clampSplitter(y, contentSize().height());
-    QRect sep = windowRect(StaticTextSep);
-    const int d = y - sep.top();
-    sep.moveTop(y);
-    setWindowRect(StaticTextSep, sep);
-    QRect list = windowRect(ListBoxMessages);
-    list.setHeight(list.height() + d);
-    setWindowRect(ListBoxMessages, list);
-    QRect pane = windowRect(TxtAreaSource);
-    pane.setTop(pane.top() + d); // the pane's bottom stays
-    setWindowRect(TxtAreaSource, pane);
-    const QRect dot = windowRect(BevButtTouchEsp).translated(0, d);
-    setWindowRect(BevButtTouchEsp, dot);
-    QRect canvas = windowRect(CanvPtitRond);
-    canvas.moveTop(dot.top());
-    setWindowRect(CanvPtitRond, canvas);
-    model_.StaticTextSep = y;
-}
-
-void WinMain::AffMasqFiltCtrl(bool show)
-{
-    for (const Placed &p : placed_) {
-        if (p.page == kPageFiltres && p.control && p.control != StTextCtrlFiltInv)
-            p.control->setVisible(show);
-    }
-    StTextCtrlFiltInv->setVisible(!show);
-}
-
-void WinMain::Event_Resized()
-{
-    if (resizing_)
-        return;
-    resizing_ = true;
-    bool small = isSmallWindow(contentSize());
-    if (small && keyboardState().testFlag(Qt::ControlModifier)) {
-        small = false;
-        setContentSize(kFiltresFullSize);
-        relayout();
-    }
-    const bool noticeShown = !StTextCtrlFiltInv->isHidden();
-    if (small != noticeShown)
-        AffMasqFiltCtrl(noticeShown);
-    const int limit = contentSize().height() - kSplitterBottomGap;
-    if (limit < windowRect(StaticTextSep).top()) {
-        SeparFenetres(limit);
-        TabPanelMessFiltr->update();
-    }
-    keepPlace();
-    if (Fncts::AinitProg && hooks.followMainWindow)
-        hooks.followMainWindow();
-    resizing_ = false;
-}
-
-// ---- State shown ----------------------------------------------------------------------
-
-void WinMain::updateEnabling()
-{
-    const JobState jobs = hooks.jobState();
-    const Enabling e = mainwindow::EnableMenuBoutons(
-        {Fncts::DrapMenu, jobs.fetchRunning, jobs.purgeRunning, model_.NbTousMess, model_.NbSpam, model_.CheckBoxAutoRel});
     PushButtRelever->setEnabled(e.fetchButton);
     LabPopArwRelever->setEnabled(e.fetchMenuArrow);
-    LabPopArwRelever->setVisible(e.fetchMenuArrow);
+    state_.views.status.setFetchMenuArrow(e.fetchMenuArrow);
     PushButtPurger->setEnabled(e.purgeButton);
     for (QWidget *w : {static_cast<QWidget *>(BevButtTouchEsp), static_cast<QWidget *>(PushButtTouchV),
                        static_cast<QWidget *>(PushButtTouchB), static_cast<QWidget *>(PushButtTouchFg),
@@ -724,30 +311,56 @@ void WinMain::updateEnabling()
     CheckBoxAutoPurg->setEnabled(e.autoPurge);
 }
 
+void WinMain::showFetchMenu(const QPoint &at)
+{
+    const QList<engine::FetchMenuItem> items = state_.engine.PushButtRelever_ConstructContextualMenu();
+    if (items.isEmpty())
+        return;
+    QMenu menu(PushButtRelever);
+    for (const engine::FetchMenuItem &item : items) {
+        if (item.text == QLatin1String("-")) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction *a = menu.addAction(item.text);
+        a->setData(item.tag);
+        if (item.checked) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+    }
+    const QAction *chosen = menu.exec(PushButtRelever->mapToGlobal(at));
+    // The state may have changed while the menu was open.
+    state_.updateEnabling();
+    if (chosen && PushButtRelever->isEnabled())
+        state_.engine.PushButtRelever_ContextualMenuItemSelected(chosen->data().toInt());
+}
+
 void WinMain::showModel()
 {
+    const WinMainModel &wm = state_.wm;
     {
         const QSignalBlocker b1(CheckBoxVerifDest), b2(CheckBoxAutoRel), b3(CheckBoxAutoPurg), b4(CheckBoxRelApPurge),
             b5(CheckBoxLappApPurge), b6(EditFieldNbLignCharg), b7(EdFieldAutoRelDelai), b8(SegButtDetails),
             b9(SegButtConnect), b10(SegButtCpteMess), b11(PopupTailleTextEdField), b12(PopupTailleTextListes);
-        CheckBoxVerifDest->setChecked(model_.CheckBoxVerifDest);
-        CheckBoxAutoRel->setChecked(model_.CheckBoxAutoRel);
-        CheckBoxAutoPurg->setChecked(model_.CheckBoxAutoPurg);
-        CheckBoxRelApPurge->setChecked(model_.CheckBoxRelApPurge);
-        CheckBoxLappApPurge->setChecked(model_.CheckBoxLappApPurge);
-        EditFieldNbLignCharg->setText(model_.EditFieldNbLignCharg);
-        EdFieldAutoRelDelai->setText(model_.EdFieldAutoRelDelai);
-        SegButtDetails->setChecked(model_.SegButtDetails);
-        SegButtConnect->setChecked(model_.SegButtConnect);
-        SegButtCpteMess->setChecked(model_.SegButtCpteMess);
-        PopupTailleTextEdField->setCurrentIndex(model_.PopupTailleTextEdField);
-        PopupTailleTextListes->setCurrentIndex(model_.PopupTailleTextListes);
+        CheckBoxVerifDest->setChecked(wm.CheckBoxVerifDest);
+        CheckBoxAutoRel->setChecked(wm.CheckBoxAutoRel);
+        CheckBoxAutoPurg->setChecked(wm.CheckBoxAutoPurg);
+        CheckBoxRelApPurge->setChecked(wm.CheckBoxRelApPurge);
+        CheckBoxLappApPurge->setChecked(wm.CheckBoxLappApPurge);
+        EditFieldNbLignCharg->setText(wm.EditFieldNbLignCharg);
+        EdFieldAutoRelDelai->setText(wm.EdFieldAutoRelDelai);
+        SegButtDetails->setChecked(wm.SegButtDetails);
+        SegButtConnect->setChecked(wm.SegButtConnect);
+        SegButtCpteMess->setChecked(wm.SegButtCpteMess);
+        PopupTailleTextEdField->setCurrentIndex(wm.PopupTailleTextEdField);
+        PopupTailleTextListes->setCurrentIndex(wm.PopupTailleTextListes);
     }
     PopupTailleTextEdField_SelectionChanged(PopupTailleTextEdField->currentIndex());
     PopupTailleTextListes_SelectionChanged(PopupTailleTextListes->currentIndex());
-    ListBoxMessages->setColumnWidths(model_.LargColonnes);
-    SeparFenetres(model_.StaticTextSep);
-    TabPanelMessFiltr->setCurrentIndex(model_.TabPanelMessFiltr);
+    ListBoxMessages->setColumnWidths(wm.LargColonnes);
+    SeparFenetres(wm.StaticTextSep);
+    TabPanelMessFiltr->setCurrentIndex(wm.TabPanelMessFiltr);
 }
 
 void WinMain::setReplyActionsAvailable(bool available)
@@ -759,26 +372,6 @@ void WinMain::setReplyActionsAvailable(bool available)
     }
 }
 
-bool WinMain::sortAscending(int column) const
-{
-    return column >= 0 && column < MsgCol::Count ? columnAscending_[size_t(column)] : true;
-}
-
-void WinMain::setSortIndicator(int column, bool ascending)
-{
-    if (column < 0 || column >= MsgCol::Count)
-        return;
-    sortColumn_ = column;
-    columnAscending_[size_t(column)] = ascending;
-    ListBoxMessages->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-}
-
-void WinMain::sortMessageList(int column, bool ascending)
-{
-    setSortIndicator(column, ascending);
-    sortMessageList();
-}
-
 void WinMain::AffMasqHelpTag(const QString &controlName, const QString &text)
 {
     // One memo for the window class, for the whole run.
@@ -786,266 +379,21 @@ void WinMain::AffMasqHelpTag(const QString &controlName, const QString &text)
     memo = Fncts::CmAffMasqHelpTag(this, memo, controlName, text);
 }
 
-// ---- Handlers --------------------------------------------------------------------------
-
-bool WinMain::ListBoxMessages_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers)
+void WinMain::showMailAppPath(const QString &path)
 {
-    const ListKey key = listKeyOf(qtKey);
-    if (key.kind == ListKeyKind::Modifier)
-        return false;
-    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
-    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
-    if (key.kind == ListKeyKind::Up || key.kind == ListKeyKind::Down) {
-        if (!Fncts::DrapMenu) {
-            Fncts::BeepNbT(1);
-            return false;
-        }
-        if (ctrl || model_.NbTousMess < 1)
-            return false;
-        MessageList &list = model_.ListBoxMessages;
-        const int row = SelLignListe([&list](int r) { return list.selected(r); },
-                                     key.kind == ListKeyKind::Up ? -1 : 1, model_.NbTousMess - 1, false);
-        // The row the key leads to is selected here, so that the message
-        // shown and the selection agree.
-        for (int r = 0; r <= list.LastIndex(); ++r)
-            list.setSelected(r, r == row);
-        syncSelectionToView();
-        const QModelIndex at = list.index(row, MsgCol::No);
-        ListBoxMessages->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
-        ListBoxMessages->scrollTo(at);
-        classifier_.ClicMessage(row, modifiers.testFlag(Qt::AltModifier), ctrl);
-        syncSelectionToView();
-        return true;
-    }
-    classifier_.ListBoxMessages_KeyDown(key.mark, shift, ctrl);
-    syncSelectionToView();
-    // The marking keys have no meaning of the list's own (type-ahead,
-    // moving between columns): they stop here.
-    return key.kind == ListKeyKind::Marking && !ctrl;
+    EditFieldLapp->setText(path);
 }
 
-void WinMain::ListBoxMessages_CellPressed(int row, bool contextual, Qt::KeyboardModifiers modifiers)
+void WinMain::focusLinesField()
 {
-    if (DrapEventEnCours)
-        return;
-    DrapEventEnCours = true;
-    if (Fncts::DrapMenu) {
-        const bool alt = modifiers.testFlag(Qt::AltModifier);
-        const bool alternate = modifiers.testFlag(Qt::ControlModifier) || contextual;
-        classifier_.ClicMessage(row, alt, alternate);
-    } else {
-        Fncts::BeepNbT(1);
-    }
-    DrapEventEnCours = false;
+    EditFieldNbLignCharg->setFocus();
 }
 
-void WinMain::ListBoxMessages_DoublePressed(int row)
-{
-    classifier_.ListBoxMessages_DoubleClick(row);
-    syncSelectionToView();
-}
-
-void WinMain::ListBoxMessages_HeaderPressed(int column)
-{
-    if (column < 0 || column >= MsgCol::Count)
-        return;
-    // A click on the sort column turns its direction; another column sorts
-    // in its own direction.
-    const bool ascending = column == sortColumn_ ? !sortAscending(column) : sortAscending(column);
-    sortMessageList(column, ascending);
-}
-
-void WinMain::PopupTailleTextEdField_SelectionChanged(int row)
-{
-    const int size = fontSizeOfRow(PopupTailleTextEdField->itemText(row));
-    if (size <= 0)
-        return;
-    model_.PopupTailleTextEdField = row;
-    const int previous = fontSize(TxtAreaSource);
-    QScrollBar *bar = TxtAreaSource->verticalScrollBar();
-    const int position = bar->value();
-    setFontSize(TxtAreaSource, size);
-    setFontSize(EditFieldBloquer, size);
-    setFontSize(EditFieldPasser, size);
-    // The pane's new height is known once its text is laid out again.
-    TxtAreaSource->document()->setDefaultFont(TxtAreaSource->font());
-    TxtAreaSource->document()->documentLayout()->documentSize();
-    bar->setValue(scaledScroll(position, size, previous));
-    if (SegButtAffLog->isChecked() && hooks.historyTextSize)
-        hooks.historyTextSize(size, previous);
-}
-
-void WinMain::PopupTailleTextListes_SelectionChanged(int row)
-{
-    const int size = fontSizeOfRow(PopupTailleTextListes->itemText(row));
-    if (size <= 0)
-        return;
-    model_.PopupTailleTextListes = row;
-    const int previous = fontSize(ListBoxMessages);
-    const QList<QAbstractItemView *> lists{ListBoxMessages, ListBoxMotsBloquer, ListBoxMotsPasser};
-    QList<int> positions;
-    for (QAbstractItemView *v : lists) {
-        positions << v->verticalScrollBar()->value();
-        setFontSize(v, size);
-    }
-    ListBoxMessages->fontChanged();
-    for (qsizetype i = 0; i < lists.size(); ++i) {
-        lists[i]->doItemsLayout();
-        lists[i]->verticalScrollBar()->setValue(scaledScroll(positions[i], size, previous));
-    }
-}
-
-int WinMain::sourcePositionAt(const QPoint &point) const
-{
-    const QTextCursor at = TxtAreaSource->cursorForPosition(point);
-    const int boundary = at.position();
-    // The point lies on the character after the nearest boundary when it is
-    // right of it, else on the one before.
-    return point.x() >= TxtAreaSource->cursorRect(at).x() ? boundary + 1 : boundary;
-}
-
-void WinMain::TxtAreaSource_FollowLink()
-{
-    SuivreLien(TxtAreaSource->toPlainText(), sourcePositionAt(QPoint(ClicX, ClicY)));
-}
-
-void WinMain::PushButtSelLapp_Pressed()
-{
-    const QString applications = applicationsFolderPath();
-    const platform::FileItem start = applications.isEmpty() ? platform::FileItem() : platform::FileItem(applications);
-    const platform::FileItem chosen =
-        Fncts::MyDialogLoad(start, Localisation::Txt_SelectApplic(), FileTypes::QueApp().filter(), nullptr);
-    const QString shown = options_.mailAppChosen(chosen, applications);
-    if (shown.isNull())
-        return;
-    EditFieldLapp->setText(shown);
-    CheckBoxLappApPurge->setChecked(true);
-}
-
-// ---- Events ------------------------------------------------------------------------------
-
-bool WinMain::eventFilter(QObject *watched, QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    if (watched == content_ && type == QEvent::Resize) {
-        relayout();
-        Event_Resized();
-        return false;
-    }
-    if (watched == ListBoxMessages && type == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        return ListBoxMessages_KeyDown(key->key(), key->modifiers());
-    }
-    if (watched == ListBoxMessages->viewport()) {
-        if (type == QEvent::MouseButtonPress) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            const int row = ListBoxMessages->indexAt(mouse->position().toPoint()).row();
-            if (row >= 0)
-                ListBoxMessages_CellPressed(row, mouse->button() == Qt::RightButton, mouse->modifiers());
-        } else if (type == QEvent::MouseButtonDblClick) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            ListBoxMessages_DoublePressed(ListBoxMessages->indexAt(mouse->position().toPoint()).row());
-            return true;
-        }
-        return false;
-    }
-    if (watched == TxtAreaSource->viewport() && type == QEvent::MouseButtonPress) {
-        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
-        ClicX = at.x();
-        ClicY = at.y();
-        return false;
-    }
-    if (watched == StaticTextSep) {
-        switch (type) {
-        case QEvent::Enter:
-            StaticTextSep->setCursor(Qt::SplitVCursor);
-            break;
-        case QEvent::Leave:
-            StaticTextSep->setCursor(Qt::ArrowCursor);
-            break;
-        case QEvent::MouseButtonPress:
-            SepOrgY = int(static_cast<QMouseEvent *>(event)->position().y());
-            return true;
-        case QEvent::MouseMove: {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->buttons() != Qt::NoButton)
-                SeparFenetres(windowRect(StaticTextSep).top() + int(mouse->position().y()) - SepOrgY);
-            return true;
-        }
-        case QEvent::MouseButtonRelease:
-            TabPanelMessFiltr->update();
-            return true;
-        default:
-            break;
-        }
-        return false;
-    }
-    if (watched == BevButtTouchEsp && type == QEvent::Leave) {
-        RefreshPtitRond();
-        return false;
-    }
-    for (WordListId id : {WordListId::Bloquer, WordListId::Passer}) {
-        QListView *view = wordListView(id);
-        const bool bloquer = id == WordListId::Bloquer;
-        if (watched == view && type == QEvent::KeyPress) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (listKeyOf(key->key()).kind == ListKeyKind::Modifier)
-                return false;
-            const bool ctrl = key->modifiers().testFlag(Qt::ControlModifier);
-            return bloquer ? editing_.ListBoxMotsBloquer_KeyDown(key->key(), ctrl)
-                           : editing_.ListBoxMotsPasser_KeyDown(key->key(), ctrl);
-        }
-        if (watched == view->viewport() && type == QEvent::MouseButtonPress) {
-            const int row = view->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint()).row();
-            if (row >= 0)
-                return bloquer ? editing_.ListBoxMotsBloquer_CellPressed(row) : editing_.ListBoxMotsPasser_CellPressed(row);
-            return false;
-        }
-        if (watched == wordField(id) && type == QEvent::FocusIn) {
-            if (bloquer)
-                editing_.EditFieldBloquer_FocusReceived();
-            else
-                editing_.EditFieldPasser_FocusReceived();
-            return false;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-// ---- Selection ----------------------------------------------------------------------------
-
-void WinMain::syncSelectionToView()
-{
-    const MessageList &list = model_.ListBoxMessages;
-    QItemSelection selection;
-    for (int r = 0; r <= list.LastIndex(); ++r) {
-        if (list.selected(r))
-            selection.select(list.index(r, 0), list.index(r, MsgCol::Count - 1));
-    }
-    syncingSelection_ = true;
-    ListBoxMessages->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    syncingSelection_ = false;
-}
-
-void WinMain::syncSelectionFromView()
-{
-    if (syncingSelection_)
-        return;
-    MessageList &list = model_.ListBoxMessages;
-    const QItemSelectionModel *view = ListBoxMessages->selectionModel();
-    syncingSelection_ = true;
-    for (int r = 0; r <= list.LastIndex(); ++r)
-        list.setSelected(r, view->isRowSelected(r, {}));
-    syncingSelection_ = false;
-}
-
-// ---- classify::MainPort -------------------------------------------------------------------
-
-void WinMain::setSourcePane(const classify::PaneContent &content)
+void WinMain::showSourcePane(const PaneContent &content)
 {
     TxtAreaSource->setPlainText(content.text);
     const int length = int(content.text.size());
-    for (const classify::HighlightRun &run : classify::flattenRuns(content.runs, length)) {
+    for (const HighlightRun &run : classify::flattenRuns(content.runs, length)) {
         QTextCursor c(TxtAreaSource->document());
         c.setPosition(run.start);
         c.setPosition(run.start + run.length, QTextCursor::KeepAnchor);
@@ -1061,50 +409,38 @@ void WinMain::setSourcePane(const classify::PaneContent &content)
     TxtAreaSource->verticalScrollBar()->setValue(0);
 }
 
-void WinMain::RefreshPtitRond()
+void WinMain::refreshDot()
 {
     CanvPtitRond->update();
     TimerPtitRond->start();
 }
 
-void WinMain::sortMessageList()
+// ---- Selection ----------------------------------------------------------------------------
+
+void WinMain::syncSelectionToView()
 {
-    if (sortColumn_ < 0)
+    const MessageList &list = state_.wm.ListBoxMessages;
+    QItemSelection selection;
+    for (int r = 0; r <= list.LastIndex(); ++r) {
+        if (list.selected(r))
+            selection.select(list.index(r, 0), list.index(r, MsgCol::Count - 1));
+    }
+    syncingSelection_ = true;
+    ListBoxMessages->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    syncingSelection_ = false;
+}
+
+void WinMain::syncSelectionFromView()
+{
+    if (syncingSelection_)
         return;
-    sortMessages(model_.ListBoxMessages, sortColumn_, sortAscending(sortColumn_), Fncts::DrapMenu);
+    MessageList &list = state_.wm.ListBoxMessages;
+    const QItemSelectionModel *view = ListBoxMessages->selectionModel();
+    syncingSelection_ = true;
+    for (int r = 0; r <= list.LastIndex(); ++r)
+        list.setSelected(r, view->isRowSelected(r, {}));
+    syncingSelection_ = false;
 }
-
-void WinMain::setPurgeButtonEnabled(bool)
-{
-    // The purge button follows the state like every other control.
-    updateEnabling();
-}
-
-void WinMain::ResetListe(bool all)
-{
-    if (hooks.ResetListe)
-        hooks.ResetListe(all);
-}
-
-void WinMain::setNbSpamText(const QString &text)
-{
-    if (hooks.setNbSpamText)
-        hooks.setNbSpamText(text);
-}
-
-void WinMain::setNbSpamHelpTag(const QString &text)
-{
-    if (hooks.setNbSpamHelpTag)
-        hooks.setNbSpamHelpTag(text);
-}
-
-void WinMain::reportDotState(int state)
-{
-    platform::internalError(QStringLiteral("Error ! Please contact the authors.\nCoulPtitRond Which Color? PtitRond = ")
-                            + QString::number(state));
-}
-
-// ---- WordListPort ------------------------------------------------------------------------------
 
 QListView *WinMain::wordListView(WordListId list) const
 {
@@ -1114,113 +450,6 @@ QListView *WinMain::wordListView(WordListId list) const
 QLineEdit *WinMain::wordField(WordListId list) const
 {
     return list == WordListId::Bloquer ? EditFieldBloquer : EditFieldPasser;
-}
-
-QString WinMain::fieldText(WordListId list) const
-{
-    return wordField(list)->text();
-}
-
-void WinMain::setFieldText(WordListId list, const QString &text)
-{
-    wordField(list)->setText(text);
-}
-
-void WinMain::scrollRowToTop(WordListId list, int row)
-{
-    QListView *view = wordListView(list);
-    view->scrollTo(view->model()->index(row, 0), QAbstractItemView::PositionAtTop);
-}
-
-void WinMain::scrollToEnd(WordListId list)
-{
-    wordListView(list)->scrollToBottom();
-}
-
-QString WinMain::sourceSelectedText() const
-{
-    QString text = TxtAreaSource->textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
-
-void WinMain::clearSourceSelection()
-{
-    QTextCursor c = TxtAreaSource->textCursor();
-    c.clearSelection();
-    TxtAreaSource->setTextCursor(c);
-}
-
-void WinMain::JouerSon(const QString &name)
-{
-    if (hooks.JouerSon)
-        hooks.JouerSon(name);
-}
-
-void WinMain::VerifierMessages()
-{
-    classifier_.VerifierMessages();
-    syncSelectionToView();
-}
-
-// ---- store::PrefsWindows ---------------------------------------------------------------------
-
-void WinMain::CtrlFenetrOuv()
-{
-    Fncts::CtrlFenetrOuv({this});
-}
-
-QSize WinMain::mainScreenSize() const
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry().size() : QSize();
-}
-
-void WinMain::placeMainWindow(const QRect &rect)
-{
-    move(rect.topLeft());
-    setContentSize(rect.size());
-}
-
-void WinMain::restoreMainWindow()
-{
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-}
-
-void WinMain::setDetailsPlace(int left, int top)
-{
-    if (hooks.setDetailsPlace)
-        hooks.setDetailsPlace(left, top);
-}
-
-void WinMain::setSocketPlace(int left, int top)
-{
-    if (hooks.setSocketPlace)
-        hooks.setSocketPlace(left, top);
-}
-
-void WinMain::DetailsRePosFenetr(bool below)
-{
-    if (hooks.DetailsRePosFenetr)
-        hooks.DetailsRePosFenetr(below);
-}
-
-void WinMain::SocketRePosFenetr(bool below)
-{
-    if (hooks.SocketRePosFenetr)
-        hooks.SocketRePosFenetr(below);
-}
-
-void WinMain::applySoundVolume(int volume)
-{
-    if (hooks.applySoundVolume)
-        hooks.applySoundVolume(volume);
-}
-
-void WinMain::AffCpteMess(bool global)
-{
-    if (hooks.AffCpteMess)
-        hooks.AffCpteMess(global);
 }
 
 } // namespace mainwindow

@@ -2,6 +2,7 @@
 // minimising), handed to the window's life through its hooks.
 #include "mainwindow/ui/WinMain.h"
 
+#include "mainwindow/MainState.h"
 #include "model/AppSettings.h"
 #include "pop3/ui/SatelliteHost.h"
 
@@ -50,7 +51,7 @@ void WinMain::keepPlace()
 {
     if (windowState() & Qt::WindowMinimized)
         return;
-    settings_.WinMainC = QRect(geometry().topLeft(), contentSize());
+    state_.settings.WinMainC = QRect(geometry().topLeft(), contentSize());
 }
 
 } // namespace mainwindow

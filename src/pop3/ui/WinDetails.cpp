@@ -1,6 +1,7 @@
 #include "pop3/ui/WinDetails.h"
 
 #include "model/AppSettings.h"
+#include "model/ViewState.h"
 #include "platform/InternalError.h"
 #include "pop3/EngineState.h"
 #include "pop3/ui/SatelliteHost.h"
@@ -20,6 +21,10 @@
 namespace pop3ui {
 
 namespace {
+
+// The sign's colours.
+const QColor kSignEqual(0x00, 0xC8, 0x00);
+const QColor kSignDiffer(0xFF, 0x00, 0x00);
 
 constexpr int kWidth = 292;
 constexpr int kHeight = 134;
@@ -79,8 +84,8 @@ QLineEdit *field(QWidget *window, const char *name, const QRect &rect, Qt::Align
 
 } // namespace
 
-WinDetails::WinDetails(AppSettings &settings, engine::EngineState &st, SatelliteHost &host)
-    : SatelliteWindow(placeMemo_, host, DefaultEdge::Left), settings_(settings), st_(st)
+WinDetails::WinDetails(AppSettings &settings, engine::EngineState &st, SatelliteHost &host, const DetailsState &shown)
+    : SatelliteWindow(placeMemo_, host, DefaultEdge::Left), settings_(settings), st_(st), shown_(shown)
 {
     setObjectName(QStringLiteral("WinDetails"));
     setWindowTitle(QStringLiteral("\u2713"));
@@ -131,50 +136,34 @@ WinDetails::WinDetails(AppSettings &settings, engine::EngineState &st, Satellite
     SliderPause->move(SliderPause->x(), SliderPause->y() - kSliderLift);
     AffMasqHelpTag(QString(), QString());
     SliderPause->setValue(st_.ValSlidPause);
+    refresh();
+    connect(&shown_, &DetailsState::changed, this, [this] { refresh(); });
 }
 
-// ---- What the session and the jobs write ------------------------------------------------
+// ---- What it shows ----------------------------------------------------------------------
 
-void WinDetails::setEditFieldCpte(const QString &text)
+void WinDetails::refresh()
 {
-    EditFieldCpte->setText(text);
-}
-
-void WinDetails::setIDs(const QString &sent, const QString &received)
-{
-    EditFieldIDenv->setText(sent);
-    EditFieldIDrecu->setText(received);
-}
-
-void WinDetails::setTestSign(const QString &text, const QColor &color)
-{
-    setTextColor(StaticTextTest, color);
-    StaticTextTest->setText(text);
-}
-
-void WinDetails::setStaticTextFin(const QString &text)
-{
-    StaticTextFin->setText(text);
-}
-
-void WinDetails::AffIDs(const QString &sent, const QString &received)
-{
-    engine::AffIDs(*this, sent, received);
-}
-
-void WinDetails::setTestText(const QString &text)
-{
-    StaticTextTest->setText(text);
-}
-
-void WinDetails::setNbSpamText(const QString &text)
-{
-    StaticTextNbSpam->setText(text);
-}
-
-void WinDetails::setNbSpamHelpTag(const QString &text)
-{
-    AffMasqHelpTag(StaticTextNbSpam->objectName(), text);
+    EditFieldCpte->setText(shown_.account());
+    EditFieldIDenv->setText(shown_.sentId());
+    EditFieldIDrecu->setText(shown_.receivedId());
+    switch (shown_.sign()) {
+    case DetailsState::Sign::Waiting:
+        break;
+    case DetailsState::Sign::Equal:
+        setTextColor(StaticTextTest, kSignEqual);
+        break;
+    case DetailsState::Sign::Differ:
+        setTextColor(StaticTextTest, kSignDiffer);
+        break;
+    }
+    StaticTextTest->setText(shown_.signText());
+    StaticTextFin->setText(shown_.fin());
+    StaticTextNbSpam->setText(shown_.nbSpamText());
+    if (shown_.nbSpamHelpTag() != helpTagShown_) {
+        helpTagShown_ = shown_.nbSpamHelpTag();
+        AffMasqHelpTag(StaticTextNbSpam->objectName(), helpTagShown_);
+    }
 }
 
 void WinDetails::AffMasqHelpTag(const QString &key, const QString &text)

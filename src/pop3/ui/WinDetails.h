@@ -8,9 +8,9 @@
 // slows the sessions down.
 //
 // Apart from the option and the slider it only shows what the session, the
-// jobs and the recount write into it, all on the main thread. Everything
+// jobs and the recount write into the details' state object, all on the
+// main thread; made at any time, it shows that state at once. Everything
 // shown is plain text.
-#include "pop3/EnginePorts.h"
 #include "pop3/ui/SatelliteWindow.h"
 
 #include <QStringList>
@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QSlider;
 struct AppSettings;
+class DetailsState;
 
 namespace engine {
 struct EngineState;
@@ -29,26 +30,12 @@ namespace pop3ui {
 
 class SatelliteHost;
 
-class WinDetails final : public SatelliteWindow, public engine::DetailsPort {
+class WinDetails final : public SatelliteWindow {
     Q_OBJECT
 public:
     // The tooltip switch must be known (Fncts::AffHelpTag) when the window
     // is made: its opening stores the tooltips and clears them when off.
-    WinDetails(AppSettings &settings, engine::EngineState &st, SatelliteHost &host);
-
-    // ---- What the session and the jobs write --------------------------------
-    void setEditFieldCpte(const QString &text) override;
-    void setIDs(const QString &sent, const QString &received) override;
-    void setTestSign(const QString &text, const QColor &color) override;
-    void setStaticTextFin(const QString &text) override;
-    // The asked and the returned number; when both are given the sign tells
-    // whether they are the same number.
-    void AffIDs(const QString &sent, const QString &received);
-    // The sign alone, colour unchanged (the end of start-up).
-    void setTestText(const QString &text);
-    // The spam counter and its tooltip.
-    void setNbSpamText(const QString &text);
-    void setNbSpamHelpTag(const QString &text);
+    WinDetails(AppSettings &settings, engine::EngineState &st, SatelliteHost &host, const DetailsState &shown);
 
     // The window's tooltip switch: with an empty key every tooltip follows
     // Fncts::AffHelpTag again; with a control's key that control's tooltip
@@ -82,11 +69,15 @@ public:
     QLabel *LabBlockUI = nullptr;
 
 private:
+    // Shows the details' state.
+    void refresh();
     void CheckBoxPasSupp_ValueChanged(bool checked);
     void SliderPause_ValueChanged(int value);
 
     AppSettings &settings_;
     engine::EngineState &st_;
+    const DetailsState &shown_;
+    QString helpTagShown_;
     // The details window's remembered offset: there is one window for the
     // whole run.
     PlaceMemo placeMemo_;

@@ -8,7 +8,6 @@
 // The window is hidden unless a session is open and the main window's
 // toggle asks for it. At the end of every session it is closed and a fresh
 // hidden one takes its place (SessionWindows::recreateSessionWindow).
-#include "pop3/EnginePorts.h"
 #include "pop3/ui/SatelliteWindow.h"
 
 #include <QWidget>
@@ -56,20 +55,20 @@ private:
 // The session window as the session logic sees it: one current instance,
 // created hidden on first use and replaced by a fresh one at the same place
 // after every session. It owns the session windows' remembered offset.
-class SessionWindows final : public engine::SessionWindowPort {
+class SessionWindows final {
 public:
     SessionWindows(engine::EngineState &st, SatelliteHost &host);
-    ~SessionWindows() override;
+    ~SessionWindows();
 
     // The current instance (created hidden at the first call).
     WinSocket &window();
 
     // The start of a session, with the main window's toggle on: shows the
     // window.
-    void showSessionWindow() override;
+    void showSessionWindow();
     // The end of a session: closes the window and puts a new hidden one at
     // its left and top, placed again from there.
-    void recreateSessionWindow() override;
+    void recreateSessionWindow();
     // The main window's toggle was switched: shows or hides the window, but
     // only while a session is connected.
     void toggleChanged(bool on);

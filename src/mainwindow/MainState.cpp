@@ -1,0 +1,84 @@
+#include "mainwindow/MainState.h"
+
+#include "mainwindow/Enabling.h"
+#include "mainwindow/ListSort.h"
+#include "platform/Pop3SocketClient.h"
+#include "toolkit/Fncts.h"
+
+#include <QTimer>
+
+namespace mainwindow {
+
+namespace {
+
+engine::ClientFactory realClients()
+{
+    return [] { return std::make_unique<platform::Pop3SocketClient>(); };
+}
+
+} // namespace
+
+MainState::MainState(AppSettings &settings_, const AppText &app, const platform::TextEncoding &DefMailEncod,
+                     engine::DesktopPort &desktop, store::PrefsDesktop &prefsDesktop, QSize minimumSize,
+                     Options opts)
+    : settings(settings_)
+    , sounds(std::move(opts.beepSound))
+    , classifier(wm, settings_, views, link)
+    , wordLists(wm, WordListContext{views.wordLists, views.messages, sounds, [this] { classifier.VerifierMessages(); }})
+    , options(wm, settings_, classifier)
+    , prefs(settings_, wm, app, views, prefsDesktop, minimumSize)
+    , engine(engine::EngineContext{wm, settings_, app, DefMailEncod, classifier, link, views, desktop, sounds, history},
+             opts.clientFactory ? std::move(opts.clientFactory) : realClients(), opts.pacing)
+{
+    classifier.ResetListe = [this](bool all) { engine.ResetListe(all); };
+    options.ChgTimerRelAuto = [this] { engine.ChgTimerRelAuto(); };
+
+    connect(&views.interface, &InterfaceState::inputsChangedSignal, this, [this] { updateEnabling(); });
+    // The list's rows and markers are inputs too.
+    MessageList &list = wm.ListBoxMessages;
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(&list, signal, this, [this] { scheduleEnabling(); });
+    connect(&list, &QAbstractItemModel::modelReset, this, [this] { scheduleEnabling(); });
+    connect(&list, &QAbstractItemModel::dataChanged, this, [this] { scheduleEnabling(); });
+
+    connect(&views.messages, &MessageViewState::resortRequested, this, [this] {
+        const int column = views.messages.sortColumn();
+        if (column >= 0)
+            sortMessages(wm.ListBoxMessages, column, views.messages.ascending(column), Fncts::DrapMenu);
+    });
+    connect(&views.mainWindow, &MainWindowState::volumeRequested, this,
+            [this](int volume) { sounds.DefVolSon(volume, true); });
+}
+
+MainState::~MainState() = default;
+
+Enabling MainState::currentEnabling() const
+{
+    const engine::EngineState &st = engine.state();
+    return EnableMenuBoutons(
+        {Fncts::DrapMenu, st.BtnReleverMessOn, st.BtnSupprMessOn, wm.NbTousMess, wm.NbSpam, wm.CheckBoxAutoRel});
+}
+
+void MainState::updateEnabling()
+{
+    views.interface.setEnabling(currentEnabling());
+}
+
+void MainState::scheduleEnabling()
+{
+    if (enablingPending_)
+        return;
+    enablingPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        enablingPending_ = false;
+        updateEnabling();
+    });
+}
+
+void MainState::sortMessageList(int column, bool ascending)
+{
+    views.messages.setSortIndicator(column, ascending);
+    views.messages.resort();
+}
+
+} // namespace mainwindow

@@ -1,0 +1,62 @@
+#include "mainwindow/ui/Desktop.h"
+
+#include "mainwindow/Lifecycle.h"
+#include "mainwindow/MailApp.h"
+#include "mainwindow/Options.h"
+#include "mainwindow/ui/WinMain.h"
+#include "model/AppSettings.h"
+#include "toolkit/Fncts.h"
+#include "toolkit/ui/Placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace mainwindow {
+
+bool Desktop::altKeyDown() const
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+}
+
+bool Desktop::ctrlKeyDown() const
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+bool Desktop::appIsFront() const
+{
+    return life_.AppIsFront;
+}
+
+void Desktop::showMainWindow()
+{
+    if (!window_)
+        return;
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+QString Desktop::mailAppAbsolutePath() const
+{
+    return FaireMailAppPath(QString(), settings_.MailAppPath, applicationsFolderPath());
+}
+
+void Desktop::openWithSystem(const platform::FileItem &item)
+{
+    if (!mainwindow::openWithSystem(item))
+        Fncts::BeepNbT(1);
+}
+
+void Desktop::CtrlFenetrOuv()
+{
+    Fncts::CtrlFenetrOuv({window_});
+}
+
+QSize Desktop::mainScreenSize() const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() : QSize();
+}
+
+} // namespace mainwindow
