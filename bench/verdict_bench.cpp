@@ -239,12 +239,13 @@ void BM_MatcherBuild(benchmark::State &state)
         block << randomWord(rng);
         pass << randomWord(rng) + QStringLiteral("@example.net");
     }
+    // As at an edit of a list: the new matcher is built while the one it
+    // replaces still lives.
+    classify::WordMatcher current(block, pass);
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
-    for (auto _ : state) {
-        const classify::WordMatcher m(block, pass);
-        benchmark::DoNotOptimize(&m);
-    }
+    for (auto _ : state)
+        current = classify::WordMatcher(block, pass);
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
     state.counters["fresh_pages"] = benchmark::Counter(double(after.ru_minflt - before.ru_minflt),

@@ -48,11 +48,11 @@ void foldInto(QStringView text, char16_t *o)
 }
 
 // The first nodes, in breadth-first order, keep a full row of transitions,
-// as long as all those rows hold at most this many entries together (1 MiB):
+// as long as all those rows hold at most this many entries together (512 KiB):
 // the search stays near the root most of the time, and a larger table
 // costs more to fill at every build than it saves (it also fits the caches
 // less well). Deeper nodes keep only their children.
-constexpr std::size_t kDenseLimit = std::size_t(1) << 18;
+constexpr std::size_t kDenseLimit = std::size_t(1) << 17;
 
 // What a node's string ends with: some block word, some pass word (its
 // suffixes included); whether a word ends exactly there.
