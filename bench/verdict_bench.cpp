@@ -14,8 +14,14 @@
 // verdict alone, for the record alone and for both; the median of a
 // verdict with display (a click on a row); the time to compile the lists;
 // how many messages got each verdict.
+//
+// Apart: the time to build the word matcher from N block and N pass words of
+// the same kind, for N from 500 to 32,000 (it is built again at every change
+// of a list), and the fresh memory pages each build touched (minor page
+// faults), which cost far more on some virtual machines than on bare metal.
 #include "BenchSupport.h"
 #include "classify/Classifier.h"
+#include "classify/WordMatcher.h"
 #include "mailtext/AppText.h"
 #include "mailtext/DateHeader.h"
 #include "mailtext/MessageRecord.h"
@@ -31,6 +37,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -217,6 +225,29 @@ void BM_RecordAndVerdict(benchmark::State &state)
     state.counters["beeps"] = beeps;
 }
 BENCHMARK(BM_RecordAndVerdict)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_MatcherBuild(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    QRandomGenerator rng(77);
+    QStringList block, pass;
+    for (int k = 0; k < n; ++k) {
+        block << randomWord(rng);
+        pass << randomWord(rng) + QStringLiteral("@example.net");
+    }
+    // As at an edit of a list: the new matcher is built while the one it
+    // replaces still lives.
+    classify::WordMatcher current(block, pass);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    for (auto _ : state)
+        current = classify::WordMatcher(block, pass);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    state.counters["fresh_pages"] = benchmark::Counter(double(after.ru_minflt - before.ru_minflt),
+                                                       benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MatcherBuild)->Arg(500)->Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

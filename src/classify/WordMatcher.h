@@ -14,7 +14,8 @@
 //
 // All the words of both lists are compiled once into one automaton
 // (Aho-Corasick), so one pass over the text finds every word; the lists are
-// searched thousands of times between two edits.
+// searched thousands of times between two edits. Compiling takes time in
+// proportion to the total length of the words: it runs at every edit.
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -130,8 +130,9 @@ void Engine::resumeJobWorker()
 
 void Engine::armTimerThr(int ms)
 {
+    // Its period is part of the jobs' pacing: it ends on time, never early.
     timerThr_.cancel();
-    timerThr_ = platform::scheduler().after(ms, [this] { TimerThr_Action(); });
+    timerThr_ = platform::scheduler().afterExactly(ms, [this] { TimerThr_Action(); });
 }
 
 void Engine::armFinRel(int ms)

@@ -6,6 +6,9 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <chrono>
+#include <thread>
+
 namespace platform {
 namespace {
 Scheduler *g_installed = nullptr;
@@ -15,6 +18,21 @@ Scheduler *g_installed = nullptr;
 constexpr int kMaxCallsPerInstant = 100000;
 
 qint64 msToWholeTicks(qint64 ms) { return ms * 60 / 1000; }
+
+using Clock = std::chrono::steady_clock;
+
+// Blocks the thread until deadline, never returning before it. A sleep ends
+// a little late (the kernel's timer slack, 50 µs by default, and the
+// wake-up), so it stops short of the deadline and the last moment is spent
+// reading the clock.
+void waitUntil(Clock::time_point deadline)
+{
+    constexpr auto kSpin = std::chrono::microseconds(150);
+    if (Clock::now() < deadline - kSpin)
+        std::this_thread::sleep_until(deadline - kSpin);
+    while (Clock::now() < deadline) {
+    }
+}
 } // namespace
 
 void ScheduledCall::cancel()
@@ -59,9 +77,27 @@ ScheduledCall QtScheduler::after(int ms, std::function<void()> fn)
     return call;
 }
 
+ScheduledCall QtScheduler::afterExactly(int ms, std::function<void()> fn)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(qMax(0, ms));
+    auto [call, state] = make(std::move(fn));
+    QTimer::singleShot(qMax(0, ms - kWakeEarlyMs), Qt::PreciseTimer, &context_, [state = state, deadline] {
+        if (state->done)
+            return; // cancelled: nothing to wait for
+        waitUntil(deadline);
+        run(state);
+    });
+    return call;
+}
+
 ScheduledCall VirtualScheduler::post(std::function<void()> fn)
 {
     return after(0, std::move(fn));
+}
+
+ScheduledCall VirtualScheduler::afterExactly(int ms, std::function<void()> fn)
+{
+    return after(ms, std::move(fn));
 }
 
 ScheduledCall VirtualScheduler::after(int ms, std::function<void()> fn)

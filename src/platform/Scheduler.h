@@ -49,6 +49,11 @@ public:
     virtual ScheduledCall post(std::function<void()> fn) = 0;
     // Runs fn once, ms milliseconds from now (a negative delay counts as 0).
     virtual ScheduledCall after(int ms, std::function<void()> fn) = 0;
+    // Like after(), for the waits whose length is part of the pacing (a
+    // worker's sleep, the request timer): fn runs ms milliseconds from now
+    // on the monotonic clock, never earlier, and as close to that as the
+    // system allows.
+    virtual ScheduledCall afterExactly(int ms, std::function<void()> fn) = 0;
 
 protected:
     // For implementations: wraps fn in a shared state, and runs that state
@@ -59,10 +64,19 @@ protected:
 
 // The event loop of the thread that created it (queued calls and precise
 // single-shot timers on a private context object).
+//
+// The event loop's timers end up to a millisecond or more after their time,
+// never exactly on it. afterExactly() therefore sets a deadline on the
+// monotonic clock, lets a timer wake it a little before, and waits out the
+// rest (about kWakeEarlyMs at most) blocking the thread without dispatching
+// any event, so that nothing else can start in between and make it late.
 class QtScheduler final : public Scheduler {
 public:
+    static constexpr int kWakeEarlyMs = 2;
+
     ScheduledCall post(std::function<void()> fn) override;
     ScheduledCall after(int ms, std::function<void()> fn) override;
+    ScheduledCall afterExactly(int ms, std::function<void()> fn) override;
 
 private:
     QObject context_;
@@ -78,6 +92,8 @@ public:
 
     ScheduledCall post(std::function<void()> fn) override;
     ScheduledCall after(int ms, std::function<void()> fn) override;
+    // Virtual time is exact: the same as after().
+    ScheduledCall afterExactly(int ms, std::function<void()> fn) override;
 
     // Runs every call due now, including those they post; returns how many
     // ran. A chain of calls that keeps re-posting itself (a loop waiting for

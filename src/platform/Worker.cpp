@@ -54,7 +54,7 @@ bool Worker::SleepAwaiter::await_suspend(std::coroutine_handle<> h)
     if (!w.suspendHere(h, State::Sleeping, "sleep"))
         return false;
     Worker *self = &w;
-    w.wake_ = scheduler().after(ms, [self] { self->step(); });
+    w.wake_ = scheduler().afterExactly(ms, [self] { self->step(); });
     return true;
 }
 

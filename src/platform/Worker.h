@@ -12,7 +12,8 @@
 //    runs or sleeps is dropped, never kept for later; two resumes are one.
 //  - resumeIfPaused() never runs the worker inside the caller: the handler
 //    that resumed finishes first.
-//  - A sleep always lasts its full time.
+//  - A sleep always lasts its full time, and ends as close to it as the
+//    system allows.
 //  - After the body ends, however it ends, the end action runs.
 //
 // Sub-steps that wait are coroutines too: `co_await connect(account);`.
@@ -192,7 +193,8 @@ public:
     struct YieldAwaiter;
     // Waits until resumeIfPaused().
     PauseAwaiter pause();
-    // Waits ms milliseconds; a resume does not shorten it.
+    // Waits ms milliseconds, never less (scheduler().afterExactly); a resume
+    // does not shorten it.
     SleepAwaiter sleep(int ms);
     // Lets the event loop run once, then goes on. The worker stays Running,
     // so a resume meanwhile is dropped.

@@ -186,6 +186,46 @@ TEST(WordMatcher, LargeAlphabetSameAsStraightforward)
     }
 }
 
+// Thousands of words over a few hundred letters make more nodes than keep a
+// full row of transitions; words made of shared pieces, and texts made of
+// the words themselves, take the search deep into the automaton and back
+// along its failure links, across the nodes with full rows and those
+// without, with many overlapping occurrences.
+TEST(WordMatcher, ManyWordsSharingPiecesSameAsStraightforward)
+{
+    QRandomGenerator rng(31337);
+    QList<QString> letters;
+    for (char16_t u = 0x100; u < 0x180; ++u) // Latin Extended-A: capitals and small letters
+        letters << QString(QChar(u));
+    for (char16_t u = 0x400; u < 0x460; ++u) // Cyrillic: capitals and small letters
+        letters << QString(QChar(u));
+    for (char16_t u = u'a'; u <= u'z'; ++u)
+        letters << QString(QChar(u)) << QString(QChar(u)).toUpper();
+    QList<QString> pieces;
+    for (int k = 0; k < 60; ++k)
+        pieces << pick(rng, letters, rng.bounded(1, 4));
+    auto word = [&] { return pick(rng, pieces, rng.bounded(1, 4)) + pick(rng, letters, rng.bounded(0, 3)); };
+    QStringList block, pass;
+    for (int k = 0; k < 1500; ++k) {
+        block << word();
+        // Longer, so that a text holds one only where one was put.
+        pass << (k % 50 == 0 ? QString() : word() + word() + word());
+    }
+    const WordMatcher m(block, pass);
+    QSet<int> codesSeen;
+    for (int t = 0; t < 10; ++t) {
+        QString text;
+        while (text.size() < 1500) {
+            const int kind = rng.bounded(4);
+            text += kind == 0 ? pick(rng, letters, 3) : kind == 1 ? pick(rng, pieces, 2) : block.at(rng.bounded(1500));
+        }
+        if (t % 2 == 0)
+            text += pass.at(rng.bounded(1500));
+        codesSeen << expectSameAsStraightforward(m, text, QStringLiteral("text %1").arg(t));
+    }
+    EXPECT_TRUE(codesSeen.contains(0) && codesSeen.contains(2));
+}
+
 TEST(WordMatcher, BuiltFromTellsAChangedList)
 {
     QStringList block{"a", "b"};

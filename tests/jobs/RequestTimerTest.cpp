@@ -1,8 +1,12 @@
 // The request timer and the list reset.
 #include "jobs/JobsHarness.h"
+#include "jobs/RealEngine.h"
 #include "support/ErrorCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
 
 using namespace enginetest;
 using platform::Task;
@@ -174,4 +178,52 @@ TEST(ListReset, EmptiesTheListAndTheCounts)
         EXPECT_EQ(h.win.sourceClears, 1);
         EXPECT_EQ(h.win.dotRefreshes, 1);
     }
+}
+
+// On the real event loop, with the product's period: no request is
+// performed, and no worker goes on, before the period has passed since the
+// request, on the monotonic clock, whatever the load.
+TEST(RequestTimer, OnTheEventLoopNoRequestEndsBeforeItsPeriod)
+{
+    using Clock = std::chrono::steady_clock;
+    const engine::Pacing pacing = engine::Pacing::product();
+    RealEngine e(pacing);
+    engine::EngineState &st = e.engine.state();
+    // The report request is performed by the internal-error handler: the
+    // moment the request timer ended.
+    std::vector<Clock::time_point> asked, performed, resumed;
+    const platform::InternalErrorHandler previous =
+        platform::setInternalErrorHandler([&](const QString &) { performed.push_back(Clock::now()); });
+    platform::Worker *self = nullptr;
+    platform::Worker poster(
+        QStringLiteral("poster"),
+        [&]() -> Task<> {
+            for (int k = 0; k < 20; ++k) {
+                asked.push_back(Clock::now());
+                co_await st.TimerThr.request(*self, k % 2 ? engine::Request::Report : engine::Request::Status,
+                                             QStringLiteral("request %1").arg(k));
+                resumed.push_back(Clock::now());
+            }
+        },
+        {});
+    self = &poster;
+    // The engine resumes the worker of the running job: let that be this one.
+    platform::Worker *fetchWorker = st.ThreadRelMess;
+    st.ThreadRelMess = &poster;
+    poster.start();
+    const bool ended = waitFor([&] { return !poster.isAlive(); }, 10000);
+    st.ThreadRelMess = fetchWorker;
+    platform::setInternalErrorHandler(previous);
+
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(resumed.size(), 20u);
+    ASSERT_EQ(performed.size(), 10u);
+    const auto period = std::chrono::milliseconds(pacing.requestTimerMs);
+    for (std::size_t k = 0; k < 20; ++k) {
+        EXPECT_GE(resumed[k] - asked[k], period) << "request " << k;
+        if (k % 2) {
+            EXPECT_GE(performed[k / 2] - asked[k], period) << "request " << k;
+        }
+    }
+    EXPECT_EQ(e.win.infos.size(), 10);
 }

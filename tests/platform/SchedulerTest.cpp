@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <vector>
+
 using platform::ScheduledCall;
 
 namespace {
@@ -118,4 +121,56 @@ TEST(QtScheduler, RunsFromTheEventLoopInOrderAndHonoursCancel)
     loop.exec();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("t30")}));
     EXPECT_GE(timerAt, 29);
+}
+
+// The exact waits wake early and finish the wait themselves: whatever the
+// load, none may run before its deadline, read on the same monotonic clock
+// (lateness depends on the machine and is measured by the waits benchmark,
+// not here). A cancelled one never runs, even when cancelled after its
+// early wake-up was armed.
+TEST(QtScheduler, ExactCallsNeverRunBeforeTheirDeadline)
+{
+    using Clock = std::chrono::steady_clock;
+    platform::QtScheduler s;
+    struct Wait {
+        int ms;
+        Clock::time_point asked;
+        Clock::time_point ran;
+        int runs = 0;
+    };
+    std::vector<Wait> waits;
+    for (int round = 0; round < 3; ++round)
+        for (int ms : {0, 1, 2, 3, 5, 10, 25})
+            waits.push_back({ms, {}, {}});
+    int pending = int(waits.size());
+    QEventLoop loop;
+    for (Wait &w : waits) {
+        w.asked = Clock::now();
+        s.afterExactly(w.ms, [&w, &pending, &loop] {
+            w.ran = Clock::now();
+            ++w.runs;
+            if (--pending == 0)
+                loop.quit();
+        });
+    }
+    bool cancelledRan = false;
+    ScheduledCall cancelled = s.afterExactly(3, [&] { cancelledRan = true; });
+    ScheduledCall cancelledLate = s.afterExactly(20, [&] { cancelledRan = true; });
+    cancelled.cancel();
+    s.after(5, [&] { cancelledLate.cancel(); }); // after its early wake-up was armed
+    EXPECT_EQ(pending, int(waits.size())) << "nothing runs inside the caller";
+
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit); // guard against a hang
+    loop.exec();
+    // Past the cancelled calls' deadlines.
+    QEventLoop rest;
+    QTimer::singleShot(40, &rest, &QEventLoop::quit);
+    rest.exec();
+
+    EXPECT_EQ(pending, 0);
+    for (const Wait &w : waits) {
+        EXPECT_EQ(w.runs, 1) << w.ms << " ms";
+        EXPECT_GE(w.ran - w.asked, std::chrono::milliseconds(w.ms)) << w.ms << " ms";
+    }
+    EXPECT_FALSE(cancelledRan);
 }

@@ -2,10 +2,13 @@
 #include "support/ErrorCapture.h"
 #include "support/VirtualScheduler.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -463,6 +466,37 @@ TEST_F(WorkerTest, AwaitingAnotherWorkersPauseIsReportedAndDoesNotWait)
     EXPECT_EQ(errors.texts.size(), 1);
     EXPECT_EQ(other.state(), State::NotRunning);
     EXPECT_EQ(ends, 1);
+}
+
+// --- on the real event loop ----------------------------------------------------
+
+// A sleep never ends before its time, read on the monotonic clock, whatever
+// the load (how late it ends is measured by the waits benchmark).
+TEST(WorkerOnTheEventLoop, SleepsNeverEndBeforeTheirTime)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::vector<int> lengths = {1, 2, 5, 1, 10, 3, 25, 0};
+    std::vector<Clock::duration> slept;
+    Worker *self = nullptr;
+    Worker w(
+        QStringLiteral("Sleeper"),
+        [&]() -> Task<> {
+            for (int ms : lengths) {
+                const Clock::time_point start = Clock::now();
+                co_await self->sleep(ms);
+                slept.push_back(Clock::now() - start);
+            }
+        },
+        [] {});
+    self = &w;
+    ASSERT_TRUE(w.start());
+    QElapsedTimer guard;
+    guard.start();
+    while (w.isAlive() && guard.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_EQ(slept.size(), lengths.size());
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        EXPECT_GE(slept[i], std::chrono::milliseconds(lengths[i])) << "sleep " << i << " of " << lengths[i] << " ms";
 }
 
 } // namespace
