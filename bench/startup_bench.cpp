@@ -13,12 +13,12 @@
 //
 // The messages are the TOP answers of bench/corpus, taken in turn.
 #include "BenchSupport.h"
-#include "app/App.h"
+#include "app/ui/App.h"
 #include "classify/Classifier.h"
 #include "classify/Verdict.h"
 #include "mainwindow/ui/WinMain.h"
 #include "platform/MailMessage.h"
-#include "pop3/HeaderDecode.h"
+#include "mailtext/HeaderDecode.h"
 #include "mainwindow/LifeTestSupport.h"
 #include "toolkit/DialogPort.h"
 #include "toolkit/Fncts.h"
@@ -151,8 +151,8 @@ void insertRows(App &app)
         list.setCell(r, MsgCol::No, QString::number(i + 1));
         list.setCell(r, MsgCol::ID, QString::number(i % 500 + 1));
         list.setCell(r, MsgCol::Cpte, wm.accounts.at(i % kAccounts).UserCpte);
-        list.setCell(r, MsgCol::De, engine::CreerExped(message.header("From"), app));
-        list.setCell(r, MsgCol::Objet, engine::CreerSujet(message.header("Subject"), app));
+        list.setCell(r, MsgCol::De, CreerExped(message.header("From"), app));
+        list.setCell(r, MsgCol::Objet, CreerSujet(message.header("Subject"), app));
         list.setCell(r, MsgCol::IndexCpte, QString::number(i % kAccounts));
         appendRecordFor(list, i + 1, message, PlainTextIsBase64(message), wm.NbLignChargees, app, app.DefMailEncod,
                         wm.dates);

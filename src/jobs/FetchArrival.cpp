@@ -7,7 +7,7 @@
 #include "mailtext/MessageRecord.h"
 #include "model/WinMainModel.h"
 #include "platform/InternalError.h"
-#include "pop3/HeaderDecode.h"
+#include "mailtext/HeaderDecode.h"
 #include "toolkit/Fncts.h"
 
 namespace engine {

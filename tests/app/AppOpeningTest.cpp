@@ -1,4 +1,4 @@
-#include "app/App.h"
+#include "app/ui/App.h"
 #include "support/ErrorCapture.h"
 #include "toolkit/Fncts.h"
 

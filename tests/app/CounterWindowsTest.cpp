@@ -1,7 +1,7 @@
 // The counter windows and their driver: showing, closing and swapping the
 // two kinds, the row requests, the bounce, the place at opening, the close
 // protocol with the toggle, resizing, buttons and keys.
-#include "app/CounterWindows.h"
+#include "app/ui/CounterWindows.h"
 
 #include "model/AppSettings.h"
 #include "model/ViewState.h"

@@ -5,8 +5,8 @@
 // gets its own stop once, and the program quits through the close gate with
 // the gate's saves, or without them where start-up had not finished.
 #include "RunningApp.h"
-#include "app/WinInfos.h"
-#include "app/WinPassword.h"
+#include "app/ui/WinInfos.h"
+#include "app/ui/WinPassword.h"
 #include "mainwindow/ui/WinMain.h"
 #include "platform/TerminationSignal.h"
 #include "pop3/ui/WinDetails.h"

@@ -1,6 +1,6 @@
 // The menu bar: its content, the items' enabling and check marks, the
 // handlers and their guard, and shortcuts of disabled items.
-#include "app/Menus.h"
+#include "app/ui/Menus.h"
 
 #include "app/FakeDesktop.h"
 #include "app/UpdateCheck.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The whole program in this process, as main() makes it, on a temporary
 // data folder, ending into a counter instead of the event loop's end.
-#include "app/App.h"
+#include "app/ui/App.h"
 #include "jobs/RealEngine.h"
 #include "mainwindow/LifeTestSupport.h"
 #include "toolkit/Fncts.h"

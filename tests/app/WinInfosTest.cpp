@@ -1,5 +1,5 @@
 // The About window: its texts, links, closes, tooltips and logo.
-#include "app/WinInfos.h"
+#include "app/ui/WinInfos.h"
 
 #include "app/UpdateCheck.h"
 #include "FakeDesktop.h"

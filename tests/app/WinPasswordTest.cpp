@@ -1,6 +1,6 @@
 // The launch-password window: tries, the erasing after the third wrong one,
 // its keys and closes, and its place.
-#include "app/WinPassword.h"
+#include "app/ui/WinPassword.h"
 
 #include "support/BeepCounter.h"
 #include "support/DialogCapture.h"

@@ -4,7 +4,7 @@
 // each message with its verdict, the user purges, the server keeps exactly
 // the messages not marked spam, and the quit from the menu saves the
 // preferences, the word lists and the history of what was deleted.
-#include "app/App.h"
+#include "app/ui/App.h"
 #include "jobs/RealEngine.h"
 #include "mainwindow/LifeTestSupport.h"
 #include "mainwindow/ui/WinMain.h"

@@ -2,7 +2,7 @@
 // ends it within 10 s with its files saved, at first use (the About window
 // open), during a fetch from Dovecot and during a purge, without a deletion
 // that the history does not record; and one copy runs per data folder.
-#include "app/App.h"
+#include "app/ui/App.h"
 #include "app/SingleInstance.h"
 #include "mainwindow/LifeTestSupport.h"
 #include "support/DovecotSuite.h"

@@ -1,4 +1,4 @@
-#include "app/App.h"
+#include "app/ui/App.h"
 #include "app/SingleInstance.h"
 #include "platform/Beep.h"
 #include "platform/InternalError.h"

@@ -1,8 +1,8 @@
-#include "app/App.h"
+#include "app/ui/App.h"
 
-#include "app/EndNow.h"
+#include "app/ui/EndNow.h"
 #include "app/UpdateCheck.h"
-#include "app/WinPassword.h"
+#include "app/ui/WinPassword.h"
 #include "classify/WordListEditing.h"
 #include "mainwindow/MailApp.h"
 #include "mainwindow/Options.h"

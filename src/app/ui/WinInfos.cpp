@@ -1,4 +1,4 @@
-#include "app/WinInfos.h"
+#include "app/ui/WinInfos.h"
 
 #include "app/UpdateCheck.h"
 #include "texts/Localisation.h"

@@ -1,4 +1,4 @@
-#include "app/CounterWindows.h"
+#include "app/ui/CounterWindows.h"
 
 #include "model/AppSettings.h"
 #include "model/ViewState.h"

@@ -1,6 +1,6 @@
 // Decoding of the sender and the subject for the list.
 #include "pop3/EngineFixture.h"
-#include "pop3/HeaderDecode.h"
+#include "mailtext/HeaderDecode.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(HeaderDecode, Subjects)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.subject.toStdString());
-        EXPECT_EQ(engine::CreerSujet(c.subject, env().app), c.expected);
+        EXPECT_EQ(CreerSujet(c.subject, env().app), c.expected);
     }
 }
 
@@ -59,7 +59,7 @@ TEST(HeaderDecode, Senders)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.from.toStdString());
-        EXPECT_EQ(engine::CreerExped(c.from, env().app), c.expected);
+        EXPECT_EQ(CreerExped(c.from, env().app), c.expected);
     }
 }
 
@@ -93,9 +93,9 @@ TEST(HeaderDecode, RawBytesAndLabels)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value.toStdString() + " / " + c.messageCharset.toStdString());
-        EXPECT_EQ(engine::decodeHeaderText(c.value, env().app, c.messageCharset), c.expected);
+        EXPECT_EQ(decodeHeaderText(c.value, env().app, c.messageCharset), c.expected);
     }
-    EXPECT_EQ(engine::CreerSujet("\xcf\xf0\xe8\xe2\xe5\xf2", env().app, "windows-1251"), "Привет");
-    EXPECT_EQ(engine::CreerExped("\xc8\xe2\xe0\xed <i@example.org>", env().app, "windows-1251"),
+    EXPECT_EQ(CreerSujet("\xcf\xf0\xe8\xe2\xe5\xf2", env().app, "windows-1251"), "Привет");
+    EXPECT_EQ(CreerExped("\xc8\xe2\xe0\xed <i@example.org>", env().app, "windows-1251"),
               "Иван <i@example.org>");
 }

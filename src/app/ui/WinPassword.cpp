@@ -1,4 +1,4 @@
-#include "app/WinPassword.h"
+#include "app/ui/WinPassword.h"
 
 #include "texts/Localisation.h"
 #include "toolkit/DialogPort.h"

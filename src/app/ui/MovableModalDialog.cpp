@@ -1,4 +1,4 @@
-#include "app/MovableModalDialog.h"
+#include "app/ui/MovableModalDialog.h"
 
 #include "toolkit/Fncts.h"
 #include "toolkit/ui/DialogGuard.h"

@@ -18,8 +18,6 @@
 
 class AppText;
 
-namespace engine {
-
 // A header value (unfolded) as text. messageCharset is the charset
 // parameter of the message's own Content-Type (MailMessage::charset()).
 QString decodeHeaderText(QByteArrayView value, const AppText &app, QByteArrayView messageCharset = {});
@@ -31,4 +29,3 @@ QString CreerSujet(QByteArrayView subject, const AppText &app, QByteArrayView me
 // The sender column's text: the decoded From value without line ends.
 QString CreerExped(QByteArrayView from, const AppText &app, QByteArrayView messageCharset = {});
 
-} // namespace engine

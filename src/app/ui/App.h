@@ -8,8 +8,8 @@
 // Start-up: Event_Opening before any window exists, then openMainWindow,
 // which makes the main window hidden and runs its opening; the end of
 // start-up follows from the event loop.
-#include "app/CounterWindows.h"
-#include "app/Menus.h"
+#include "app/ui/CounterWindows.h"
+#include "app/ui/Menus.h"
 #include "mailtext/AppText.h"
 #include "mainwindow/ui/MainController.h"
 #include "model/AppSettings.h"

@@ -1,7 +1,7 @@
-#include "app/EndNow.h"
+#include "app/ui/EndNow.h"
 
-#include "app/App.h"
-#include "app/MovableModalDialog.h"
+#include "app/ui/App.h"
+#include "app/ui/MovableModalDialog.h"
 #include "toolkit/Fncts.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "pop3/HeaderDecode.h"
+#include "mailtext/HeaderDecode.h"
 
 #include "mailtext/AppText.h"
 #include "mailtext/MailCharset.h"
@@ -9,8 +9,6 @@
 
 #include <QByteArray>
 #include <QList>
-
-namespace engine {
 
 namespace {
 
@@ -157,4 +155,3 @@ QString CreerExped(QByteArrayView from, const AppText &app, QByteArrayView messa
     return text;
 }
 
-} // namespace engine

@@ -1,7 +1,7 @@
-#include "app/Menus.h"
+#include "app/ui/Menus.h"
 
 #include "app/UpdateCheck.h"
-#include "app/WinInfos.h"
+#include "app/ui/WinInfos.h"
 #include "texts/Localisation.h"
 #include "toolkit/DialogPort.h"
 #include "toolkit/FileHelpers.h"
