@@ -27,9 +27,8 @@ int Classifier::isSpam(int row, bool display, bool sourceForm, bool alternate)
     const MessageList &list = wm_.ListBoxMessages;
     const EmailRecord *record = list.recordOfRow(row);
     if (!record) {
-        platform::internalError(QStringLiteral("Error ! Please contact the authors.\nisSpam, no record for row ")
-                                + QString::number(row) + QStringLiteral(", No = ")
-                                + list.cell(row, MsgCol::No));
+        platform::reportToAuthors(QStringLiteral("isSpam, no record for row ") + QString::number(row)
+                                  + QStringLiteral(", No = ") + list.cell(row, MsgCol::No));
         if (display)
             views_.messages.setSourcePane({});
         return Code::Unknown;
@@ -57,9 +56,8 @@ int Classifier::verdictOf(const EmailRecord &record, const QString &from, const 
         } else {
             // Without its account the message cannot be checked; it is not
             // made spam for that.
-            platform::internalError(QStringLiteral("Error ! Please contact the authors.\nisSpam, no account ")
-                                    + accountIndex + QStringLiteral(" for row ")
-                                    + QString::number(row));
+            platform::reportToAuthors(QStringLiteral("isSpam, no account ") + accountIndex + QStringLiteral(" for row ")
+                                      + QString::number(row));
             options.recipientCheck = false;
         }
     }
@@ -91,7 +89,7 @@ void Classifier::ClicMessage(int row, bool sourceForm, bool alternate)
     } else {
         isSpam(row, true, sourceForm, alternate);
         // The dot shows the user's decision, not the fresh verdict.
-        setPtitRondFromMarker(row, QStringLiteral("Error ! Please contact the authors.\nClicMessage Which Case CoulPtitRond ? "));
+        setPtitRondFromMarker(row, platform::authorsReport(QStringLiteral("ClicMessage Which Case CoulPtitRond ? ")));
     }
     views_.messages.refreshDot();
 }

@@ -81,7 +81,7 @@ void Classifier::countArrival(int verdict)
 
 void Classifier::CompterMessages(bool full)
 {
-    const QString head = QStringLiteral("Error ! Please contact the authors.\nCompterMessages\n");
+    const QString routine = QStringLiteral("CompterMessages");
 
     // The accounts' total: only the counts that are known.
     int total = 0;
@@ -93,15 +93,18 @@ void Classifier::CompterMessages(bool full)
     if (wm_.NbTousMess == 0) {
         wm_.NbTousMess = total;
     } else if (total != wm_.NbTousMess) {
-        windowStep(WorkerRequest::Report, head + QStringLiteral("NbTousMess = ") + QString::number(wm_.NbTousMess)
-                                              + QStringLiteral("\nTampNbre = ") + QString::number(total));
+        windowStep(WorkerRequest::Report,
+                   platform::authorsReport(routine, QStringLiteral("NbTousMess = ") + QString::number(wm_.NbTousMess)
+                                                        + QStringLiteral("\nTampNbre = ") + QString::number(total)));
     }
 
     const int rows = wm_.ListBoxMessages.rowCount();
     if (wm_.NbTousMess != rows) {
         Fncts::BeepNbT(3);
-        windowStep(WorkerRequest::Report, head + QStringLiteral("NbTotalMess = ") + QString::number(wm_.NbTousMess)
-                                              + QStringLiteral("\nListBoxMessages.RowCount = ") + QString::number(rows));
+        windowStep(WorkerRequest::Report,
+                   platform::authorsReport(routine, QStringLiteral("NbTotalMess = ") + QString::number(wm_.NbTousMess)
+                                                        + QStringLiteral("\nListBoxMessages.RowCount = ")
+                                                        + QString::number(rows)));
         if (ResetListe)
             ResetListe(true);
         return;
@@ -117,8 +120,9 @@ void Classifier::CompterMessages(bool full)
         const QString mark = wm_.ListBoxMessages.cell(r, MsgCol::MarqueMess);
         if (!countVerdict(wm_, codeOfText(mark))) {
             Fncts::BeepNbT(1);
-            windowStep(WorkerRequest::Report, head + QStringLiteral("Which case ? = ") + mark
-                                                  + QStringLiteral(" ≠ spam or connu or inco ?"));
+            windowStep(WorkerRequest::Report,
+                       platform::authorsReport(routine, QStringLiteral("Which case ? = ") + mark
+                                                            + QStringLiteral(" ≠ spam or connu or inco ?")));
         }
     }
     windowStep(WorkerRequest::NbSpamText, counterText(wm_));

@@ -49,8 +49,8 @@ void Classifier::RevertMessages(MarkTarget target, MarkAction action)
                 break;
             case MarkAction::Vrif:
                 if (codeOfText(verdict) < 0) {
-                    platform::internalError(QStringLiteral("Error !\nPlease contact the authors.\n\nRevertMessages Cell(nNbre, 11) = ")
-                                            + verdict);
+                    platform::reportToAuthors(QString(), QStringLiteral("RevertMessages Cell(nNbre, 11) = ") + verdict,
+                                              platform::ReportForm::TwoLines);
                     endPass = true;
                 } else {
                     mark = verdict;
@@ -69,10 +69,11 @@ void Classifier::RevertMessages(MarkTarget target, MarkAction action)
             if (!oneRow) {
                 remembered = remembered == -1 ? r : -2;
             } else if (r != target.number()) {
-                platform::internalError(QStringLiteral("Error !\nPlease contact the authors.\nRevertMessages, should be equal\nnNbre = ")
-                                        + QString::number(r) + QStringLiteral("\nLignesAfaire = ")
-                                        + QString::number(target.number()) + QStringLiteral("\nLigneSelect = ")
-                                        + QString::number(remembered));
+                platform::reportToAuthors(QStringLiteral("RevertMessages, should be equal"),
+                                          QStringLiteral("nNbre = ") + QString::number(r)
+                                              + QStringLiteral("\nLignesAfaire = ") + QString::number(target.number())
+                                              + QStringLiteral("\nLigneSelect = ") + QString::number(remembered),
+                                          platform::ReportForm::TwoLines);
             }
         }
         if (endPass)
@@ -80,7 +81,8 @@ void Classifier::RevertMessages(MarkTarget target, MarkAction action)
     }
 
     if (remembered >= 0) {
-        setPtitRondFromMarker(remembered, QStringLiteral("Error ! Please contact the authors.\nRevertMessages Which Case CoulPtitRond ? = "));
+        setPtitRondFromMarker(remembered,
+                              platform::authorsReport(QStringLiteral("RevertMessages Which Case CoulPtitRond ? = ")));
     } else {
         views_.messages.setSourcePane({});
         wm_.PtitRond = Code::Unknown;

@@ -346,8 +346,7 @@ int SelLignListe(const std::function<bool(int)> &isSelected, int direction, int 
         row = last;
     } else {
         Fncts::BeepNbT(1);
-        platform::internalError(QStringLiteral("Error ! Please contact the authors.\nSelLignListe\nnNbre = ")
-                                + QString::number(direction));
+        platform::reportToAuthors(QStringLiteral("SelLignListe"), QStringLiteral("nNbre = ") + QString::number(direction));
     }
     return row < 0 || row > lastIndex ? 0 : row;
 }

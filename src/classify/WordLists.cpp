@@ -187,8 +187,7 @@ void saveList(const QStringList &list, const QString &name, bool &unreadAtLoad)
         unreadAtLoad = false;
     if (!written) {
         Fncts::BeepNbT(3);
-        platform::internalError(QStringLiteral("Error ! Please contact the authors.\n"
-                                               "EnregistrerDicos, problem while writing file!"));
+        platform::reportToAuthors(QStringLiteral("EnregistrerDicos, problem while writing file!"));
     }
 }
 

@@ -91,8 +91,7 @@ void History::HistCharger(const platform::FileItem &file, const platform::TextEn
     if (!ok) {
         unreadPath_ = file.path();
         Fncts::BeepNbT(3);
-        platform::internalError(
-            QStringLiteral("Error ! Please contact the authors.\nHistCharger, problem while reading file!"));
+        platform::reportToAuthors(QStringLiteral("HistCharger, problem while reading file!"));
         return;
     }
     // Invalid byte runs are dropped (three beeps when nothing valid is left).
@@ -119,8 +118,7 @@ void History::HistSauver(const platform::FileItem &file, const platform::TextEnc
     }
     if (!written) {
         Fncts::BeepNbT(3);
-        platform::internalError(
-            QStringLiteral("Error ! Please contact the authors.\nHistSauver, problem while writing file!"));
+        platform::reportToAuthors(QStringLiteral("HistSauver, problem while writing file!"));
     }
 }
 

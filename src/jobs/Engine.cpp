@@ -20,8 +20,6 @@ namespace engine {
 
 namespace {
 
-const QString kTimerThrHead = QStringLiteral("Error ! Please contact the authors, TimerThr");
-
 } // namespace
 
 bool sameText(const QString &a, const QString &b)
@@ -47,8 +45,7 @@ void FetchWorkerLink::postRequest(int code, const QString &text)
     if (perform_)
         perform_(code, text);
     else
-        platform::internalError(QStringLiteral("Error ! Please contact the authors.\npostRequest ")
-                                + QString::number(code) + QStringLiteral(", no engine"));
+        platform::reportToAuthors(QStringLiteral("postRequest ") + QString::number(code) + QStringLiteral(", no engine"));
 }
 
 Engine::Engine(EngineContext ctx, ClientFactory factory, Pacing pacing)
@@ -179,8 +176,7 @@ void Engine::startJobWorker(platform::Worker &w, const QString &preparation)
     // lets the job start again: it cannot be running here.
     if (w.start())
         return;
-    platform::internalError(QStringLiteral("Error ! Please contact the authors.\n") + preparation
-                            + QLatin1Char('\n') + w.name() + QStringLiteral(" should not be running."));
+    platform::reportToAuthors(preparation, w.name() + QStringLiteral(" should not be running."));
     if (&w == &fetchWorker_)
         armFinRel(pacing_.endTimerMs);
     else
@@ -199,8 +195,8 @@ platform::Task<> Engine::reportDisconnectionUnderWay(platform::Worker &w, const 
 {
     if (!st_.DeconnectEnCours)
         co_return;
-    co_await request(Request::Report, QStringLiteral("Error ! Please contact the authors.\n") + routine
-                                          + QStringLiteral("\nDeconnectEnCours should be False."));
+    co_await request(Request::Report,
+                     platform::authorsReport(routine, QStringLiteral("DeconnectEnCours should be False.")));
     co_await w.sleep(pacing_.reportSleepMs);
 }
 
@@ -261,8 +257,11 @@ void Engine::TimerThr_Action()
         st_.DrapAttThread = false;
         resumeJobWorker();
     });
-    const QString unknownBox = kTimerThrHead + QStringLiteral("\nThrNo ") + QString::number(code)
-        + QStringLiteral("\n'") + text + QStringLiteral("'\n");
+    const QString unknownBox =
+        platform::authorsReport(QStringLiteral("TimerThr"),
+                                QStringLiteral("ThrNo ") + QString::number(code) + QStringLiteral("\n'") + text
+                                    + QStringLiteral("'\n"),
+                                platform::ReportForm::Comma);
 
     switch (code) {
     case Request::Report:
@@ -358,17 +357,19 @@ void Engine::PushButtRelever_Pressed()
 
 QList<FetchMenuItem> Engine::PushButtRelever_ConstructContextualMenu()
 {
-    const QString head = QStringLiteral("Error ! Please contact the authors, ConstrucContextualMenu");
+    const QString routine = QStringLiteral("ConstrucContextualMenu");
     const QString caption = views_.status.fetchCaption();
     auto checkCaption = [&](const QString &expected) {
         if (!sameText(caption, expected))
-            platform::internalError(head + QStringLiteral("\nShould be : ") + expected + QStringLiteral("\nMe.Caption = ")
-                                    + caption);
+            platform::reportToAuthors(routine,
+                                      QStringLiteral("Should be : ") + expected + QStringLiteral("\nMe.Caption = ") + caption,
+                                      platform::ReportForm::Comma);
     };
     if (st_.BtnReleverMessOn) {
         checkCaption(Localisation::Btn_Arreter());
         if (views_.status.fetchMenuArrow())
-            platform::internalError(head + QStringLiteral("\nLabPopArwRelever should be not Visible !"));
+            platform::reportToAuthors(routine, QStringLiteral("LabPopArwRelever should be not Visible !"),
+                                      platform::ReportForm::Comma);
         return {};
     }
     checkCaption(Localisation::Btn_Relever());

@@ -47,8 +47,8 @@ void JobAnswers::messageArrived(qint64 number, const platform::MailMessage &mess
                                                 cells[MsgCol::IndexCpte], r, true, ctx_.desktop.altKeyDown(),
                                                 ctx_.desktop.ctrlKeyDown());
     } else {
-        platform::internalError(QStringLiteral("Error ! Please contact the authors.\nisSpam, no record for row ")
-                                + QString::number(r) + QStringLiteral(", No = ") + cells[MsgCol::No]);
+        platform::reportToAuthors(QStringLiteral("isSpam, no record for row ") + QString::number(r)
+                                  + QStringLiteral(", No = ") + cells[MsgCol::No]);
         ctx_.views.messages.setSourcePane({});
         wm.PtitRond = classify::Code::Unknown;
     }
@@ -60,9 +60,9 @@ void JobAnswers::messageArrived(qint64 number, const platform::MailMessage &mess
         cells[MsgCol::VerdictMess] = mark;
     } else {
         Fncts::BeepNbT(1);
-        platform::internalError(QStringLiteral("Error ! Please contact the authors.\nTopLinesRetrieved\nWhich case ? "
-                                               "spam or connu or inconnu ? = ")
-                                + QString::number(wm.PtitRond));
+        platform::reportToAuthors(QStringLiteral("TopLinesRetrieved"),
+                                  QStringLiteral("Which case ? spam or connu or inconnu ? = ")
+                                      + QString::number(wm.PtitRond));
     }
     list.appendRow(row);
     ctx_.views.messages.refreshDot();

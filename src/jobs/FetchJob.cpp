@@ -146,8 +146,8 @@ platform::Task<> Engine::ReleverMessages()
         }
         st_.TLRetrievEnCours = false;
         if (st_.ReceptEnCours) {
-            co_await request(Request::Report, QStringLiteral("Error ! Please contact the authors.\nReleverMessages\n"
-                                                             "ReceptEnCours should be False."));
+            co_await request(Request::Report, platform::authorsReport(QStringLiteral("ReleverMessages"),
+                                                                      QStringLiteral("ReceptEnCours should be False.")));
             co_await w.sleep(p.reportSleepMs);
         }
         if (interrupted)

@@ -567,12 +567,6 @@ QString characterOf(const QString &field)
     return QString::fromUcs4(&cp, 1);
 }
 
-const QString &errorHead()
-{
-    static const QString head = QStringLiteral("Error ! Please contact the authors.");
-    return head;
-}
-
 } // namespace
 
 void AppText::CreerTabCodes()
@@ -595,8 +589,8 @@ void AppText::CreerTabCodesFromText(const QString &text)
             if (line.isEmpty())
                 continue;
             if (problems < 3)
-                platform::internalError(errorHead() + u'\n' + QStringLiteral("CreerTabCodes, should have at least 3 columns :")
-                                        + u'\n' + u'\'' + line + u'\'');
+                platform::reportToAuthors(QStringLiteral("CreerTabCodes, should have at least 3 columns :"),
+                                          u'\'' + line + u'\'');
             ++problems;
             continue;
         }
@@ -605,10 +599,10 @@ void AppText::CreerTabCodesFromText(const QString &text)
         const QString &code = fields.at(2);
         const qsizetype len = code.size();
         if (problems < 3 && len != 0 && len != 3 && len != 6 && len != 9 && len != 12) {
-            platform::internalError(errorHead() + u'\n' + QStringLiteral("Should have 3 characters in code Mime.") + u'\n'
-                                    + QStringLiteral("Mime(") + QString::number(pos) + QStringLiteral(") = '") + code
-                                    + QStringLiteral("' (") + QString::number(len) + QStringLiteral(" car) ") + fields.at(0)
-                                    + u' ' + fields.at(1));
+            platform::reportToAuthors(QStringLiteral("Should have 3 characters in code Mime."),
+                                      QStringLiteral("Mime(") + QString::number(pos) + QStringLiteral(") = '") + code
+                                          + QStringLiteral("' (") + QString::number(len) + QStringLiteral(" car) ")
+                                          + fields.at(0) + u' ' + fields.at(1));
             ++problems;
         }
         Mime.append(code);
@@ -627,7 +621,7 @@ void AppText::CreerTabCodesFromText(const QString &text)
             Ascii.append(Ascii.at(i));
         }
     } else {
-        platform::internalError(errorHead() + u'\n' + QStringLiteral("CreerTabCodes, problem with 8 firsts rows, mut be :")
-                                + u'\n' + QStringLiteral("= & ; tab LineFeed CarriageReturn Esc \""));
+        platform::reportToAuthors(QStringLiteral("CreerTabCodes, problem with 8 firsts rows, mut be :"),
+                                  QStringLiteral("= & ; tab LineFeed CarriageReturn Esc \""));
     }
 }

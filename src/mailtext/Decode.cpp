@@ -35,8 +35,9 @@ QString AppText::DecodeTexte(const QString &text, int type) const
         return t;
     }
     default:
-        platform::internalError(QStringLiteral("Error ! Please contact the authors, PrefsCharger") + u'\n'
-                                + QStringLiteral("DecodeText : Wrong Decode texte : ") + QString::number(type));
+        platform::reportToAuthors(QStringLiteral("PrefsCharger"),
+                                  QStringLiteral("DecodeText : Wrong Decode texte : ") + QString::number(type),
+                                  platform::ReportForm::Comma);
         return text;
     }
 }

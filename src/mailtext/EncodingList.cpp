@@ -28,9 +28,10 @@ int lastIndex(qsizetype size)
 
 void reportLengthMismatch(int encodLast, int labelsLast)
 {
-    platform::internalError(QStringLiteral("Error ! Please contact the authors. CreerEncodPopup\n")
-                            + QStringLiteral("EncodFich.LastIndex = ") + QString::number(encodLast)
-                            + QStringLiteral("\nTampTab.LastIndex = ") + QString::number(labelsLast));
+    platform::reportToAuthors(QStringLiteral("CreerEncodPopup"),
+                              QStringLiteral("EncodFich.LastIndex = ") + QString::number(encodLast)
+                                  + QStringLiteral("\nTampTab.LastIndex = ") + QString::number(labelsLast),
+                              platform::ReportForm::Blank);
 }
 
 void fillPopup(PopupRows &menu, const QStringList &labels, int last)
@@ -39,9 +40,10 @@ void fillPopup(PopupRows &menu, const QStringList &labels, int last)
     for (int i = 0; i <= last; ++i)
         menu.addRow(labels.at(i));
     if (menu.rowCount() != last + 1) {
-        platform::internalError(QStringLiteral("Error ! Please contact the authors. CreerEncodTab\n")
-                                + QStringLiteral("CePopUp.RowCount = ") + QString::number(menu.rowCount())
-                                + QStringLiteral("\nFin_iNbre + 1 = ") + QString::number(last + 1));
+        platform::reportToAuthors(QStringLiteral("CreerEncodTab"),
+                                  QStringLiteral("CePopUp.RowCount = ") + QString::number(menu.rowCount())
+                                      + QStringLiteral("\nFin_iNbre + 1 = ") + QString::number(last + 1),
+                                  platform::ReportForm::Blank);
     }
 }
 
@@ -50,9 +52,9 @@ void fillPopup(PopupRows &menu, const QStringList &labels, int last)
 void AppText::CreerEncodTab()
 {
     if (!EncodFich.isEmpty()) {
-        platform::internalError(QStringLiteral("Error ! Please contact the authors.\nCreerEncodTab\n")
-                                + QStringLiteral("EncodFich should be empty (-1), and has ")
-                                + QString::number(lastIndex(EncodFich.size())) + QStringLiteral(" items"));
+        platform::reportToAuthors(QStringLiteral("CreerEncodTab"),
+                                  QStringLiteral("EncodFich should be empty (-1), and has ")
+                                      + QString::number(lastIndex(EncodFich.size())) + QStringLiteral(" items"));
     }
     EncodFich.append(platform::encodingTable());
 }
@@ -106,10 +108,11 @@ void AppText::CreerEncodPopup(PopupRows *menu)
         const int encodLast = lastIndex(EncodFich.size());
         const int labelsLast = lastIndex(TampTab_.size());
         if (last != encodLast || last != labelsLast) {
-            platform::internalError(QStringLiteral("Error ! Please contact the authors. CreerEncodPopup\n")
-                                    + QStringLiteral("Fin_iNbre = ") + QString::number(last)
-                                    + QStringLiteral("\nEncodFich.LastIndex = ") + QString::number(encodLast)
-                                    + QStringLiteral("\nTampTab.LastIndex = ") + QString::number(labelsLast));
+            platform::reportToAuthors(QStringLiteral("CreerEncodPopup"),
+                                      QStringLiteral("Fin_iNbre = ") + QString::number(last)
+                                          + QStringLiteral("\nEncodFich.LastIndex = ") + QString::number(encodLast)
+                                          + QStringLiteral("\nTampTab.LastIndex = ") + QString::number(labelsLast),
+                                      platform::ReportForm::Blank);
             last = std::min({last, encodLast, labelsLast});
         }
     } else if (last != lastIndex(TampTab_.size())) {

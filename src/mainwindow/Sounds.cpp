@@ -113,8 +113,9 @@ void SoundBox::JouerSon(const QString &name, bool wait)
         }
     }
     if (!isBuiltInName(name)) {
-        platform::internalError(QStringLiteral("Error ! Please contact the authors, JouerSon\nThe sound '") + name
-                                + QStringLiteral("' can't be founded !"));
+        platform::reportToAuthors(QStringLiteral("JouerSon"),
+                                  QStringLiteral("The sound '") + name + QStringLiteral("' can't be founded !"),
+                                  platform::ReportForm::Comma);
         return;
     }
     player(builtIn(name), wait);

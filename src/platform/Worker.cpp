@@ -40,8 +40,8 @@ void Worker::resumeIfPaused()
 bool Worker::suspendHere(std::coroutine_handle<> h, State s, const char *what)
 {
     if (!stepping_ || suspended_) {
-        internalError(QStringLiteral("Error ! Please contact the authors, %1\n%2 awaited outside the worker's body")
-                          .arg(name_, QLatin1String(what)));
+        reportToAuthors(name_, QLatin1String(what) + QStringLiteral(" awaited outside the worker's body"),
+                        ReportForm::Comma);
         return false;
     }
     suspended_ = h;
@@ -95,7 +95,7 @@ void Worker::finish()
         } catch (...) {
             what = QStringLiteral("unknown exception");
         }
-        internalError(QStringLiteral("Error ! Please contact the authors, %1\n%2").arg(name_, what));
+        reportToAuthors(name_, what, ReportForm::Comma);
     }
     if (endAction_)
         endAction_();

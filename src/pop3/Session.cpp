@@ -19,8 +19,6 @@ namespace engine {
 
 namespace {
 
-const QString kAuthorsHead = QStringLiteral("Error ! Please contact the authors.");
-
 QString boolText(bool b)
 {
     return b ? QStringLiteral("True") : QStringLiteral("False");
@@ -64,10 +62,9 @@ void Pop3Session::guarded(const char *what, F &&f)
     try {
         f();
     } catch (const std::exception &e) {
-        platform::internalError(kAuthorsHead + QLatin1Char('\n') + QLatin1String(what) + QLatin1Char('\n')
-                                + QString::fromUtf8(e.what()));
+        platform::reportToAuthors(QLatin1String(what), QString::fromUtf8(e.what()));
     } catch (...) {
-        platform::internalError(kAuthorsHead + QLatin1Char('\n') + QLatin1String(what));
+        platform::reportToAuthors(QLatin1String(what));
     }
 }
 
@@ -132,8 +129,7 @@ platform::Task<> Pop3Session::request(int code, QString text, QString textB)
 {
     platform::Worker *w = st_.runningWorker();
     if (!w) {
-        platform::internalError(kAuthorsHead + QStringLiteral("\nrequest ") + QString::number(code)
-                                + QStringLiteral(", no worker"));
+        platform::reportToAuthors(QStringLiteral("request ") + QString::number(code) + QStringLiteral(", no worker"));
         co_return;
     }
     co_await st_.TimerThr.request(*w, code, std::move(text), std::move(textB));
@@ -169,7 +165,7 @@ platform::Task<> Pop3Session::ConnectServeur(bool open)
 {
     platform::Worker *wp = st_.runningWorker();
     if (!wp) {
-        platform::internalError(kAuthorsHead + QStringLiteral("\nConnectServeur, no worker"));
+        platform::reportToAuthors(QStringLiteral("ConnectServeur, no worker"));
         co_return;
     }
     platform::Worker &w = *wp;
@@ -187,8 +183,8 @@ platform::Task<> Pop3Session::ConnectServeur(bool open)
         co_await w.sleep(p.slowed(p.sessionBaseMs, st_.ValSlidPause));
 
         if (!accountSet()) {
-            platform::internalError(kAuthorsHead + QStringLiteral("\nConnectServeur(True)\nCpteActuel = ")
-                                    + QString::number(st_.CpteActuel));
+            platform::reportToAuthors(QStringLiteral("ConnectServeur(True)"),
+                                      QStringLiteral("CpteActuel = ") + QString::number(st_.CpteActuel));
             st_.ConnectEnCours = false;
             co_return;
         }
@@ -203,9 +199,9 @@ platform::Task<> Pop3Session::ConnectServeur(bool open)
         if (a.SSLTypeIn == 1 || a.SSLTypeIn == 3 || a.SSLTypeIn == 4 || a.SSLTypeIn == 5) {
             s.SSLConnectionType = a.SSLTypeIn;
         } else {
-            platform::internalError(QStringLiteral("Error ! Please contact the authors, SendMessage :\n"
-                                                   "SSLTypeIn(CpteActuel)) = ")
-                                    + QString::number(a.SSLTypeIn));
+            platform::reportToAuthors(QStringLiteral("SendMessage :"),
+                                      QStringLiteral("SSLTypeIn(CpteActuel)) = ") + QString::number(a.SSLTypeIn),
+                                      platform::ReportForm::Comma);
         }
         s.silenceTimeoutMs = p.silenceTimeoutMs;
 
@@ -257,9 +253,8 @@ platform::Task<> Pop3Session::ConnectServeur(bool open)
                     if (st_.Connecte) {
                         Fncts::BeepNbT(1);
                         co_await request(Request::Report,
-                                         kAuthorsHead + QStringLiteral("\nConnectServeur(True) , above should be "
-                                                                       "False\nConnecte : ")
-                                             + boolText(st_.Connecte));
+                                         platform::authorsReport(QStringLiteral("ConnectServeur(True) , above should be False"),
+                                                                 QStringLiteral("Connecte : ") + boolText(st_.Connecte)));
                         st_.Connecte = false;
                     }
                 }
@@ -274,8 +269,9 @@ platform::Task<> Pop3Session::ConnectServeur(bool open)
     while (st_.TLRetrievEnCours) {
         if (st_.SupprOn) {
             Fncts::BeepNbT(1);
-            co_await request(Request::Report, kAuthorsHead + QStringLiteral("\nConnectServeur(False)\nThreadSuppMess, "
-                                                                            "TLRetrievEnCours should be False !"));
+            co_await request(Request::Report,
+                             platform::authorsReport(QStringLiteral("ConnectServeur(False)"),
+                                                     QStringLiteral("ThreadSuppMess, TLRetrievEnCours should be False !")));
             st_.TLRetrievEnCours = false;
         }
         co_await w.sleep(p.guardPollMs);
@@ -310,9 +306,8 @@ platform::Task<> Pop3Session::ConnectServeur(bool open)
     st_.DeconnectEnCours = false;
     if (st_.Connecte) {
         Fncts::BeepNbT(1);
-        co_await request(Request::Report, kAuthorsHead + QStringLiteral("\nConnectServeur(False) should be False\n"
-                                                                        "Connecte : ")
-                                              + boolText(st_.Connecte));
+        co_await request(Request::Report, platform::authorsReport(QStringLiteral("ConnectServeur(False) should be False"),
+                                                                  QStringLiteral("Connecte : ") + boolText(st_.Connecte)));
         st_.Connecte = false;
     }
     st_.QuitAnswered = socket_->quitAnswered();
@@ -360,9 +355,9 @@ void Pop3Session::TCPSocketPop3_ConnectionEstablished()
     const bool tls = socket_->SSLConnected();
     const bool wanted = wm_.accounts.at(st_.CpteActuel).SecureSLin;
     if (tls != wanted) {
-        platform::internalError(kAuthorsHead + QStringLiteral("\nConnectionEstablished, should be the same value :\n"
-                                                              "Me.SSLConnected : ")
-                                + boolText(tls) + QStringLiteral("\nSecureSL(CpteActuel)) : ") + boolText(wanted));
+        platform::reportToAuthors(QStringLiteral("ConnectionEstablished, should be the same value :"),
+                                  QStringLiteral("Me.SSLConnected : ") + boolText(tls)
+                                      + QStringLiteral("\nSecureSL(CpteActuel)) : ") + boolText(wanted));
     }
 }
 
@@ -545,8 +540,8 @@ void Pop3Session::TraitArretUrg()
 {
     if (!st_.BtnReleverMessOn && !st_.BtnSupprMessOn) {
         Fncts::BeepNbT(1);
-        platform::internalError(kAuthorsHead + QStringLiteral("\nTraitArretUrg, nothing to stop!\nDrapMenu = ")
-                                + boolText(Fncts::DrapMenu));
+        platform::reportToAuthors(QStringLiteral("TraitArretUrg, nothing to stop!"),
+                                  QStringLiteral("DrapMenu = ") + boolText(Fncts::DrapMenu));
         return;
     }
     if (Fncts::ArretUrg && st_.ArretUrg2)

@@ -269,17 +269,20 @@ void Composer::SendMessage(const platform::EmailMessage &message)
 {
     platform::SmtpClient &s = *socket_;
     if (const ParamCpte *a = senderAccount()) {
-        const QString where = QStringLiteral("Error ! Please contact the authors, SendMessage\n");
+        const QString where = QStringLiteral("SendMessage");
+        const auto report = [&where](const QString &details) {
+            platform::reportToAuthors(where, details, platform::ReportForm::Comma);
+        };
         s.Address = a->ServerSMTP;
         s.Port = a->PortOut;
         if (platform::isKnownTlsType(a->SSLTypeOut))
             s.SSLConnectionType = a->SSLTypeOut;
         else
-            platform::internalError(where + QStringLiteral("App.SSLTypeOut = ") + QString::number(a->SSLTypeOut));
+            report(QStringLiteral("App.SSLTypeOut = ") + QString::number(a->SSLTypeOut));
         if (a->ModeSMTP == 0 || a->ModeSMTP == 1)
             s.SMTPConnectionType = a->ModeSMTP;
         else
-            platform::internalError(where + QStringLiteral("App.ModeSMTP = ") + QString::number(a->ModeSMTP));
+            report(QStringLiteral("App.ModeSMTP = ") + QString::number(a->ModeSMTP));
         s.SSLEnabled = a->SecureSLout;
         if (a->AuthentifOut) {
             s.Username = a->UserNameOut;
@@ -300,7 +303,8 @@ void Composer::SendMessage(const platform::EmailMessage &message)
     s.AppendMessage(message);
 
     if (TimerTimeOut.running()) {
-        platform::internalError(QStringLiteral("Error ! Please contact the authors, SendMessage\nTimerTimeOut should be Off"));
+        platform::reportToAuthors(QStringLiteral("SendMessage"), QStringLiteral("TimerTimeOut should be Off"),
+                                  platform::ReportForm::Comma);
         TimerTimeOut.reset();
     } else {
         // A socket error of the previous attempt left the period short.
@@ -324,12 +328,14 @@ void Composer::PushButtonSend_Pressed()
         return;
     }
     if (!TabDestEmlErr.isEmpty() || !TabDestNomErr.isEmpty() || socket_->MessagesLastIndex() != -1) {
-        platform::internalError(QStringLiteral("Error ! Please contact the authors, PushButtonSend\nThey should be empty\n"
-                                               "TabDestEmlErr.LastIndex = %1\nTabDestNomErr.LastIndex = %2\n"
-                                               "WM_SocketSMTP.Messages.LastIndex = %3")
-                                    .arg(TabDestEmlErr.size() - 1)
-                                    .arg(TabDestNomErr.size() - 1)
-                                    .arg(socket_->MessagesLastIndex()));
+        platform::reportToAuthors(QStringLiteral("PushButtonSend"),
+                                  QStringLiteral("They should be empty\n"
+                                                 "TabDestEmlErr.LastIndex = %1\nTabDestNomErr.LastIndex = %2\n"
+                                                 "WM_SocketSMTP.Messages.LastIndex = %3")
+                                      .arg(TabDestEmlErr.size() - 1)
+                                      .arg(TabDestNomErr.size() - 1)
+                                      .arg(socket_->MessagesLastIndex()),
+                                  platform::ReportForm::Comma);
     }
     DrapEnvMail = true;
     view_.setProgressVisible(true);
@@ -382,7 +388,8 @@ void Composer::TimerClose_Action()
 {
     if (TimerTimeOut.running()) {
         TimerTimeOut.stop();
-        platform::internalError(QStringLiteral("Error ! Please contact the authors, TimerClose\nTimerTimeOut should be Off"));
+        platform::reportToAuthors(QStringLiteral("TimerClose"), QStringLiteral("TimerTimeOut should be Off"),
+                                  platform::ReportForm::Comma);
     }
     if (DrapEnvMail) {
         FermeFentr();
@@ -438,8 +445,8 @@ void Composer::WM_SocketSMTP_MailSent()
     TimerTimeOut.stop();
     const int q = socket_->MessagesLastIndex();
     if (q != -1)
-        platform::internalError(
-            QStringLiteral("Error ! Please contact the authors, WM_Socket.MailSent, Messages should be empty !"));
+        platform::reportToAuthors(QStringLiteral("WM_Socket.MailSent, Messages should be empty !"), {},
+                                  platform::ReportForm::Comma);
     WM_SocketVideReset(q);
     view_.setProgressVisible(false);
     if (TabDestEmlErr.isEmpty()) {
@@ -462,8 +469,8 @@ void Composer::TimerTimeOut_Action()
         TimerTimeOut.stop();
     }
     if (TimerClose.running()) {
-        platform::internalError(
-            QStringLiteral("Error ! Please contact the authors, TimerTimeOut.Action launched while TimerClose was On"));
+        platform::reportToAuthors(QStringLiteral("TimerTimeOut.Action launched while TimerClose was On"), {},
+                                  platform::ReportForm::Comma);
         return;
     }
     DrapEnvMail = true;
@@ -504,12 +511,11 @@ void Composer::PushButtSuppPJ_Pressed()
     const int m = int(pj.size()) - 1;
     const int lastRow = view_.attachmentRowCount() - 1;
     if (m != lastRow)
-        platform::internalError(QStringLiteral("Error ! Please contact the authors, they should be equal :\n"
-                                               "App.WmessPJ.LastIndex = %1\nListboxPJ.LastRowIndex = %2")
-                                    .arg(m)
-                                    .arg(lastRow));
+        platform::reportToAuthors(QStringLiteral("they should be equal :"),
+                                  QStringLiteral("App.WmessPJ.LastIndex = %1\nListboxPJ.LastRowIndex = %2").arg(m).arg(lastRow),
+                                  platform::ReportForm::Comma);
     if (m == -1)
-        platform::internalError(QStringLiteral("Error ! Please contact the authors, this button should be disabled"));
+        platform::reportToAuthors(QStringLiteral("this button should be disabled"), {}, platform::ReportForm::Comma);
     bool any = false;
     for (const int r : view_.selectedAttachmentRows()) {
         if (r >= 0 && r <= m && r <= lastRow) {

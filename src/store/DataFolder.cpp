@@ -1,5 +1,6 @@
 #include "store/DataFolder.h"
 
+#include "platform/InternalError.h"
 #include "texts/Localisation.h"
 #include "toolkit/DialogPort.h"
 #include "toolkit/FileHelpers.h"
@@ -39,7 +40,7 @@ void ReportNoDataFolder()
 {
     Fncts::BeepNbT(1);
     Fncts::DialogBoxRequest box;
-    box.message = QStringLiteral("Error ! Please contact the authors.\n \nImpossible to create the Preferences folder.");
+    box.message = platform::authorsReport(QStringLiteral(" "), QStringLiteral("Impossible to create the Preferences folder."));
     box.actionCaption = Localisation::Btn_Quit();
     box.iconKind = 3;
     Fncts::AskDialogBox(box);

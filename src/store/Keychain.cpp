@@ -12,7 +12,7 @@ namespace {
 
 void developerError(const QString &what)
 {
-    platform::internalError(QStringLiteral("Error ! Please contact the authors.\n") + what);
+    platform::reportToAuthors(what);
 }
 
 // The text between the first double quote after from and the next one;

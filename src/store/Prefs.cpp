@@ -202,7 +202,7 @@ QList<QByteArray> splitLines(QByteArrayView bytes)
 void reportWriteFailure()
 {
     Fncts::BeepNbT(3);
-    platform::internalError(QStringLiteral("Error ! Please contact the authors.\nPrefsSauver, problem while writing file!"));
+    platform::reportToAuthors(QStringLiteral("PrefsSauver, problem while writing file!"));
 }
 
 } // namespace
@@ -421,7 +421,7 @@ void PrefsStore::readLines(QList<QByteArray> &lines)
     if (!ok) {
         keepUnreadFile_ = true;
         Fncts::BeepNbT(3);
-        platform::internalError(QStringLiteral("Error ! Please contact the authors.\nPrefsCharger, problem while reading file!"));
+        platform::reportToAuthors(QStringLiteral("PrefsCharger, problem while reading file!"));
     }
     lines = splitLines(bytes);
 }

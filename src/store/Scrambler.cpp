@@ -45,8 +45,7 @@ Alphabet alphabetOf(int type)
 {
     switch (type) {
     case 0:
-        platform::internalError(QStringLiteral("Error ! Please contact the authors.\n"
-                                               "CoDec. TypeCrypt = 0 shouldn't be used !"));
+        platform::reportToAuthors(QStringLiteral("CoDec. TypeCrypt = 0 shouldn't be used !"));
         return {};
     case 2:
         return {kAlphabet2, 26};

@@ -236,8 +236,7 @@ bool DefDossAppDataPref()
 {
     auto failure = [] {
         BeepNbT(3);
-        platform::internalError(QStringLiteral("Error ! Please contact the authors.\n"
-                                               "DefDossAppDataPref, problem while creating Preferences folder!"));
+        platform::reportToAuthors(QStringLiteral("DefDossAppDataPref, problem while creating Preferences folder!"));
         return false;
     };
 

@@ -28,8 +28,8 @@ void Pause(int ticks, bool dispatchEvents)
         // is reported at each turn, and the wait blocks all the same and
         // still ends at the same tick.
         if (dispatchEvents) {
-            platform::internalError(QStringLiteral(
-                "Error ! Please contact the authors, Fncts - Pause should no longer use App.DoEvents !"));
+            platform::reportToAuthors(QStringLiteral("Fncts - Pause should no longer use App.DoEvents !"), {},
+                                      platform::ReportForm::Comma);
         }
         const qint64 left = end - clock.ticks();
         if (left > 0)

@@ -82,8 +82,8 @@ QString FracTexte(const QString &text, int part)
 {
     const QStringList fields = text.split(QStringLiteral("\u00BF%"));
     if (part < 1 || fields.size() < part) {
-        platform::internalError(QStringLiteral("Error ! Please contact the authors.\nFracTexte. Partie = ")
-                                + QString::number(part) + QStringLiteral("\n \n") + text);
+        platform::reportToAuthors(QStringLiteral("FracTexte. Partie = ") + QString::number(part),
+                                  QStringLiteral(" \n") + text);
         return {};
     }
     return fields.at(part - 1);

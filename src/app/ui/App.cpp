@@ -213,7 +213,7 @@ void App::MngFenetr(const QString &name, bool show)
             Fncts::BeepNbT(1);
         return;
     }
-    platform::internalError(QStringLiteral("Error ! Please contact the authors.\nMngFenetr, which Window ? : ") + name);
+    platform::reportToAuthors(QStringLiteral("MngFenetr, which Window ? : ") + name);
 }
 
 void App::EnableMenuBoutons()

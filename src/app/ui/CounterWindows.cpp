@@ -457,8 +457,9 @@ void CounterWindows::RefreshCpteMess(int LigneOuBounc, int NbMessCpte, bool Drap
         return;
     }
     if (LigneOuBounc != 1 && LigneOuBounc != 2) {
-        platform::internalError(QStringLiteral("Error ! Please contact the authors, RefreshCpteMess\nWrong LigneOuBounc = ")
-                                + QString::number(LigneOuBounc));
+        platform::reportToAuthors(QStringLiteral("RefreshCpteMess"),
+                                  QStringLiteral("Wrong LigneOuBounc = ") + QString::number(LigneOuBounc),
+                                  platform::ReportForm::Comma);
         return;
     }
     if (w)

@@ -4,6 +4,7 @@
 #include "mainwindow/ui/WinMain.h"
 #include "model/AppSettings.h"
 #include "pop3/ui/WinDetails.h"
+#include "platform/InternalError.h"
 #include "pop3/ui/WinSocket.h"
 #include "store/DataFolder.h"
 #include "texts/Localisation.h"
@@ -169,7 +170,7 @@ void MainController::fatalOpening(const QString &reason)
 {
     Fncts::BeepNbT(1);
     Fncts::DialogBoxRequest box;
-    box.message = QStringLiteral("Error ! Please contact the authors.\n \n") + reason;
+    box.message = platform::authorsReport(QStringLiteral(" "), reason);
     box.actionCaption = Localisation::Btn_Quit();
     box.iconKind = 3;
     Fncts::AskDialogBox(box);

@@ -202,9 +202,7 @@ void WinMain::createControls()
                       [this] { return TabPanelMessFiltr->currentIndex() == kPageMessages; }, messages),
         "CanvPtitRond");
     CanvPtitRond->badState = [](int state) {
-        platform::internalError(
-            QStringLiteral("Error ! Please contact the authors.\nCoulPtitRond Which Color? PtitRond = ")
-            + QString::number(state));
+        platform::reportToAuthors(QStringLiteral("CoulPtitRond Which Color? PtitRond = ") + QString::number(state));
     };
     place(CanvPtitRond, kPageMessages, {12, 268, 10, 10}, kLT);
 

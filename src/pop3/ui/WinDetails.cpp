@@ -216,10 +216,11 @@ bool WinDetails::Event_CancelClosing()
 {
     const bool refused = satelliteCloseRefused(host_, Satellite::Details, *this);
     if (!refused && SliderPause->value() != st_.ValSlidPause) {
-        platform::internalError(QStringLiteral("Error ! Please contact the authors, WinDetails.Close\n"
-                                               "SliderPause.Value and App.ValSlidPause should be equal.\n")
-                                + QString::number(SliderPause->value()) + QStringLiteral(" \u2260 ")
-                                + QString::number(st_.ValSlidPause));
+        platform::reportToAuthors(QStringLiteral("WinDetails.Close"),
+                                  QStringLiteral("SliderPause.Value and App.ValSlidPause should be equal.\n")
+                                      + QString::number(SliderPause->value()) + QStringLiteral(" \u2260 ")
+                                      + QString::number(st_.ValSlidPause),
+                                  platform::ReportForm::Comma);
     }
     return refused;
 }

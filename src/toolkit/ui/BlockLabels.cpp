@@ -18,7 +18,7 @@ constexpr qint64 beepInterval = 12;
 
 void report(const QString &line)
 {
-    platform::internalError(QStringLiteral("Error !\nPlease contact the authors.\n") + line);
+    platform::reportToAuthors(line, {}, platform::ReportForm::TwoLines);
 }
 
 struct BlockState {

@@ -62,7 +62,7 @@ int MyDialogBox(const QString &message, const QString &explanation, const QStrin
 
     QAbstractButton *action = nullptr;
     if (actionCaption.isEmpty()) {
-        platform::internalError(QStringLiteral("Error !\nPlease contact the authors.\nMy DialogBox, BtnAct = ''"));
+        platform::reportToAuthors(QStringLiteral("My DialogBox, BtnAct = ''"), {}, platform::ReportForm::TwoLines);
         action = box.addButton(QMessageBox::Ok);
     } else {
         action = box.addButton(dialogs::plainCaption(actionCaption), QMessageBox::AcceptRole);

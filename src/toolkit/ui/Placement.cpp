@@ -64,9 +64,9 @@ void CtrlFenetrOuv(const QList<const QWidget *> &allowed)
             report.prepend(QStringLiteral("\n • '") + (*it)->windowTitle() + QLatin1Char('\''));
     }
     if (!report.isEmpty()) {
-        platform::internalError(
-            QStringLiteral("Error ! Please contact the authors, PrefsCharger, Windows launched before read AffHelpTag !")
-            + report);
+        // The report lists the windows, each on a line of its own.
+        platform::reportToAuthors(QStringLiteral("PrefsCharger, Windows launched before read AffHelpTag !"),
+                                  report.mid(1), platform::ReportForm::Comma);
     }
 }
 
@@ -86,7 +86,7 @@ void WrkArrSegButBugF(QWidget *window)
 
 void AppliAuPplan()
 {
-    platform::internalError(QStringLiteral("Error ! Please contact the authors.\nAppliAuPplan is only for TargetMacOS !"));
+    platform::reportToAuthors(QStringLiteral("AppliAuPplan is only for TargetMacOS !"));
 }
 
 } // namespace Fncts

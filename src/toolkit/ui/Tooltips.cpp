@@ -10,7 +10,10 @@ namespace Fncts {
 
 namespace {
 
-const QString reportHead = QStringLiteral("Error ! Please contact the authors, AffMasqHelpTag :");
+void reportTooltip(const QString &details)
+{
+    platform::reportToAuthors(QStringLiteral("AffMasqHelpTag :"), details, platform::ReportForm::Comma);
+}
 
 QList<QWidget *> tooltipControls(const QWidget *window)
 {
@@ -67,16 +70,14 @@ QStringList CmAffMasqHelpTag(QWidget *window, QStringList memo, const QString &k
             continue;
         const qsizetype slot = slotOf(memo, n, key);
         if (slot < 0) {
-            platform::internalError(reportHead + QLatin1Char('\n') + key + QLatin1String("\niNbre = -1"));
+            reportTooltip(key + QLatin1String("\niNbre = -1"));
             continue;
         }
         memo[slot] = text;
         if (AffHelpTag) {
             c->setToolTip(text);
         } else if (!c->toolTip().isEmpty()) {
-            platform::internalError(reportHead + QLatin1Char('\n') + key
-                                    + QLatin1String("' helptag should be empty '' :\n'") + c->toolTip()
-                                    + QLatin1Char('\''));
+            reportTooltip(key + QLatin1String("' helptag should be empty '' :\n'") + c->toolTip() + QLatin1Char('\''));
         }
     }
     return memo;
