@@ -61,7 +61,7 @@ void openPage(const QString &page)
 }
 
 int ask(const QString &message, const QString &explanation, const QString &action, const QString &cancel,
-        const QString &alternate, int iconKind)
+        const QString &alternate, DialogIcon iconKind)
 {
     return AskDialogBox(DialogBoxRequest{message, explanation, action, cancel, alternate, iconKind});
 }
@@ -81,14 +81,14 @@ bool VrfVerMaJ(const QString &version, const QString &textUpToDate, const QStrin
         // An error text: the request got no answer.
         if (AlertVerAjour) {
             BeepNbT(1);
-            ask(textImpossible, QStringLiteral("Server Error ") + TexteVerMaJ, captionOk, {}, {}, 1);
+            ask(textImpossible, QStringLiteral("Server Error ") + TexteVerMaJ, captionOk, {}, {}, DialogIcon::Caution);
         } else {
             AlertVerAjour = true;
         }
     } else if (!answer.valid()) {
         if (AlertVerAjour) {
             BeepNbT(1);
-            ask(textImpossible, {}, captionOk, {}, {}, 1);
+            ask(textImpossible, {}, captionOk, {}, {}, DialogIcon::Caution);
         } else {
             AlertVerAjour = true;
         }
@@ -100,13 +100,13 @@ bool VrfVerMaJ(const QString &version, const QString &textUpToDate, const QStrin
             AlertVerAjour = true;
         }
         const int choice = ask(textNewVersion, answer.versionLine + u'\n' + answer.notes, captionWebSite,
-                               captionClose, captionHistory, 0);
+                               captionClose, captionHistory, DialogIcon::Information);
         if (choice == answerAction)
             openPage(answer.downloadLine);
         else if (choice == answerAlternate)
             openPage(updatecheck::releaseNotesPage(answer.address));
     } else if (AlertVerAjour) {
-        const int choice = ask(textUpToDate, answer.versionLine, captionOk, captionHistory, {}, 0);
+        const int choice = ask(textUpToDate, answer.versionLine, captionOk, captionHistory, {}, DialogIcon::Information);
         if (choice == answerCancel)
             openPage(updatecheck::releaseNotesPage(answer.address));
     } else {

@@ -82,11 +82,11 @@ public:
     // Performs a counter request on the main thread: code 0 reports text,
     // 11 sets the counter label's text, 12 its tooltip. The handler of the
     // fetch worker's requests calls it for those codes.
-    void performWindowStep(int code, const QString &text);
+    void performWindowStep(WorkerRequest code, const QString &text);
 
 private:
     // One step that touches a window: done here, or posted by the worker.
-    void windowStep(int code, const QString &text);
+    void windowStep(WorkerRequest code, const QString &text);
     void setPtitRondFromMarker(int row, const QString &errorHead);
 
     WinMainModel &wm_;

@@ -42,7 +42,7 @@ bool countVerdict(WinMainModel &wm, int verdict)
 
 } // namespace
 
-void Classifier::performWindowStep(int code, const QString &text)
+void Classifier::performWindowStep(WorkerRequest code, const QString &text)
 {
     switch (code) {
     case WorkerRequest::Report:
@@ -59,7 +59,7 @@ void Classifier::performWindowStep(int code, const QString &text)
     }
 }
 
-void Classifier::windowStep(int code, const QString &text)
+void Classifier::windowStep(WorkerRequest code, const QString &text)
 {
     if (worker_.fetchWorkerRunning())
         worker_.postRequest(code, text);

@@ -3,6 +3,8 @@
 // alive the routine takes itself to be running inside it, and has each step
 // that touches a window performed on the main thread through the worker's
 // request mailbox.
+#include "model/WorkerRequest.h"
+
 #include <QString>
 
 namespace classify {
@@ -15,7 +17,7 @@ public:
     virtual bool fetchWorkerRunning() const = 0;
     // From inside the fetch worker: posts request code with text, and
     // returns once the main thread has performed it.
-    virtual void postRequest(int code, const QString &text) = 0;
+    virtual void postRequest(WorkerRequest code, const QString &text) = 0;
 };
 
 } // namespace classify

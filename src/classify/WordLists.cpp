@@ -210,7 +210,7 @@ bool WordListFiles::DicosCharger(WinMainModel &model)
     request.message = Fncts::FracTexte(text, 1) + failed + Fncts::FracTexte(text, 2) + QLatin1Char('\n')
                       + Localisation::Txt_ApplicVaQuitter();
     request.actionCaption = Localisation::Btn_Quit();
-    request.iconKind = 1;
+    request.iconKind = Fncts::DialogIcon::Caution;
     Fncts::AskDialogBox(request);
     return false;
 }

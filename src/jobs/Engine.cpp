@@ -40,12 +40,12 @@ qint64 wholeNumber(const QString &text)
     return qint64(std::trunc(d));
 }
 
-void FetchWorkerLink::postRequest(int code, const QString &text)
+void FetchWorkerLink::postRequest(WorkerRequest code, const QString &text)
 {
     if (perform_)
         perform_(code, text);
     else
-        platform::reportToAuthors(QStringLiteral("postRequest ") + QString::number(code) + QStringLiteral(", no engine"));
+        platform::reportToAuthors(QStringLiteral("postRequest ") + QString::number(int(code)) + QStringLiteral(", no engine"));
 }
 
 Engine::Engine(EngineContext ctx, ClientFactory factory, Pacing pacing)
@@ -74,7 +74,7 @@ Engine::Engine(EngineContext ctx, ClientFactory factory, Pacing pacing)
     st_.ThreadRelMess = &fetchWorker_;
     st_.ThreadSuppMess = &purgeWorker_;
     st_.armTimerThr = [this] { armTimerThr(pacing_.requestTimerMs); };
-    link_.attach(&fetchWorker_, [this](int code, const QString &text) { performWindowStep(code, text); });
+    link_.attach(&fetchWorker_, [this](WorkerRequest code, const QString &text) { performWindowStep(code, text); });
 }
 
 Engine::~Engine()
@@ -105,12 +105,12 @@ QString Engine::accountName(int account) const
     return wm_.validAccount(account) ? wm_.accounts.at(account).UserCpte : QString();
 }
 
-platform::Task<> Engine::request(int code, QString text, QString textB)
+platform::Task<> Engine::request(WorkerRequest code, QString text, QString textB)
 {
     return session_.request(code, std::move(text), std::move(textB));
 }
 
-void Engine::performWindowStep(int code, const QString &text)
+void Engine::performWindowStep(WorkerRequest code, const QString &text)
 {
     if (code == Request::Report)
         platform::internalError(text);
@@ -242,7 +242,7 @@ void Engine::showNumberSign()
 
 void Engine::postStartupRequest(const QString &text)
 {
-    st_.TimerThr.store(Request::Startup, text);
+    st_.TimerThr.store(int(Request::Startup), text);
     armTimerThr(pacing_.startupRequestTimerMs);
 }
 
@@ -263,7 +263,7 @@ void Engine::TimerThr_Action()
                                     + QStringLiteral("'\n"),
                                 platform::ReportForm::Comma);
 
-    switch (code) {
+    switch (Request(code)) {
     case Request::Report:
         platform::internalError(text);
         break;
@@ -281,7 +281,7 @@ void Engine::TimerThr_Action()
         break;
     case Request::NbSpamText:
     case Request::NbSpamHelpTag:
-        classifier_.performWindowStep(code, text);
+        classifier_.performWindowStep(Request(code), text);
         break;
     case Request::SessionWindow:
         if (text == kOpen) {
@@ -341,7 +341,7 @@ void Engine::ResetListe(bool all)
 void Engine::InitBevButtRel(bool idle)
 {
     if (idle) {
-        st_.CpteArelever = -3;
+        st_.CpteArelever = FetchScope::included();
         views_.status.setFetchCaption(Localisation::Btn_Relever());
         views_.status.setFetchMenuArrow(true);
     } else {
@@ -373,7 +373,7 @@ QList<FetchMenuItem> Engine::PushButtRelever_ConstructContextualMenu()
         return {};
     }
     checkCaption(Localisation::Btn_Relever());
-    st_.CpteArelever = -3;
+    st_.CpteArelever = FetchScope::included();
     QList<FetchMenuItem> items{{Localisation::Txt_CpteInclus(), 0, false},
                                {Localisation::Txt_CpteTous(), 1, false},
                                {QStringLiteral("-"), 2, false}};

@@ -50,8 +50,8 @@ namespace engine {
 class FetchWorkerLink : public classify::FetchWorkerPort {
 public:
     bool fetchWorkerRunning() const override { return worker_ && worker_->isAlive(); }
-    void postRequest(int code, const QString &text) override;
-    void attach(const platform::Worker *worker, std::function<void(int, const QString &)> perform)
+    void postRequest(WorkerRequest code, const QString &text) override;
+    void attach(const platform::Worker *worker, std::function<void(WorkerRequest, const QString &)> perform)
     {
         worker_ = worker;
         perform_ = std::move(perform);
@@ -59,7 +59,7 @@ public:
 
 private:
     const platform::Worker *worker_ = nullptr;
-    std::function<void(int, const QString &)> perform_;
+    std::function<void(WorkerRequest, const QString &)> perform_;
 };
 
 struct EngineContext {
@@ -162,7 +162,7 @@ private:
     platform::Task<> SuppMessTsCptes();
     platform::Task<> SupprimerMessages(int firstRow, AccountPurge &purge);
     void commitPurge(AccountPurge &purge);
-    platform::Task<> request(int code, QString text, QString textB = {});
+    platform::Task<> request(WorkerRequest code, QString text, QString textB = {});
 
     // Shared by both jobs.
     void stopPress(qint64 &stamp);
@@ -178,7 +178,7 @@ private:
     platform::Task<> awaitAnswer(platform::Worker &w);
     void showNumberSign();
 
-    void performWindowStep(int code, const QString &text);
+    void performWindowStep(WorkerRequest code, const QString &text);
     void resumeJobWorker();
     int nbMessage(int account) const;
     void setNbMessage(int account, int n);

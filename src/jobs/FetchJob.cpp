@@ -30,9 +30,9 @@ void Engine::BevBtnRelAct(int tag, bool automatic)
     if (tag == -1) {
         const bool anyIncluded = std::any_of(wm_.accounts.cbegin(), wm_.accounts.cend(),
                                              [](const ParamCpte &a) { return a.Include; });
-        st_.CpteArelever = anyIncluded ? -3 : -2;
+        st_.CpteArelever = anyIncluded ? FetchScope::included() : FetchScope::all();
     } else {
-        st_.CpteArelever = tag - 3;
+        st_.CpteArelever = FetchScope::ofTag(tag);
     }
     st_.DrapRelAuto = automatic;
     L_ThreadRelMess();
@@ -46,7 +46,7 @@ void Engine::L_ThreadRelMess()
     Fncts::ArretUrg = false;
     Fncts::DrapMenu = false;
     views_.interface.inputsChanged();
-    ResetListe(st_.CpteArelever != -3);
+    ResetListe(!st_.CpteArelever.isIncluded());
     st_.ErreurID = false;
     views_.status.setInfos(Localisation::Txt_Pause());
     views_.details.setFin(Localisation::Txt_Recept_en_cours());
@@ -87,8 +87,7 @@ platform::Task<> Engine::RelMessTsCptes()
         if (!wm_.validAccount(k))
             break;
         const bool included = wm_.accounts.at(k).Include;
-        const bool chosen = !Fncts::ArretUrg
-            && (st_.CpteArelever == -2 || (st_.CpteArelever == -3 && included) || st_.CpteArelever == k);
+        const bool chosen = !Fncts::ArretUrg && st_.CpteArelever.takes(k, included);
         if (chosen) {
             st_.IdMessage = 0;
             co_await session_.ConnectServeur(true);
@@ -189,7 +188,7 @@ void Engine::TimerFinRelMess_Action()
     } else {
         sounds_.JouerSon(QStringLiteral("Bop"), true);
     }
-    if (st_.CpteArelever == -3)
+    if (st_.CpteArelever.isIncluded())
         wm_.NbTsMessMem = wm_.NbTousMess;
     if (wm_.NbTousMess > 0) {
         MessageList &list = wm_.ListBoxMessages;

@@ -52,7 +52,7 @@ void Engine::L_ThreadSuppMess()
         Fncts::DialogBoxRequest box;
         box.message = Localisation::Txt_PasDeMessASupp();
         box.actionCaption = Localisation::Btn_Ok();
-        box.iconKind = 0;
+        box.iconKind = Fncts::DialogIcon::Information;
         Fncts::AskDialogBox(box);
         return;
     }
@@ -261,7 +261,7 @@ void Engine::TimerFinSuppMess_Action()
             box.message = st_.TampAlerte.value(0);
             box.explanation = st_.TampAlerte.value(1);
             box.actionCaption = Localisation::Btn_Arreter();
-            box.iconKind = 1;
+            box.iconKind = Fncts::DialogIcon::Caution;
             Fncts::AskDialogBox(box);
         }
     }
@@ -275,7 +275,7 @@ void Engine::TimerFinSuppMess_Action()
         views_.interface.inputsChanged();
     } else {
         st_.BtnSupprMessOn = false;
-        BevBtnRelAct(st_.CpteArelever + 3, st_.DrapRelAuto);
+        BevBtnRelAct(st_.CpteArelever.tag(), st_.DrapRelAuto);
     }
     if (wm_.CheckBoxLappApPurge && !st_.EndNow)
         openMailApplication();
@@ -294,7 +294,7 @@ void Engine::openMailApplication()
     box.message = Localisation::Txt_ImpoTrouvAppli();
     box.explanation = settings_.MailAppPath;
     box.actionCaption = Localisation::Btn_Ok();
-    box.iconKind = 0;
+    box.iconKind = Fncts::DialogIcon::Information;
     Fncts::AskDialogBox(box);
     wm_.CheckBoxLappApPurge = false;
     wm_.notifyField(WinMainModel::Field::CheckBoxLappApPurge);

@@ -133,7 +133,7 @@ void FinWMopen(const QString &text, LifeState &life, AppSettings &settings, cons
         Fncts::DialogBoxRequest box;
         box.message = Fncts::FracTexte(warning, 1) + Localisation::Btn_Purger_HT() + Fncts::FracTexte(warning, 2);
         box.actionCaption = Localisation::Btn_Ok();
-        box.iconKind = 1;
+        box.iconKind = Fncts::DialogIcon::Caution;
         Fncts::AskDialogBox(box);
     }
 

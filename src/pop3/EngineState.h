@@ -5,6 +5,7 @@
 // workers are cooperative), so these are plain values; the order of their
 // writes is carried by the pause and resume hand-over between a worker and
 // the handler that wakes it.
+#include "model/WorkerRequest.h"
 #include "platform/Worker.h"
 
 #include <QByteArray>
@@ -19,21 +20,33 @@ namespace engine {
 
 // Worker requests: the main-thread steps a worker hands over through the
 // request mailbox.
-namespace Request {
-enum : int {
-    Report = 0,         // a plain message box with the text
-    StatusCount = 2,    // status line: text + the list's row count + second text
-    Status = 3,         // status line: text
-    DetailsAccount = 7, // the details window's account field
-    DetailsIds = 8,     // the details window's numbers: asked TAB returned
-    NbSpamText = 11,    // the details window's spam counter
-    NbSpamHelpTag = 12, // its tooltip
-    SessionWindow = 13, // "Open": show the session window; otherwise renew it
-    CopyRow = 16,       // copy cells 0 to 10 of a row into ThrListBoxM
-    CounterRow = 17,    // the account's row of the counter window
-    Startup = 18        // the end of start-up
+using Request = WorkerRequest;
+
+// The accounts a fetch takes: the included ones, all of them, or one
+// account (by its index, from 0).
+class FetchScope {
+public:
+    static constexpr FetchScope included() { return FetchScope(-3); }
+    static constexpr FetchScope all() { return FetchScope(-2); }
+    static constexpr FetchScope account(int index) { return FetchScope(index); }
+    // The scope of a tag of the fetch button's menu: 0 the included
+    // accounts, 1 all, 3 + i account i.
+    static constexpr FetchScope ofTag(int tag) { return FetchScope(tag - 3); }
+    constexpr int tag() const { return code_ + 3; }
+
+    constexpr bool isIncluded() const { return code_ == -3; }
+    // Whether account index (included or not) is fetched.
+    constexpr bool takes(int index, bool included) const
+    {
+        return code_ == -2 || (code_ == -3 && included) || code_ == index;
+    }
+
+    friend constexpr bool operator==(FetchScope, FetchScope) = default;
+
+private:
+    constexpr explicit FetchScope(int code) : code_(code) {}
+    int code_;
 };
-}
 
 inline const QString kOpen = QStringLiteral("Open");
 inline const QString kClose = QStringLiteral("Close");
@@ -49,7 +62,7 @@ struct EngineState {
     bool BtnSupprMessOn = false;   // a purge runs
     bool DrapRelAuto = false;      // the job was started automatically
     int CpteActuel = -1;           // account of the running session; -1 none
-    int CpteArelever = -3;         // fetch scope: -3 included, -2 all, >= 0 one account
+    FetchScope CpteArelever = FetchScope::included(); // the running or next fetch's accounts
     int NoMessage = 0;             // running number (fetch) or row index (purge)
     int IdMessage = 0;             // message number asked of the server
     bool ErreurID = false;         // an answer came for another number (sticky for a job)

@@ -125,14 +125,14 @@ void Pop3Session::resumeWhenPaused(platform::Worker *w)
     }
 }
 
-platform::Task<> Pop3Session::request(int code, QString text, QString textB)
+platform::Task<> Pop3Session::request(WorkerRequest code, QString text, QString textB)
 {
     platform::Worker *w = st_.runningWorker();
     if (!w) {
-        platform::reportToAuthors(QStringLiteral("request ") + QString::number(code) + QStringLiteral(", no worker"));
+        platform::reportToAuthors(QStringLiteral("request ") + QString::number(int(code)) + QStringLiteral(", no worker"));
         co_return;
     }
-    co_await st_.TimerThr.request(*w, code, std::move(text), std::move(textB));
+    co_await st_.TimerThr.request(*w, int(code), std::move(text), std::move(textB));
 }
 
 bool Pop3Session::askTopLines(qint64 number, int lines)
@@ -504,7 +504,7 @@ void Pop3Session::ServeurErr()
                 + serverText;
             box.actionCaption = Localisation::Btn_Continuer();
             box.cancelCaption = Localisation::Btn_Arreter();
-            box.iconKind = 0;
+            box.iconKind = Fncts::DialogIcon::Information;
             answer = Fncts::AskDialogBox(box);
         }
     }

@@ -72,7 +72,7 @@ public:
     // UIDL number, for the check before a deletion.
     bool askUniqueId(qint64 number);
     // Posts a request through the mailbox and waits until it is performed.
-    platform::Task<> request(int code, QString text, QString textB = {});
+    platform::Task<> request(WorkerRequest code, QString text, QString textB = {});
 
     // ---- Main thread -----------------------------------------------------------------
     // The events of the POP3 client.

@@ -20,7 +20,8 @@ namespace {
 constexpr int kCloseTickMs = 100;
 constexpr int kErrorTimeOutMs = 100;
 
-void tellUser(const QString &message, const QString &explanation = {}, int icon = 0)
+void tellUser(const QString &message, const QString &explanation = {},
+              Fncts::DialogIcon icon = Fncts::DialogIcon::Information)
 {
     Fncts::BeepNbT(1);
     Fncts::AskDialogBox({message, explanation, Localisation::Btn_Ok(), QString(), QString(), icon});
@@ -409,7 +410,7 @@ void Composer::FermeFentr()
 
 void Composer::reportSocket(const QString &detail)
 {
-    tellUser(Localisation::Txt_Erreur() + QStringLiteral("WM_SocketSMTP"), detail, 1);
+    tellUser(Localisation::Txt_Erreur() + QStringLiteral("WM_SocketSMTP"), detail, Fncts::DialogIcon::Caution);
 }
 
 void Composer::WM_SocketSMTP_MessageSent(const platform::EmailMessage &message)

@@ -42,7 +42,7 @@ void ReportNoDataFolder()
     Fncts::DialogBoxRequest box;
     box.message = platform::authorsReport(QStringLiteral(" "), QStringLiteral("Impossible to create the Preferences folder."));
     box.actionCaption = Localisation::Btn_Quit();
-    box.iconKind = 3;
+    box.iconKind = Fncts::DialogIcon::Stop;
     Fncts::AskDialogBox(box);
     Fncts::DossierPref = platform::FileItem();
     Fncts::DrapMenu = true;

@@ -375,7 +375,7 @@ bool PrefsStore::PrefsCharger()
         box.message = QStringLiteral("Sorry, you used beta version of Quillamorant and you should read this Web page.");
         box.actionCaption = QStringLiteral("Open Web page");
         box.cancelCaption = QStringLiteral("I don't care");
-        box.iconKind = 1;
+        box.iconKind = Fncts::DialogIcon::Caution;
         if (Fncts::AskDialogBox(box) == 1)
             Fncts::desktop().openUrl(kLegacyNoteUrl);
     }

@@ -7,13 +7,16 @@
 
 namespace Fncts {
 
+// The box's icon (the program's codes 0 to 3).
+enum class DialogIcon { Information = 0, Caution = 1, Question = 2, Stop = 3, None = -1 };
+
 struct DialogBoxRequest {
     QString message;
     QString explanation;
     QString actionCaption;
     QString cancelCaption;    // empty: no cancel button
     QString alternateCaption; // empty: no alternate button
-    int iconKind = 0;         // 0 information, 1 caution, 2 question, 3 stop, other: none
+    DialogIcon iconKind = DialogIcon::Information;
 };
 
 using DialogBoxHandler = std::function<int(const DialogBoxRequest &)>;

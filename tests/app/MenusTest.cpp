@@ -513,7 +513,7 @@ TEST_F(MenuCommands, HelpDialog)
         EXPECT_EQ(r.actionCaption, Localisation::Btn_LireAbout());
         EXPECT_EQ(r.cancelCaption, Localisation::Btn_Fermer());
         EXPECT_EQ(r.alternateCaption, Localisation::Btn_FAQ());
-        EXPECT_EQ(r.iconKind, 0);
+        EXPECT_EQ(r.iconKind, Fncts::DialogIcon::Information);
         EXPECT_EQ(target.calls, c.calls);
     }
 }

@@ -100,21 +100,21 @@ Shown shownBy(const testsupport::DialogCapture &dialogs)
         EXPECT_EQ(r.actionCaption, Localisation::Btn_SiteWeb());
         EXPECT_EQ(r.cancelCaption, Localisation::Btn_Fermer());
         EXPECT_EQ(r.alternateCaption, Localisation::Btn_Historic());
-        EXPECT_EQ(r.iconKind, 0);
+        EXPECT_EQ(r.iconKind, Fncts::DialogIcon::Information);
         return {Box::NewVersion, r.explanation};
     }
     if (r.message == Localisation::Txt_Ver_a_jour()) {
         EXPECT_EQ(r.actionCaption, Localisation::Btn_Ok());
         EXPECT_EQ(r.cancelCaption, Localisation::Btn_Historic());
         EXPECT_TRUE(r.alternateCaption.isEmpty());
-        EXPECT_EQ(r.iconKind, 0);
+        EXPECT_EQ(r.iconKind, Fncts::DialogIcon::Information);
         return {Box::UpToDate, r.explanation};
     }
     if (r.message == Localisation::Txt_Ver_MaJ_impo()) {
         EXPECT_EQ(r.actionCaption, Localisation::Btn_Ok());
         EXPECT_TRUE(r.cancelCaption.isEmpty());
         EXPECT_TRUE(r.alternateCaption.isEmpty());
-        EXPECT_EQ(r.iconKind, 1);
+        EXPECT_EQ(r.iconKind, Fncts::DialogIcon::Caution);
         return {Box::Impossible, r.explanation};
     }
     ADD_FAILURE() << "unexpected box: " << r.message.toStdString();

@@ -96,7 +96,7 @@ TEST_F(LaunchPassword, TriesAndTheirOutcome)
         for (const Fncts::DialogBoxRequest &r : dialogs.requests) {
             messages.append(r.message);
             EXPECT_EQ(r.actionCaption, Localisation::Btn_Ok());
-            EXPECT_EQ(r.iconKind, 1);
+            EXPECT_EQ(r.iconKind, Fncts::DialogIcon::Caution);
         }
         EXPECT_EQ(messages, c.messages);
         EXPECT_EQ(beeps.count(), c.messages.size());

@@ -79,11 +79,11 @@ struct FakeMainPort : QObject {
 // perform (the main thread's handler), as the mailbox would.
 struct FakeWorker : classify::FetchWorkerPort {
     bool running = false;
-    QList<std::pair<int, QString>> requests;
-    std::function<void(int, const QString &)> perform;
+    QList<std::pair<WorkerRequest, QString>> requests;
+    std::function<void(WorkerRequest, const QString &)> perform;
 
     bool fetchWorkerRunning() const override { return running; }
-    void postRequest(int code, const QString &text) override
+    void postRequest(WorkerRequest code, const QString &text) override
     {
         requests.append({code, text});
         if (perform)
@@ -209,7 +209,7 @@ public:
         , port(wm)
         , classifier(wm, settings, port.views, worker)
     {
-        worker.perform = [this](int code, const QString &text) { classifier.performWindowStep(code, text); };
+        worker.perform = [this](WorkerRequest code, const QString &text) { classifier.performWindowStep(code, text); };
         classifier.ResetListe = [this](bool all) { port.ResetListe(all); };
     }
 

@@ -93,7 +93,7 @@ TEST(Counters, InsideTheFetchWorkerStepsArePosted)
         setUp(f, c);
         f.worker.running = true;
         f.classifier.CompterMessages(c.full);
-        QList<std::pair<int, QString>> want;
+        QList<std::pair<WorkerRequest, QString>> want;
         for (const QString &r : c.reports)
             want.append({WorkerRequest::Report, r});
         if (!c.label.isEmpty()) {

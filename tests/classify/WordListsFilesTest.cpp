@@ -254,7 +254,7 @@ TEST_F(WordListFilesTest, UnreadableFileIsReportedAndNeverReplaced)
         EXPECT_EQ(box.actionCaption, QStringLiteral("Quitter"));
         EXPECT_EQ(box.cancelCaption, QString());
         EXPECT_EQ(box.alternateCaption, QString());
-        EXPECT_EQ(box.iconKind, 1);
+        EXPECT_EQ(box.iconKind, Fncts::DialogIcon::Caution);
         // The readable file is loaded, the unreadable one adds nothing and
         // is not replaced by the built-in list.
         EXPECT_EQ(m.DicoBloquer, c.blockUnreadable ? QStringList() : QStringList({"viagra"}));

@@ -10,9 +10,9 @@ namespace enginetest {
 
 // The classifier's view of the fetch worker: requests are performed at once.
 struct DirectWorkerLink : classify::FetchWorkerPort {
-    std::function<void(int, const QString &)> perform;
+    std::function<void(WorkerRequest, const QString &)> perform;
     bool fetchWorkerRunning() const override { return false; }
-    void postRequest(int code, const QString &text) override
+    void postRequest(WorkerRequest code, const QString &text) override
     {
         if (perform)
             perform(code, text);
@@ -23,7 +23,7 @@ class ArrivalHarness : public SessionHarness {
 public:
     ArrivalHarness()
     {
-        link.perform = [this](int code, const QString &text) { classifier.performWindowStep(code, text); };
+        link.perform = [this](WorkerRequest code, const QString &text) { classifier.performWindowStep(code, text); };
         answers.to = &jobAnswers;
     }
 

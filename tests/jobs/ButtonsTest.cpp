@@ -16,7 +16,7 @@ TEST(Buttons, FetchMenuListsTheScopesAndTheAccounts)
     h.addAccount("One", false);
     h.addAccount("Two", true);
     h.addAccount("Three", false);
-    h.engine.state().CpteArelever = 1;
+    h.engine.state().CpteArelever = engine::FetchScope::account(1);
     testsupport::ErrorCapture errors;
     const QList<FetchMenuItem> items = h.engine.PushButtRelever_ConstructContextualMenu();
     EXPECT_EQ(items, QList<FetchMenuItem>({{"Comptes inclus", 0, false},
@@ -25,7 +25,7 @@ TEST(Buttons, FetchMenuListsTheScopesAndTheAccounts)
                                            {"  One", 3, false},
                                            {"  Two", 4, true},
                                            {"  Three", 5, false}}));
-    EXPECT_EQ(h.engine.state().CpteArelever, -3);
+    EXPECT_EQ(h.engine.state().CpteArelever, engine::FetchScope::included());
     EXPECT_TRUE(errors.texts.isEmpty());
 
     // Choosing the third account fetches it alone.

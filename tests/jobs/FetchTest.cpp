@@ -48,7 +48,7 @@ TEST(Fetch, TwoAccountsGiveOneRowPerMessageInOrder)
     ASSERT_FALSE(h.win.sorts.isEmpty());
     EXPECT_EQ(h.win.sorts.last(), std::make_pair(h.wm.LBmessSortCol, h.wm.LBmessSortDirAsc));
     EXPECT_EQ(h.engine.state().CpteActuel, -1);
-    EXPECT_EQ(h.engine.state().CpteArelever, -3);
+    EXPECT_EQ(h.engine.state().CpteArelever, engine::FetchScope::included());
 }
 
 TEST(Fetch, ScopeChoosesTheAccounts)
@@ -158,7 +158,7 @@ TEST(Fetch, StopJustBeforeAFirstLinesRequest)
     engine::EngineState &st = h.engine.state();
     const std::function<void()> arm = st.armTimerThr;
     st.armTimerThr = [&] {
-        if (st.ThrNo() == engine::Request::DetailsIds && st.ThrText().startsWith(QStringLiteral("2\t"))
+        if (st.ThrNo() == int(engine::Request::DetailsIds) && st.ThrText().startsWith(QStringLiteral("2\t"))
             && !Fncts::ArretUrg)
             h.engine.TraitArretUrg();
         arm();

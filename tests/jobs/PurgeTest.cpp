@@ -164,7 +164,7 @@ TEST(Purge, FailedCheckDeletesNothing)
         EXPECT_EQ(dialogs.requests.at(0).message, "Il y a un problème, ce n'est pas le bon mail à effacer.");
         EXPECT_EQ(dialogs.requests.at(0).explanation, "Compte Actuel : A");
         EXPECT_EQ(dialogs.requests.at(0).actionCaption, "Arrêter");
-        EXPECT_EQ(dialogs.requests.at(0).iconKind, 1);
+        EXPECT_EQ(dialogs.requests.at(0).iconKind, Fncts::DialogIcon::Caution);
         EXPECT_EQ(beeps.count(), 1 + 3);
         EXPECT_TRUE(h.win.infos.contains("La suppression des messages a été annulée"));
         EXPECT_FALSE(Fncts::ArretUrg);

@@ -136,7 +136,7 @@ TEST(RequestTimer, EarlyResumeWaitsForThePendingRequest)
     QString seen;
     platform::Worker poster(QStringLiteral("poster"),
                             [&]() -> Task<> {
-                                co_await st.TimerThr.request(*st.runningWorker(), engine::Request::CopyRow, "0");
+                                co_await st.TimerThr.request(*st.runningWorker(), int(engine::Request::CopyRow), "0");
                                 seen = st.ThrListBoxM[MsgCol::Cpte];
                             },
                             {});
@@ -200,7 +200,7 @@ TEST(RequestTimer, OnTheEventLoopNoRequestEndsBeforeItsPeriod)
         [&]() -> Task<> {
             for (int k = 0; k < 20; ++k) {
                 asked.push_back(Clock::now());
-                co_await st.TimerThr.request(*self, k % 2 ? engine::Request::Report : engine::Request::Status,
+                co_await st.TimerThr.request(*self, int(k % 2 ? engine::Request::Report : engine::Request::Status),
                                              QStringLiteral("request %1").arg(k));
                 resumed.push_back(Clock::now());
             }

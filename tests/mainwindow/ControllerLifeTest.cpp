@@ -188,7 +188,7 @@ TEST_F(ControllerLife, TheScreenMustBeSixtyPixelsLargerThanTheWindow)
         EXPECT_EQ(dialogs.requests.at(0).message,
                   QStringLiteral("Error ! Please contact the authors.\n \nThe screen size is too small."));
         EXPECT_EQ(dialogs.requests.at(0).actionCaption, QStringLiteral("Quitter"));
-        EXPECT_EQ(dialogs.requests.at(0).iconKind, 3);
+        EXPECT_EQ(dialogs.requests.at(0).iconKind, Fncts::DialogIcon::Stop);
         EXPECT_EQ(beeps.count(), 1);
         // Not even the data folder was looked for.
         EXPECT_FALSE(QDir(dataFolder()).exists());

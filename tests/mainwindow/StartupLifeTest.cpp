@@ -168,7 +168,7 @@ TEST(StartupLife, StepsInOrderForEachStart)
                                                 "du serveur.\r \rIl en sera de même si la purge automatique est "
                                                 "activée."));
             EXPECT_EQ(w.actionCaption, QStringLiteral("Ok"));
-            EXPECT_EQ(w.iconKind, 1);
+            EXPECT_EQ(w.iconKind, Fncts::DialogIcon::Caution);
         }
         if (!c.finished) {
             // The gate must accept that close and end the program, whatever

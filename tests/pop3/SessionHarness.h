@@ -116,7 +116,7 @@ private:
         const int code = st.ThrNo();
         const QString text = st.ThrText();
         requests.append({code, text});
-        switch (code) {
+        switch (engine::Request(code)) {
         case engine::Request::Report:
             platform::internalError(text);
             break;

@@ -218,7 +218,7 @@ TEST_F(WinDetailsTest, UncheckingTheOptionAsksAndTheOptionHoldsUntilTheAnswer)
         EXPECT_EQ(asked[0].actionCaption, QStringLiteral("Décocher"));
         EXPECT_EQ(asked[0].cancelCaption, QStringLiteral("Annuler"));
         EXPECT_TRUE(asked[0].alternateCaption.isEmpty());
-        EXPECT_EQ(asked[0].iconKind, 1);
+        EXPECT_EQ(asked[0].iconKind, Fncts::DialogIcon::Caution);
         EXPECT_EQ(optionWhileAsked, QList<bool>{true});
         EXPECT_EQ(beeps.count(), 1);
         EXPECT_EQ(w->CheckBoxPasSupp->isChecked(), c.checked);

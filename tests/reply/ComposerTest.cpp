@@ -198,7 +198,7 @@ TEST_F(ComposerTest, RefusedFieldsSendNothing)
     ASSERT_EQ(dialogs.requests.size(), 1);
     EXPECT_EQ(dialogs.requests[0].message, QString::fromUtf8("L'adresse email “À : #” n'est pas valide."));
     EXPECT_EQ(dialogs.requests[0].actionCaption, QStringLiteral("Ok"));
-    EXPECT_EQ(dialogs.requests[0].iconKind, 0);
+    EXPECT_EQ(dialogs.requests[0].iconKind, Fncts::DialogIcon::Information);
     EXPECT_EQ(beeps.count(), 1);
     // The fields are left in their normal form.
     EXPECT_EQ(view.text(Ctl::EditFieldDestEmBcc), QStringLiteral("dan@x.org , eve@x.org"));
@@ -273,7 +273,7 @@ TEST_F(ComposerTest, RefusedMessageBackToEditing)
     ASSERT_EQ(dialogs.requests.size(), 1);
     EXPECT_EQ(dialogs.requests[0].message, QStringLiteral("Erreur WM_SocketSMTP"));
     EXPECT_EQ(dialogs.requests[0].explanation, QString::fromUtf8("Err-Id n° 550 - 5.1.1 <bob@x.org>: unknown"));
-    EXPECT_EQ(dialogs.requests[0].iconKind, 1);
+    EXPECT_EQ(dialogs.requests[0].iconKind, Fncts::DialogIcon::Caution);
     EXPECT_EQ(beeps.count(), 1);
     expectEditing();
     EXPECT_THAT(ports.sounds, IsEmpty());

@@ -133,7 +133,7 @@ TEST_F(DataFolderChoice, FatalReportWhenThereIsNone)
     EXPECT_EQ(box.actionCaption, QStringLiteral("Quitter"));
     EXPECT_TRUE(box.cancelCaption.isEmpty());
     EXPECT_TRUE(box.alternateCaption.isEmpty());
-    EXPECT_EQ(box.iconKind, 3);
+    EXPECT_EQ(box.iconKind, Fncts::DialogIcon::Stop);
     EXPECT_TRUE(Fncts::DossierPref.isNull());
     EXPECT_TRUE(Fncts::DrapMenu);
 }

@@ -773,7 +773,7 @@ TEST_F(Prefs, LegacyNotice)
         EXPECT_EQ(box.actionCaption, QStringLiteral("Open Web page"));
         EXPECT_EQ(box.cancelCaption, QStringLiteral("I don't care"));
         EXPECT_TRUE(box.alternateCaption.isEmpty());
-        EXPECT_EQ(box.iconKind, 1);
+        EXPECT_EQ(box.iconKind, Fncts::DialogIcon::Caution);
         EXPECT_EQ(desktop.opened.size(), answer == 1 ? 1 : 0);
     }
     // The key is never written back.

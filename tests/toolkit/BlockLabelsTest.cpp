@@ -120,7 +120,7 @@ TEST(BlockLabelsTest, EveryActivationMayActWhileNothingBlocks)
         a.activate();
         dynamic_cast<QMessageBox &>(d).buttons().first()->click();
     });
-    Fncts::MyDialogBox("m", "", "Ok", "", "", 0);
+    Fncts::MyDialogBox("m", "", "Ok", "", "", Fncts::DialogIcon::Information);
     dialogs::setRunner({});
     EXPECT_EQ(a.answers, (QList<bool>{true, true}));
     EXPECT_EQ(b.answers, QList<bool>{true});

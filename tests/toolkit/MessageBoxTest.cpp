@@ -100,7 +100,7 @@ TEST_F(MessageBoxTest, ComposesOnePlainTextFromMessageAndExplanation)
     };
     for (const auto &c : cases) {
         answerWith("Ok");
-        EXPECT_EQ(Fncts::MyDialogBox(c.message, c.explanation, "Ok", "", "", 0), 1);
+        EXPECT_EQ(Fncts::MyDialogBox(c.message, c.explanation, "Ok", "", "", Fncts::DialogIcon::Information), 1);
         EXPECT_EQ(seen.text, c.shown) << c.message.toStdString() << "|" << c.explanation.toStdString();
         EXPECT_EQ(seen.format, Qt::PlainText);
         EXPECT_TRUE(seen.title.isEmpty());
@@ -113,16 +113,17 @@ TEST_F(MessageBoxTest, ComposesOnePlainTextFromMessageAndExplanation)
 TEST_F(MessageBoxTest, IconKinds)
 {
     const struct {
-        int kind;
+        Fncts::DialogIcon kind;
         QMessageBox::Icon icon;
     } cases[] = {
-        {0, QMessageBox::Information}, {1, QMessageBox::Warning}, {2, QMessageBox::Question},
-        {3, QMessageBox::Critical},    {4, QMessageBox::NoIcon},  {-1, QMessageBox::NoIcon},
+        {Fncts::DialogIcon::Information, QMessageBox::Information}, {Fncts::DialogIcon::Caution, QMessageBox::Warning},
+        {Fncts::DialogIcon::Question, QMessageBox::Question},       {Fncts::DialogIcon::Stop, QMessageBox::Critical},
+        {Fncts::DialogIcon::None, QMessageBox::NoIcon},
     };
     for (const auto &c : cases) {
         answerWith("Ok");
         Fncts::MyDialogBox("m", "", "Ok", "", "", c.kind);
-        EXPECT_EQ(seen.icon, c.icon) << c.kind;
+        EXPECT_EQ(seen.icon, c.icon) << int(c.kind);
     }
 }
 
@@ -147,7 +148,7 @@ TEST_F(MessageBoxTest, AnswersAndFlags)
             Fncts::DrapMenu = menuBefore;
             Fncts::DrapDiagBox = false;
             answerWith(c.click);
-            EXPECT_EQ(Fncts::MyDialogBox("m", "", "Lire", c.cancel, c.alternate, 2), c.result);
+            EXPECT_EQ(Fncts::MyDialogBox("m", "", "Lire", c.cancel, c.alternate, Fncts::DialogIcon::Question), c.result);
             QStringList sorted = seen.captions;
             sorted.sort();
             QStringList expected = c.captions;
@@ -164,7 +165,7 @@ TEST_F(MessageBoxTest, AnswersAndFlags)
 TEST_F(MessageBoxTest, CaptionsAreShownAsTheyStand)
 {
     answerWith("Envoyer && fermer");
-    EXPECT_EQ(Fncts::MyDialogBox("m", "", "Envoyer & fermer", "", "", 0), 1);
+    EXPECT_EQ(Fncts::MyDialogBox("m", "", "Envoyer & fermer", "", "", Fncts::DialogIcon::Information), 1);
     EXPECT_EQ(seen.captions, QStringList{"Envoyer && fermer"});
 }
 
@@ -177,7 +178,7 @@ TEST_F(MessageBoxTest, EmptyActionCaptionIsReportedAndTheDefaultButtonStillAnswe
         EXPECT_EQ(errors.texts.size(), 1);
         box.button(QMessageBox::Ok)->click();
     });
-    EXPECT_EQ(Fncts::MyDialogBox("m", "", "", "Annuler", "", 1), 1);
+    EXPECT_EQ(Fncts::MyDialogBox("m", "", "", "Annuler", "", Fncts::DialogIcon::Caution), 1);
     EXPECT_EQ(errors.texts, QStringList{"Error !\nPlease contact the authors.\nMy DialogBox, BtnAct = ''"});
 }
 
@@ -185,7 +186,7 @@ TEST_F(MessageBoxTest, FlagsComeBackWhenTheDialogThrows)
 {
     Fncts::DrapMenu = true;
     dialogs::setRunner([](QDialog &) { throw std::runtime_error("dialog failed"); });
-    EXPECT_THROW(Fncts::MyDialogBox("m", "", "Ok", "", "", 0), std::runtime_error);
+    EXPECT_THROW(Fncts::MyDialogBox("m", "", "Ok", "", "", Fncts::DialogIcon::Information), std::runtime_error);
     EXPECT_TRUE(Fncts::DrapMenu);
     EXPECT_FALSE(Fncts::DrapDiagBox);
 }
@@ -200,7 +201,7 @@ TEST_F(MessageBoxTest, HiddenParentIsShownBeforeTheBoxAndStaysShown)
         EXPECT_EQ(d.parentWidget(), nullptr);
         dynamic_cast<QMessageBox &>(d).buttons().first()->click();
     });
-    EXPECT_EQ(Fncts::MyDialogBox("m", "", "Ok", "", "", 0, &parent), 1);
+    EXPECT_EQ(Fncts::MyDialogBox("m", "", "Ok", "", "", Fncts::DialogIcon::Information, &parent), 1);
     EXPECT_TRUE(visibleDuring);
     EXPECT_TRUE(parent.isVisible());
 }
@@ -210,7 +211,7 @@ TEST_F(MessageBoxTest, AnswersTheLogicLayersThroughThePort)
     const Fncts::DialogBoxHandler previous = Fncts::setDialogBoxHandler({});
     dialogs::installDialogBoxPort();
     answerWith("FAQ");
-    const int answer = Fncts::AskDialogBox({"Erreur", "Détail", "Lire", "Fermer", "FAQ", 3});
+    const int answer = Fncts::AskDialogBox({"Erreur", "Détail", "Lire", "Fermer", "FAQ", Fncts::DialogIcon::Stop});
     Fncts::setDialogBoxHandler(previous);
     EXPECT_EQ(answer, 3);
     EXPECT_EQ(seen.text, "Erreur\n \nDétail");
@@ -238,13 +239,13 @@ TEST_F(MessageBoxTest, NestedBoxesInTheRealEventLoop)
             diagInsideInner = Fncts::DrapDiagBox;
             buttonCaptioned(*box, "Non")->click();
         });
-        inner = Fncts::MyDialogBox("inner", "", "Oui", "Non", "", 2);
+        inner = Fncts::MyDialogBox("inner", "", "Oui", "Non", "", Fncts::DialogIcon::Question);
         outerStillUp = outer->isVisible();
         diagAfterInner = Fncts::DrapDiagBox;
         menuAfterInner = Fncts::DrapMenu;
         buttonCaptioned(*outer, "Autre")->click();
     });
-    const int outerResult = Fncts::MyDialogBox("outer", "", "Ok", "", "Autre", 0);
+    const int outerResult = Fncts::MyDialogBox("outer", "", "Ok", "", "Autre", Fncts::DialogIcon::Information);
     EXPECT_EQ(inner, 2);
     EXPECT_TRUE(diagInsideInner);
     EXPECT_TRUE(outerStillUp);
@@ -263,7 +264,7 @@ TEST_F(MessageBoxTest, RejectedInTheRealEventLoopAnswersZero)
         ASSERT_NE(box, nullptr);
         box->reject();
     });
-    EXPECT_EQ(Fncts::MyDialogBox("m", "", "Ok", "Annuler", "", 0), 0);
+    EXPECT_EQ(Fncts::MyDialogBox("m", "", "Ok", "Annuler", "", Fncts::DialogIcon::Information), 0);
     EXPECT_FALSE(Fncts::DrapDiagBox);
 }
 

@@ -422,7 +422,7 @@ bool MenuBar1::_AideAide_Action()
     box.actionCaption = Localisation::Btn_LireAbout();
     box.cancelCaption = Localisation::Btn_Fermer();
     box.alternateCaption = Localisation::Btn_FAQ();
-    box.iconKind = 0;
+    box.iconKind = Fncts::DialogIcon::Information;
     switch (Fncts::AskDialogBox(box)) {
     case 1:
         target_.showAbout();

@@ -120,7 +120,7 @@ void WinPassword::PushButtOk_Pressed()
     ++EssNo;
     Fncts::BeepNbT(1);
     Fncts::AskDialogBox({Localisation::Txt_AppPassWpasBon() + QString::number(EssNo), QString(), Localisation::Btn_Ok(),
-                         QString(), QString(), 1});
+                         QString(), QString(), Fncts::DialogIcon::Caution});
     EditFieldAppPassW->clear();
 }
 

@@ -172,7 +172,7 @@ void MainController::fatalOpening(const QString &reason)
     Fncts::DialogBoxRequest box;
     box.message = platform::authorsReport(QStringLiteral(" "), reason);
     box.actionCaption = Localisation::Btn_Quit();
-    box.iconKind = 3;
+    box.iconKind = Fncts::DialogIcon::Stop;
     Fncts::AskDialogBox(box);
     // The gate must accept this close, and there is no data folder to save to.
     Fncts::DrapMenu = true;

@@ -192,7 +192,7 @@ void WinDetails::CheckBoxPasSupp_ValueChanged(bool checked)
     ask.message = Localisation::Txt_LaissezCochee();
     ask.actionCaption = Localisation::Btn_Uncheck();
     ask.cancelCaption = Localisation::Btn_Annuler();
-    ask.iconKind = 1; // caution
+    ask.iconKind = Fncts::DialogIcon::Caution;
     if (Fncts::AskDialogBox(ask) == Fncts::DialogCancel) {
         CheckBoxPasSupp->setChecked(true); // its own handler stores the option
         return;

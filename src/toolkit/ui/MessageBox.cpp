@@ -38,21 +38,22 @@ namespace Fncts {
 
 namespace {
 
-QMessageBox::Icon iconOf(int kind)
+QMessageBox::Icon iconOf(DialogIcon kind)
 {
     switch (kind) {
-    case 0: return QMessageBox::Information;
-    case 1: return QMessageBox::Warning;
-    case 2: return QMessageBox::Question;
-    case 3: return QMessageBox::Critical;
-    default: return QMessageBox::NoIcon;
+    case DialogIcon::Information: return QMessageBox::Information;
+    case DialogIcon::Caution: return QMessageBox::Warning;
+    case DialogIcon::Question: return QMessageBox::Question;
+    case DialogIcon::Stop: return QMessageBox::Critical;
+    case DialogIcon::None: break;
     }
+    return QMessageBox::NoIcon;
 }
 
 } // namespace
 
 int MyDialogBox(const QString &message, const QString &explanation, const QString &actionCaption,
-                const QString &cancelCaption, const QString &alternateCaption, int iconKind,
+                const QString &cancelCaption, const QString &alternateCaption, DialogIcon iconKind,
                 QWidget *parentWindow, bool /*unused*/)
 {
     QMessageBox box;

@@ -1,6 +1,8 @@
 #pragma once
 // The program's message box: every question and report put to the user goes
 // through it (internal "Error !" reports excepted: platform::internalError).
+#include "toolkit/DialogPort.h"
+
 #include <QString>
 
 class QWidget;
@@ -18,13 +20,12 @@ enum DialogAnswer : int {
 // Shows message and explanation in one plain text (the explanation under the
 // message, after a line that holds one space) with an action button and,
 // when their captions are not empty, a cancel and an alternate button.
-// iconKind: 0 information, 1 caution, 2 question, 3 stop, other values no
-// icon. parentWindow, when given, is shown first; the box is never attached
+// iconKind: information, caution, question, stop, or none. parentWindow, when given, is shown first; the box is never attached
 // to it. The box is application-modal and held by the dialog guard. The last
 // argument is accepted and not used.
 // Returns 1 (action), 2 (cancel), 3 (alternate) or 0 (no button).
 int MyDialogBox(const QString &message, const QString &explanation, const QString &actionCaption,
-                const QString &cancelCaption, const QString &alternateCaption, int iconKind,
+                const QString &cancelCaption, const QString &alternateCaption, DialogIcon iconKind,
                 QWidget *parentWindow = nullptr, bool unused = true);
 
 } // namespace Fncts
