@@ -98,7 +98,7 @@ std::vector<QByteArray> madeAnswers()
 struct NullWindows : classify::FetchWorkerPort {
     ViewStates views;
     bool fetchWorkerRunning() const override { return false; }
-    void postRequest(int, const QString &) override {}
+    void postRequest(WorkerRequest, const QString &) override {}
 };
 
 struct Setup {

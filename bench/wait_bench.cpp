@@ -133,7 +133,7 @@ void BM_RequestTimer(benchmark::State &state)
     const auto lengths = timeWorkerWait(
         state,
         [&st](platform::Worker &w) -> platform::Task<> {
-            co_await st.TimerThr.request(w, engine::Request::Status, QStringLiteral("Status"));
+            co_await st.TimerThr.request(w, int(engine::Request::Status), QStringLiteral("Status"));
         },
         &st.ThreadRelMess);
     report(state, lengths, pacing.requestTimerMs);
