@@ -110,6 +110,15 @@ platform::Task<> Engine::request(WorkerRequest code, QString text, QString textB
     return session_.request(code, std::move(text), std::move(textB));
 }
 
+platform::Task<RowCopy> Engine::copyRow(int row)
+{
+    RowCopy copy;
+    rowCopy_ = &copy;
+    co_await request(Request::CopyRow, QString::number(row));
+    rowCopy_ = nullptr;
+    co_return copy;
+}
+
 void Engine::performWindowStep(WorkerRequest code, const QString &text)
 {
     if (code == Request::Report)
@@ -291,12 +300,14 @@ void Engine::TimerThr_Action()
             session_.renewSessionWindow();
         }
         break;
-    case Request::CopyRow: {
-        const int r = text.toInt();
-        for (int i = 0; i < int(st_.ThrListBoxM.size()); ++i)
-            st_.ThrListBoxM[i] = wm_.ListBoxMessages.cell(r, i);
+    case Request::CopyRow:
+        // Only the worker that asked has somewhere to put the copy.
+        if (rowCopy_) {
+            const int r = text.toInt();
+            for (int i = 0; i < int(rowCopy_->size()); ++i)
+                (*rowCopy_)[size_t(i)] = wm_.ListBoxMessages.cell(r, i);
+        }
         break;
-    }
     case Request::CounterRow:
         if (wm_.SegButtCpteMess) {
             const int a = text.toInt();

@@ -118,6 +118,9 @@ public:
     void TimerThr_Action();
     // The start-up request (18), run from the event loop after 50 ms.
     void postStartupRequest(const QString &text);
+    // From inside the running worker: cells 0 to 10 of a list row, copied on
+    // the main thread (request 16); the copy is the caller's own.
+    platform::Task<RowCopy> copyRow(int row);
 
     // ---- List ----------------------------------------------------------------------
     // Empties the list and its counters; with all, the new-mail reference too.
@@ -208,6 +211,8 @@ private:
     platform::ScheduledCall timerRelAuto_;
     int relAutoMode_ = 0;
     int relAutoPeriodMs_ = 300000;
+    // Where request 16 puts its copy while a worker waits for it.
+    RowCopy *rowCopy_ = nullptr;
     platform::Worker fetchWorker_;
     platform::Worker purgeWorker_;
 };

@@ -99,8 +99,8 @@ platform::Task<> Engine::SuppMessTsCptes()
         const QString name = accountName(k);
         bool work = false;
         for (int r = first; r < first + length && !work; ++r) {
-            co_await request(Request::CopyRow, QString::number(r));
-            work = !sameText(st_.ThrListBoxM[MsgCol::Cpte], name) || sameText(st_.ThrListBoxM[MsgCol::MarqueMess], kSpam);
+            const RowCopy row = co_await copyRow(r);
+            work = !sameText(row[MsgCol::Cpte], name) || sameText(row[MsgCol::MarqueMess], kSpam);
             if (!work)
                 co_await w.yield();
         }
@@ -147,8 +147,7 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
             st_.ReceptEnCours = false;
             break;
         }
-        co_await request(Request::CopyRow, QString::number(i));
-        const RowCopy row = st_.ThrListBoxM;
+        const RowCopy row = co_await copyRow(i);
         if (!sameText(row[MsgCol::Cpte], name)) {
             failCheck();
         } else if (sameText(row[MsgCol::MarqueMess], kSpam)) {
@@ -192,11 +191,10 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
     for (qsizetype e = toDelete.size() - 1; e >= 0 && !st_.EndNow; --e) {
         const qint64 number = toDelete.at(e);
         const int row = int(number) + firstRow - 1;
-        co_await request(Request::CopyRow, QString::number(row));
+        const RowCopy copy = co_await copyRow(row);
         const QList<EmailRecord> &records = wm_.ListBoxMessages.records();
         const QString entry = history::History::entry(row >= 0 && row < records.size() ? records.at(row) : EmailRecord(),
-                                                      st_.ThrListBoxM[MsgCol::De], st_.ThrListBoxM[MsgCol::Objet],
-                                                      wm_.dates);
+                                                      copy[MsgCol::De], copy[MsgCol::Objet], wm_.dates);
         st_.ReceptEnCours = true;
         if (!session_.askDelete(number)) {
             st_.ReceptEnCours = false;

@@ -3,8 +3,28 @@
 #include "texts/Localisation.h"
 
 MessageList::MessageList(QObject *parent)
-    : QAbstractTableModel(parent)
+    : QAbstractTableModel(parent), selection_(this)
 {
+}
+
+void MessageList::reorder(const QList<int> &order)
+{
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QList<int> placeOf(order.size());
+    QList<MessageRow> sorted;
+    sorted.reserve(order.size());
+    for (int place = 0; place < order.size(); ++place) {
+        placeOf[order.at(place)] = place;
+        sorted.append(std::move(rows_[order.at(place)]));
+    }
+    rows_ = std::move(sorted);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex &i : from)
+        to.append(index(placeOf.at(i.row()), i.column()));
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 int MessageList::rowCount(const QModelIndex &parent) const
@@ -27,8 +47,6 @@ QVariant MessageList::data(const QModelIndex &index, int role) const
         return r.cells[size_t(index.column())];
     case Qt::UserRole:
         return r.picture;
-    case SelectedRole:
-        return r.selected;
     default:
         return {};
     }
@@ -94,24 +112,20 @@ void MessageList::setRowPicture(int row, int dot)
 
 bool MessageList::selected(int row) const
 {
-    return validRow(row) && rows_.at(row).selected;
+    return validRow(row) && selection_.isRowSelected(row, {});
 }
 
 void MessageList::setSelected(int row, bool on)
 {
-    if (!validRow(row) || rows_.at(row).selected == on)
+    if (!validRow(row) || selected(row) == on)
         return;
-    rows_[row].selected = on;
-    const QModelIndex i = index(row, MsgCol::Dot);
-    Q_EMIT dataChanged(i, i, {SelectedRole});
+    selection_.select(index(row, 0), (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
+                                          | QItemSelectionModel::Rows);
 }
 
 int MessageList::selCount() const
 {
-    int n = 0;
-    for (const MessageRow &r : rows_)
-        n += r.selected ? 1 : 0;
-    return n;
+    return int(selection_.selectedRows().size());
 }
 
 void MessageList::removeAllRows()

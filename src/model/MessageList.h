@@ -6,9 +6,12 @@
 #include "mailtext/MessageRecord.h"
 
 #include <QAbstractTableModel>
+#include <QItemSelectionModel>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <array>
+#include <numeric>
 
 // Columns of the list.
 namespace MsgCol {
@@ -38,17 +41,17 @@ enum : int { None = -1, Red = 0, Grey = 1, Green = 2 };
 struct MessageRow {
     std::array<QString, MsgCol::Count> cells;
     int picture = Dot::None;
-    bool selected = false;
 };
 
 class MessageList : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // Data role of a row's selected mark (on column 0), so a view can follow
-    // selections made by the logic.
-    static constexpr int SelectedRole = Qt::UserRole + 1;
-
     explicit MessageList(QObject *parent = nullptr);
+
+    // The rows' selection, in one place: the logic selects through
+    // setSelected(), the list view shares this selection model, and a sort
+    // keeps each row's selection.
+    QItemSelectionModel *selectionModel() { return &selection_; }
 
     // ---- Rows ----------------------------------------------------------------
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -90,13 +93,19 @@ public:
     template <class Less> void sortRows(Less less);
 
 private:
+    // The rows put in order, old index by new place; the views' indexes
+    // (the selection's among them) follow their rows.
+    void reorder(const QList<int> &order);
+
     QList<MessageRow> rows_;
     QList<EmailRecord> records_;
+    QItemSelectionModel selection_;
 };
 
 template <class Less> void MessageList::sortRows(Less less)
 {
-    Q_EMIT layoutAboutToBeChanged();
-    std::stable_sort(rows_.begin(), rows_.end(), less);
-    Q_EMIT layoutChanged();
+    QList<int> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(rows_.at(a), rows_.at(b)); });
+    reorder(order);
 }

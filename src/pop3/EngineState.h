@@ -13,7 +13,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <functional>
 
 namespace engine {
@@ -119,7 +118,6 @@ struct EngineState {
     int ThrNo() const { return TimerThr.code(); }
     const QString &ThrText() const { return TimerThr.text(); }
     const QString &ThrTextB() const { return TimerThr.textB(); }
-    std::array<QString, 11> ThrListBoxM; // the row copy of request 16
 
     // The worker of the running job: the purge worker while SupprOn.
     platform::Worker *runningWorker() const { return SupprOn ? ThreadSuppMess : ThreadRelMess; }

@@ -55,13 +55,6 @@ TEST(RequestTimer, EachRequestIsPerformedThenThePosterGoesOn)
              EXPECT_EQ(h.win.sessionRenewals, 1);
              EXPECT_FALSE(h.engine.state().ResetSocket);
          }},
-        {16, "1", {}, false, false,
-         [](JobsHarness &h, auto &) {
-             EXPECT_EQ(h.engine.state().ThrListBoxM.at(0), "r1c0");
-             EXPECT_EQ(h.engine.state().ThrListBoxM.at(10), "r1c10");
-         }},
-        {16, "x", {}, false, false,
-         [](JobsHarness &h, auto &) { EXPECT_EQ(h.engine.state().ThrListBoxM.at(3), "r0c3"); }},
         {17, "0", {}, false, false, [](JobsHarness &h, auto &) { EXPECT_TRUE(h.win.counterCalls.isEmpty()); }},
         {17, "0", {}, false, true,
          [](JobsHarness &h, auto &) { EXPECT_EQ(h.win.counterCalls, QList<QList<int>>({{0, 4, 1}})); }},
@@ -120,24 +113,29 @@ TEST(RequestTimer, StartupRequestRunsAfter50MsAndResumesNobody)
     EXPECT_EQ(startup, QStringList{"True"});
 }
 
-// A worker that the stop resumed before its request was performed waits
-// until it is: it never reads a row copy that is not there yet.
-TEST(RequestTimer, EarlyResumeWaitsForThePendingRequest)
+// A row copy (request 16) is the row as the main thread reads it when it
+// performs the request; a worker that the stop resumed before that waits
+// until it is: it never reads a copy that is not there yet.
+TEST(RequestTimer, RowCopyWaitsForThePendingRequest)
 {
     JobsHarness h;
     h.addAccount("A");
     MessageList &list = h.wm.ListBoxMessages;
-    list.addRow();
-    list.setCell(0, MsgCol::Cpte, QStringLiteral("fresh"));
+    for (int r = 0; r < 2; ++r) {
+        list.addRow();
+        for (int c = 0; c < 11; ++c)
+            list.setCell(r, c, QStringLiteral("r%1c%2").arg(r).arg(c));
+    }
+    list.setCell(1, MsgCol::Cpte, QStringLiteral("fresh"));
     engine::EngineState &st = h.engine.state();
-    st.ThrListBoxM[MsgCol::Cpte] = QStringLiteral("stale");
     st.SupprOn = true;
     st.BtnSupprMessOn = true;
     QString seen;
+    engine::RowCopy copy;
     platform::Worker poster(QStringLiteral("poster"),
                             [&]() -> Task<> {
-                                co_await st.TimerThr.request(*st.runningWorker(), int(engine::Request::CopyRow), "0");
-                                seen = st.ThrListBoxM[MsgCol::Cpte];
+                                copy = co_await h.engine.copyRow(1);
+                                seen = copy[MsgCol::Cpte];
                             },
                             {});
     st.ThreadSuppMess = &poster;
@@ -149,6 +147,8 @@ TEST(RequestTimer, EarlyResumeWaitsForThePendingRequest)
     EXPECT_TRUE(seen.isEmpty());
     h.time.scheduler.advance(2);
     EXPECT_EQ(seen, "fresh");
+    EXPECT_EQ(copy[0], "r1c0");
+    EXPECT_EQ(copy[10], "r1c10");
     st.ThreadSuppMess = &h.engine.ThreadSuppMess();
 }
 

@@ -62,8 +62,6 @@ void WinMain::connectControls()
     // Message list.
     ListBoxMessages->installEventFilter(this);
     ListBoxMessages->viewport()->installEventFilter(this);
-    connect(ListBoxMessages->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { syncSelectionFromView(); });
     connect(ListBoxMessages->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { ListBoxMessages_HeaderPressed(column); });
     connect(ListBoxMessages, &MessageListView::columnWidthsEdited, this,
@@ -102,7 +100,6 @@ void WinMain::connectControls()
     auto marker = [this](QPushButton *button, MarkButton which) {
         connect(button, &QPushButton::clicked, this, [this, which] {
             state_.classifier.markingButton(which, keyboardState().testFlag(Qt::ShiftModifier));
-            syncSelectionToView();
         });
     };
     marker(PushButtTouchFd, MarkButton::TouchFd);
@@ -115,7 +112,6 @@ void WinMain::connectControls()
     auto wholeList = [this](QPushButton *button, MarkButton which) {
         connect(button, &QPushButton::clicked, this, [this, which] {
             state_.options.wholeListPressed(which);
-            syncSelectionToView();
         });
     };
     wholeList(PushButtVerifListe, MarkButton::VerifListe);
@@ -267,25 +263,6 @@ void WinMain::bindState()
         QToolButton *toggles[] = {SegButtDetails, SegButtConnect, SegButtCpteMess, SegButtAffLog};
         toggles[int(which)]->setChecked(on);
     });
-
-    // The list's selected marks reach the view at the next pass of the
-    // event loop, once for a whole batch of rows; a reordering keeps them.
-    MessageList &list = wm.ListBoxMessages;
-    connect(&list, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { syncingSelection_ = true; });
-    connect(&list, &QAbstractItemModel::layoutChanged, this, [this] {
-        syncingSelection_ = false;
-        syncSelectionToView();
-    });
-    connect(&list, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                if (syncingSelection_ || selectionSyncPending_ || !roles.contains(MessageList::SelectedRole))
-                    return;
-                selectionSyncPending_ = true;
-                QTimer::singleShot(0, this, [this] {
-                    selectionSyncPending_ = false;
-                    syncSelectionToView();
-                });
-            });
 }
 
 void WinMain::applyEnabling(const Enabling &e)
@@ -413,33 +390,6 @@ void WinMain::refreshDot()
 {
     CanvPtitRond->update();
     TimerPtitRond->start();
-}
-
-// ---- Selection ----------------------------------------------------------------------------
-
-void WinMain::syncSelectionToView()
-{
-    const MessageList &list = state_.wm.ListBoxMessages;
-    QItemSelection selection;
-    for (int r = 0; r <= list.LastIndex(); ++r) {
-        if (list.selected(r))
-            selection.select(list.index(r, 0), list.index(r, MsgCol::Count - 1));
-    }
-    syncingSelection_ = true;
-    ListBoxMessages->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    syncingSelection_ = false;
-}
-
-void WinMain::syncSelectionFromView()
-{
-    if (syncingSelection_)
-        return;
-    MessageList &list = state_.wm.ListBoxMessages;
-    const QItemSelectionModel *view = ListBoxMessages->selectionModel();
-    syncingSelection_ = true;
-    for (int r = 0; r <= list.LastIndex(); ++r)
-        list.setSelected(r, view->isRowSelected(r, {}));
-    syncingSelection_ = false;
 }
 
 QListView *WinMain::wordListView(WordListId list) const

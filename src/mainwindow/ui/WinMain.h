@@ -172,10 +172,6 @@ private:
     void showFetchMenu(const QPoint &at);
     void showSourcePane(const PaneContent &content);
     void refreshDot();
-    // The model's selected marks and the list's selection, one from the
-    // other.
-    void syncSelectionToView();
-    void syncSelectionFromView();
     QListView *wordListView(WordListId list) const;
     QLineEdit *wordField(WordListId list) const;
     bool wordListEvent(QObject *watched, QEvent *event);
@@ -240,8 +236,6 @@ private:
     std::vector<Placed> placed_;
     std::vector<std::pair<int, QWidget *>> tabOrder_[2];
     bool replyAvailable_ = false;
-    bool syncingSelection_ = false;
-    bool selectionSyncPending_ = false;
     bool resizing_ = false;
     // Where, within the splitter label, the current drag began.
     int SepOrgY = 0;

@@ -60,6 +60,11 @@ void WinMain::createControls()
     setFontSize(ListBoxMessages, 11);
     ListBoxMessages->fontChanged();
     ListBoxMessages->setModel(&state_.wm.ListBoxMessages);
+    // The list's own selection model gives way to the model's, where the
+    // logic selects rows too.
+    QItemSelectionModel *made = ListBoxMessages->selectionModel();
+    ListBoxMessages->setSelectionModel(state_.wm.ListBoxMessages.selectionModel());
+    delete made;
     ListBoxMessages->setColumnWidths(DefLargeColListMessages);
     place(ListBoxMessages, kPageMessages, {22, 40, 756, 215}, kLTR, 0);
 

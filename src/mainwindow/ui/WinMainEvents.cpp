@@ -45,16 +45,13 @@ bool WinMain::ListBoxMessages_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers
         // shown and the selection agree.
         for (int r = 0; r <= list.LastIndex(); ++r)
             list.setSelected(r, r == row);
-        syncSelectionToView();
         const QModelIndex at = list.index(row, MsgCol::No);
         ListBoxMessages->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
         ListBoxMessages->scrollTo(at);
         state_.classifier.ClicMessage(row, modifiers.testFlag(Qt::AltModifier), ctrl);
-        syncSelectionToView();
         return true;
     }
     state_.classifier.ListBoxMessages_KeyDown(key.mark, shift, ctrl);
-    syncSelectionToView();
     // The marking keys have no meaning of the list's own (type-ahead,
     // moving between columns): they stop here.
     return key.kind == ListKeyKind::Marking && !ctrl;
@@ -78,7 +75,6 @@ void WinMain::ListBoxMessages_CellPressed(int row, bool contextual, Qt::Keyboard
 void WinMain::ListBoxMessages_DoublePressed(int row)
 {
     state_.classifier.ListBoxMessages_DoubleClick(row);
-    syncSelectionToView();
 }
 
 void WinMain::ListBoxMessages_HeaderPressed(int column)
