@@ -2,7 +2,9 @@
 
 #include "mainwindow/Enabling.h"
 #include "mainwindow/ListSort.h"
+#include "model/AppSettings.h"
 #include "platform/Pop3SocketClient.h"
+#include "texts/Localisation.h"
 #include "toolkit/Fncts.h"
 
 #include <QTimer>
@@ -51,6 +53,52 @@ MainState::MainState(AppSettings &settings_, const AppText &app, const platform:
 }
 
 MainState::~MainState() = default;
+
+void MainState::startValues()
+{
+    engine::EngineState &st = engine.state();
+    settings.DateDuJour = QDateTime::currentDateTime();
+    // The month names, the computer's offset, the separators and the zones.
+    wm.dates.init();
+    wm.dates.CreerTabDecHor();
+    st.ResetSocket = false;
+    st.BtnReleverMessOn = false;
+    st.BtnSupprMessOn = false;
+    engine.ResetListe(true);
+    views.status.setInfos(Localisation::Txt_Deconnecte());
+    history.HistMessSupp.clear();
+}
+
+void MainState::awaitEndOfStartup(bool firstUse)
+{
+    engine::EngineState &st = engine.state();
+    st.DerServeurTicks = 0;
+    st.Connecte = false;
+    st.ConnectEnCours = false;
+    st.DeconnectEnCours = false;
+    st.ReceptEnCours = false;
+    Fncts::ArretUrg = false;
+    st.DrapRelAuto = false;
+    // Everything is held until the end of start-up frees the interface.
+    updateEnabling();
+    engine.postStartupRequest(firstUse ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+bool MainState::DicosCharger()
+{
+    const bool read = dicos.DicosCharger(wm);
+    wordLists.reload();
+    return read;
+}
+
+void MainState::fillDetails(const QString &fin, const QString &nbSpam, const QString &nbSpamHelpTag,
+                            const QString &sign)
+{
+    views.details.setFin(fin);
+    views.details.setNbSpamText(nbSpam);
+    views.details.setNbSpamHelpTag(nbSpamHelpTag);
+    views.details.setSignText(sign);
+}
 
 Enabling MainState::currentEnabling() const
 {

@@ -59,6 +59,19 @@ public:
     store::PrefsStore prefs;
     engine::Engine engine;
 
+    // The main window's opening: the start values (today, the dates'
+    // tables, an empty list, no job), and, once the preferences and the
+    // history are read, the end of start-up posted to the request timer
+    // (firstUse: the preferences held no account), the interface held
+    // until it runs.
+    void startValues();
+    void awaitEndOfStartup(bool firstUse);
+    // Both word lists loaded and shown; false when an existing file could
+    // not be read (the program must end without saving).
+    bool DicosCharger();
+    // The details window's status, spam count, its tooltip, and sign.
+    void fillDetails(const QString &fin, const QString &nbSpam, const QString &nbSpamHelpTag, const QString &sign);
+
     // The enabling as the state stands now.
     Enabling currentEnabling() const;
     // Computes it again and hands it to the views.

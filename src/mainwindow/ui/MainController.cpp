@@ -3,14 +3,15 @@
 #include "mainwindow/ui/Satellites.h"
 #include "mainwindow/ui/WinMain.h"
 #include "model/AppSettings.h"
-#include "pop3/ui/WinDetails.h"
 #include "platform/InternalError.h"
+#include "pop3/ui/WinDetails.h"
 #include "pop3/ui/WinSocket.h"
 #include "store/DataFolder.h"
 #include "texts/Localisation.h"
 #include "toolkit/DialogPort.h"
 #include "toolkit/Fncts.h"
 #include "toolkit/ui/BlockLabels.h"
+#include "toolkit/ui/Controls.h"
 #include "toolkit/ui/Placement.h"
 
 #include <QAbstractButton>
@@ -28,12 +29,6 @@ constexpr char16_t kTab = 9;
 constexpr int kScreenMargin = 60;
 constexpr int kQuitTimerMs = 10;
 
-QSize primaryScreenSize()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->size() : QSize();
-}
-
 } // namespace
 
 MainController::MainController(AppSettings &settings, const AppText &app, const platform::TextEncoding &DefMailEncod,
@@ -41,7 +36,10 @@ MainController::MainController(AppSettings &settings, const AppText &app, const 
     : settings_(settings), shell_(shell), desktop_(life_, settings),
       claimDataFolder_(std::move(options.claimDataFolder))
 {
-    screenSize = primaryScreenSize;
+    screenSize = [] {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        return screen ? screen->size() : QSize();
+    };
     exitProgram = [] { QCoreApplication::exit(0); };
     state_ = std::make_unique<MainState>(settings, app, DefMailEncod, desktop_, desktop_, kMinimumSize,
                                          std::move(options));
@@ -58,10 +56,6 @@ MainController::MainController(AppSettings &settings, const AppText &app, const 
     h.Activated = [this] { Activated(); };
     h.Moved = [this] { Moved(); };
     h.Minimized = [this] { Minimized(); };
-    connect(win_->control<QAbstractButton>("SegButtDetails"), &QAbstractButton::clicked, this,
-            [this](bool on) { satellites_->SegButtDetails_Pressed(on); });
-    connect(win_->control<QAbstractButton>("SegButtConnect"), &QAbstractButton::clicked, this,
-            [this](bool on) { satellites_->SegButtConnect_Pressed(on); });
     connect(win_->control<QAbstractButton>("SegButtCpteMess"), &QAbstractButton::clicked, this,
             [this](bool on) { SegButtCpteMess_Pressed(on); });
     // The history window does not exist yet: its toggle has nothing to show.
@@ -82,7 +76,7 @@ MainController::~MainController()
 {
     if (qApp)
         qApp->removeEventFilter(this);
-    // The engine's timers and workers go before the windows they talk to.
+    // The windows go before the state they show.
     satellites_.reset();
     win_.reset();
     state_.reset();
@@ -114,21 +108,11 @@ bool MainController::eventFilter(QObject *watched, QEvent *event)
 void MainController::Event_Opening()
 {
     WinMain &w = *win_;
-    engine::EngineState &st = state_->engine.state();
     Fncts::DecPosCtrl(&w);
     life_.DrapOkQuit = false;
-    settings_.DateDuJour = QDateTime::currentDateTime();
     life_.NomFenetrFront = QStringLiteral("WinMain");
-    // The month names, the computer's offset, the separators and the zones.
-    state_->wm.dates.init();
-    state_->wm.dates.CreerTabDecHor();
     w.control<QLabel>("StTextPourTest")->setText(QString());
-    st.ResetSocket = false;
-    st.BtnReleverMessOn = false;
-    st.BtnSupprMessOn = false;
-    state_->engine.ResetListe(true);
-    state_->views.status.setInfos(Localisation::Txt_Deconnecte());
-    state_->history.HistMessSupp.clear();
+    state_->startValues();
 
     const QSize screen = screenSize();
     if (screen.width() - kScreenMargin < kMinimumSize.width() || screen.height() - kScreenMargin < kMinimumSize.height()) {
@@ -153,17 +137,7 @@ void MainController::Event_Opening()
     // The loaded options, font sizes, page, column widths and toggles.
     w.showModel();
     state_->history.HistCharger(history::historyFile(), Fncts::DefAppEncod);
-
-    st.DerServeurTicks = 0;
-    st.Connecte = false;
-    st.ConnectEnCours = false;
-    st.DeconnectEnCours = false;
-    st.ReceptEnCours = false;
-    Fncts::ArretUrg = false;
-    st.DrapRelAuto = false;
-    // Everything is held until the end of start-up frees the interface.
-    state_->updateEnabling();
-    state_->engine.postStartupRequest(firstUse ? QStringLiteral("True") : QStringLiteral("False"));
+    state_->awaitEndOfStartup(firstUse);
 }
 
 void MainController::fatalOpening(const QString &reason)
@@ -203,21 +177,11 @@ void MainController::focusLinesField() { win_->focusLinesField(); }
 void MainController::sendUpdateRequest() { shell_.sendUpdateRequest(); }
 void MainController::showMainWindow() { desktop_.showMainWindow(); }
 
-bool MainController::DicosCharger()
-{
-    const bool read = state_->dicos.DicosCharger(state_->wm);
-    state_->wordLists.reload();
-    return read;
-}
-
+bool MainController::DicosCharger() { return state_->DicosCharger(); }
 void MainController::fillDetails(const QString &fin, const QString &nbSpam, const QString &nbSpamHelpTag,
                                  const QString &sign)
 {
-    DetailsState &d = state_->views.details;
-    d.setFin(fin);
-    d.setNbSpamText(nbSpam);
-    d.setNbSpamHelpTag(nbSpamHelpTag);
-    d.setSignText(sign);
+    state_->fillDetails(fin, nbSpam, nbSpamHelpTag, sign);
 }
 
 void MainController::EnableMenuBoutons()
@@ -242,13 +206,8 @@ void MainController::quitApplication()
     // close has stored the state. Once it has let itself close, the state
     // is stored and the program ends, whatever another window answers.
     const bool closed = win_->close();
-    if (closed) {
-        for (QWidget *other : QApplication::topLevelWidgets()) {
-            if (other != win_.get() && other->isVisible() && other->isWindow()
-                && other->windowType() != Qt::Popup && other->windowType() != Qt::ToolTip)
-                other->close();
-        }
-    }
+    if (closed)
+        controls::closeOtherWindows(win_.get());
     life_.appQuitting = false;
     if (closed)
         exitProgram();

@@ -7,6 +7,7 @@
 #include "pop3/ui/WinSocket.h"
 #include "toolkit/ui/Placement.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 
 namespace mainwindow {
@@ -23,6 +24,10 @@ Satellites::Satellites(MainState &state, LifeState &life, WinMain &main)
     connect(&s, &SatelliteState::detailsPlacement, this, [this](bool below) { details().RePosFenetr(false, below); });
     connect(&s, &SatelliteState::socketPlacement, this, [this](bool below) { socket().RePosFenetr(false, below); });
     connect(&s, &SatelliteState::mainWindowMovedSignal, this, [this] { followMainWindow(); });
+    connect(main.control<QAbstractButton>("SegButtDetails"), &QAbstractButton::clicked, this,
+            [this](bool on) { SegButtDetails_Pressed(on); });
+    connect(main.control<QAbstractButton>("SegButtConnect"), &QAbstractButton::clicked, this,
+            [this](bool on) { SegButtConnect_Pressed(on); });
 }
 
 Satellites::~Satellites() = default;

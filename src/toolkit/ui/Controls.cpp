@@ -229,6 +229,15 @@ QList<QWidget *> applicationWindows()
     return WindowOrder::instance().windows();
 }
 
+void closeOtherWindows(const QWidget *kept)
+{
+    for (QWidget *other : QApplication::topLevelWidgets()) {
+        if (other != kept && other->isVisible() && other->isWindow() && other->windowType() != Qt::Popup
+            && other->windowType() != Qt::ToolTip)
+            other->close();
+    }
+}
+
 void showToFront(QWidget *window)
 {
     if (!window)

@@ -60,4 +60,8 @@ QList<QWidget *> applicationWindows();
 // Shows the window, brings it to the front and activates it.
 void showToFront(QWidget *window);
 
+// Asks every other visible window of the program to close (pop-up menus
+// and tooltips are not windows here).
+void closeOtherWindows(const QWidget *kept);
+
 } // namespace controls
