@@ -1,6 +1,7 @@
 #include "app/ui/App.h"
 
 #include "app/ui/EndNow.h"
+#include "app/ui/Replies.h"
 #include "app/UpdateCheck.h"
 #include "app/ui/WinPassword.h"
 #include "classify/WordListEditing.h"
@@ -47,6 +48,7 @@ App::~App()
 {
     // The shell's parts talk to the main window: they go first.
     endNow_.reset();
+    replies_.reset();
     update_.reset();
     counters_.reset();
     counterLinks_.reset();
@@ -83,6 +85,7 @@ void App::openMainWindow(mainwindow::MainController::Options options)
     update_ = std::make_unique<updatecheck::UpdateCheck>();
     mainwindow::WinMain &win = controller_->window();
     win.setMenuBar(menus_->createBar(&win));
+    replies_ = std::make_unique<Replies>(*controller_, settings, replyState);
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         QObject::connect(gui, &QGuiApplication::applicationStateChanged, controller_.get(),
                          [this](Qt::ApplicationState state) {

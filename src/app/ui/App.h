@@ -14,6 +14,7 @@
 #include "mainwindow/ui/MainController.h"
 #include "model/AppSettings.h"
 #include "platform/TextEncoding.h"
+#include "reply/ReplyQueue.h"
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@ class UpdateCheck;
 }
 
 class EndNow;
+class Replies;
 
 class App : public AppText, public menus::MenuTarget, public mainwindow::ShellPort {
 public:
@@ -35,6 +37,8 @@ public:
     bool DrapEventEnCours = false;
     // The settings saved in the preferences file (FichLog among them).
     AppSettings settings;
+    // The reply queue and the composer's attachments, kept for the whole run.
+    reply::ReplyState replyState;
 
     // Runs once before any window exists. Catches nothing: an exception from
     // one step ends the opening and the later steps are not run.
@@ -119,5 +123,6 @@ private:
     std::unique_ptr<menus::MenuBar1> menus_;
     std::unique_ptr<updatecheck::UpdateCheck> update_;
     std::unique_ptr<EndNow> endNow_;
+    std::unique_ptr<Replies> replies_;
     bool reopenPending_ = false;
 };

@@ -179,6 +179,9 @@ void WinMain::connectControls()
     connect(PushButtPurger, &QPushButton::clicked, this, [this] { state_.engine.PushButtPurger_Pressed(); });
     connect(CheckBoxAutoRel, &QCheckBox::toggled, this, [this] { state_.scheduleEnabling(); });
 
+    connect(PushButtRepOutApp, &QPushButton::clicked, this, [this] { PushButtRepOutApp_Pressed(); });
+    connect(PushButtRepInApp, &QPushButton::clicked, this, [this] { PushButtRepInApp_Pressed(); });
+
     connect(PushButtTest, &QPushButton::clicked, this,
             [this] { AffMasqHelpTag(QStringLiteral("PushButtRelever"), QStringLiteral("ce texte helptag")); });
 }

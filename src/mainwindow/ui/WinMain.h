@@ -11,6 +11,7 @@
 // activation, moves, minimising) go to the life hooks, which the window's
 // life installs; a hook left unset does nothing.
 #include "mainwindow/Geometry.h"
+#include "reply/ReplyAction.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -97,8 +98,8 @@ public:
     // column widths and the toggles show the model's values; no option
     // handler runs.
     void showModel();
-    // The reply actions exist: their two buttons follow the enabling.
-    // Until then they stay disabled.
+    // The reply actions exist (someone answers replyRequested): their two
+    // buttons follow the enabling. Until then they stay disabled.
     void setReplyActionsAvailable(bool available);
     // Sets a control's tooltip through the window's tooltip switch; two
     // empty texts apply the switch to every control.
@@ -126,6 +127,11 @@ public:
     // "www @" chosen: follows the link at the last press in the pane.
     void TxtAreaSource_FollowLink();
     void PushButtSelLapp_Pressed();
+    // "@": a reply through the user's mail application.
+    void PushButtRepOutApp_Pressed();
+    // "✎": a reply in the program's composer; with Ctrl and Alt held, the
+    // message list's column widths as laid out instead.
+    void PushButtRepInApp_Pressed();
 
     // The last press in the source pane, in the pane's coordinates.
     int ClicX = -1;
@@ -134,6 +140,12 @@ public:
     bool DrapEventEnCours = false;
     // Column widths as laid out, kept before the preferences change them.
     const QString DefLargeColListMessages = QStringLiteral("20,30,30,*,2*,2*,120,70,40,0,0,0,0");
+
+Q_SIGNALS:
+    // A reply button asks for a reply (WinMain.RepEnvEmail) to the selected
+    // message: Alt held, the list's selected row and whether it is the only
+    // one, the text size of the edit fields.
+    void replyRequested(const reply::ReplyRequest &request);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -168,6 +180,8 @@ private:
     void applyPlace(const Placed &p);
 
     void applyEnabling(const Enabling &e);
+    // Asks for a reply (internal: in the composer) with the modifiers held.
+    void requestReply(bool internal, Qt::KeyboardModifiers modifiers);
     // The fetch button's menu of accounts, at a point of the button.
     void showFetchMenu(const QPoint &at);
     void showSourcePane(const PaneContent &content);

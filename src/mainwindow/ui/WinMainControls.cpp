@@ -171,7 +171,7 @@ void WinMain::createControls()
     // the status dot.
     PushButtRepInApp = makeButton(messages, "PushButtRepInApp", QStringLiteral("✎"), Localisation::BevBtn_RepInApp_HT());
     place(PushButtRepInApp, kPageMessages, {752, 597, 26, 20}, kRB, 13);
-    // The reply actions come with the reply composer.
+    // Disabled until the reply actions are wired (setReplyActionsAvailable).
     PushButtRepOutApp->setEnabled(false);
     PushButtRepInApp->setEnabled(false);
 

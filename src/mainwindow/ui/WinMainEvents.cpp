@@ -3,6 +3,7 @@
 // choice, and the events its controls send it.
 #include "mainwindow/ui/WinMain.h"
 
+#include "mainwindow/Lifecycle.h"
 #include "mainwindow/Links.h"
 #include "mainwindow/ListKeys.h"
 #include "mainwindow/MainState.h"
@@ -154,6 +155,38 @@ void WinMain::PushButtSelLapp_Pressed()
 }
 
 // ---- Events ------------------------------------------------------------------------------
+
+void WinMain::PushButtRepOutApp_Pressed()
+{
+    requestReply(false, keyboardState());
+}
+
+void WinMain::PushButtRepInApp_Pressed()
+{
+    const Qt::KeyboardModifiers m = keyboardState();
+    if (m.testFlag(Qt::ControlModifier) && m.testFlag(Qt::AltModifier)) {
+        ListBoxMessages->setColumnWidths(DefLargeColListMessages);
+        state_.wm.LargColonnes = DefLargeColListMessages;
+        return;
+    }
+    requestReply(true, m);
+}
+
+void WinMain::requestReply(bool internal, Qt::KeyboardModifiers modifiers)
+{
+    const MessageList &list = state_.wm.ListBoxMessages;
+    reply::ReplyRequest r;
+    r.internal = internal;
+    r.alt = modifiers.testFlag(Qt::AltModifier);
+    // The list's selected row is its first selected one.
+    for (int row = 0; row < list.rowCount() && r.row < 0; ++row) {
+        if (list.selected(row))
+            r.row = row;
+    }
+    r.exactlyOne = SiLignesSel(list, state_.wm.NbTousMess, r.row, true);
+    r.bodyFontSize = fontSizeOfRow(PopupTailleTextEdField->currentText());
+    Q_EMIT replyRequested(r);
+}
 
 bool WinMain::eventFilter(QObject *watched, QEvent *event)
 {
