@@ -10,6 +10,7 @@
 #include "mainwindow/ui/WinMain.h"
 #include "platform/TerminationSignal.h"
 #include "pop3/ui/WinDetails.h"
+#include "reply/ui/WinMessage.h"
 #include "support/ErrorCapture.h"
 #include "toolkit/DialogPort.h"
 #include "toolkit/Fncts.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <gmock/gmock.h>
 
@@ -171,6 +173,12 @@ TEST_F(EndNowLife, EveryOpenDialogEndsAsCancelled)
              return true;
          },
          modalIs<WinInfos>},
+        {"the reply composer",
+         [](App &app) {
+             app.controller().window().control<QPushButton>("PushButtRepInApp")->click();
+             return Fncts::DrapMenu;
+         },
+         modalIs<reply::WinMessage>},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
