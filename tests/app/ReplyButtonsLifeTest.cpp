@@ -118,7 +118,8 @@ protected:
             s.account = w->findChild<QComboBox *>(QStringLiteral("PopupMenuCompte"))->currentText();
             s.drapMenu = Fncts::DrapMenu;
             shown = s;
-            buttonsWhileOpen = button("PushButtRepInApp")->isEnabled();
+            buttonsWhileOpen = button("PushButtRepInApp")->isEnabled()
+                               || app_->menuBar().item(menus::Item::Fich_Relever)->isEnabled();
             w->show();
             if (act)
                 act(*w);
@@ -189,11 +190,13 @@ TEST_F(ReplyButtonsLife, ComposerButtonRepliesOrWritesANewMessage)
     EXPECT_EQ(shown.subject, QString());
     EXPECT_EQ(shown.account, QStringLiteral("Maison"));
     EXPECT_EQ(shown.body, QStringLiteral("\n-- \nAnn"));
-    // The composer held the interface, and gave it back when it closed.
+    // The composer held the interface (the buttons and the menus off), and
+    // gave it back when it closed.
     EXPECT_FALSE(shown.drapMenu);
     EXPECT_FALSE(buttonsWhileOpen);
     EXPECT_TRUE(Fncts::DrapMenu);
     EXPECT_TRUE(button("PushButtRepInApp")->isEnabled());
+    EXPECT_TRUE(app_->menuBar().item(menus::Item::Fich_Relever)->isEnabled());
     // The closed composer is gone; the next reply makes a new one.
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<reply::WinMessage *>(w), nullptr);
