@@ -1,6 +1,7 @@
 #include "app/ui/App.h"
 
 #include "app/ui/EndNow.h"
+#include "app/ui/PrefsLinks.h"
 #include "app/UpdateCheck.h"
 #include "app/ui/WinPassword.h"
 #include "classify/WordListEditing.h"
@@ -10,6 +11,7 @@
 #include "mainwindow/ui/WinMain.h"
 #include "platform/InternalError.h"
 #include "platform/TickClock.h"
+#include "prefswindow/ui/WinPrefs.h"
 #include "store/AppChecks.h"
 #include "toolkit/Fncts.h"
 
@@ -47,6 +49,7 @@ App::~App()
 {
     // The shell's parts talk to the main window: they go first.
     endNow_.reset();
+    prefsLinks_.reset();
     update_.reset();
     counters_.reset();
     counterLinks_.reset();
@@ -81,6 +84,7 @@ void App::openMainWindow(mainwindow::MainController::Options options)
     QObject::connect(&controller_->state().views.interface, &InterfaceState::enablingChanged, controller_.get(),
                      [this] { menusChanged(); });
     update_ = std::make_unique<updatecheck::UpdateCheck>();
+    prefsLinks_ = std::make_unique<PrefsLinks>(*this);
     mainwindow::WinMain &win = controller_->window();
     win.setMenuBar(menus_->createBar(&win));
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -289,8 +293,8 @@ void App::TraitArretUrg()
 
 void App::showPreferences()
 {
-    // The preferences window does not exist yet.
-    Fncts::BeepNbT(1);
+    if (prefsLinks_)
+        WinPrefs::ShowModal(*prefsLinks_);
 }
 
 void App::showMainWindow()

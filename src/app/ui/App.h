@@ -23,6 +23,7 @@ class UpdateCheck;
 }
 
 class EndNow;
+class PrefsLinks;
 
 class App : public AppText, public menus::MenuTarget, public mainwindow::ShellPort {
 public:
@@ -119,5 +120,6 @@ private:
     std::unique_ptr<menus::MenuBar1> menus_;
     std::unique_ptr<updatecheck::UpdateCheck> update_;
     std::unique_ptr<EndNow> endNow_;
+    std::unique_ptr<PrefsLinks> prefsLinks_;
     bool reopenPending_ = false;
 };
