@@ -114,11 +114,13 @@ void WinPrefs::CreateControls()
     fields_[size_t(Field::UserPassIn)]->setEchoMode(QLineEdit::Password);
     fields_[size_t(Field::ServerPOP)] = field(this, "EditFieldServerPOP", {148, 176, 392, 22}, kText);
     fields_[size_t(Field::PortIn)] = field(this, "EditFieldPortIn", {148, 208, 70, 22}, kText, Qt::AlignRight);
+    fields_[size_t(Field::PortIn)]->setText(QStringLiteral("110"));
     digitsOnly(fields_[size_t(Field::PortIn)], 5);
     boxes_[size_t(Box::SecureSLin)] = checkBox(this, "CheckBoxSSLin", {435, 209, 60, 21}, kText,
                                                Localisation::ChBoxSSL());
     QLineEdit *type = field(this, "EditFieldSSLTypeIn", {500, 208, 40, 22}, kText, Qt::AlignRight);
     fields_[size_t(Field::SSLTypeIn)] = type;
+    type->setText(QStringLiteral("1"));
     type->setToolTip(kTlsTypesTip);
     type->setEnabled(false);
     digitsOnly(type, 1);
