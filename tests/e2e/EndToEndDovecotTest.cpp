@@ -83,28 +83,6 @@ public:
     }
 };
 
-// XDG folders of a temporary home for one test, put back afterwards.
-class TemporaryHome {
-public:
-    TemporaryHome()
-    {
-        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
-            saved_.append({name, qgetenv(name)});
-            qputenv(name, (home_.path() + u'/' + QLatin1String(name)).toUtf8());
-        }
-    }
-    ~TemporaryHome()
-    {
-        for (const auto &[name, value] : saved_)
-            qputenv(name, value);
-    }
-    QString dataFolder() const { return home_.path() + QStringLiteral("/XDG_DATA_HOME/fr.Samvik.Quillamorant Datas"); }
-
-private:
-    QTemporaryDir home_;
-    QList<std::pair<const char *, QByteArray>> saved_;
-};
-
 using enginetest::waitFor;
 
 QString readFile(const QString &path)
@@ -122,7 +100,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 TEST_F(EndToEnd, FetchPurgeAndQuitSaveEverything)
 {
     // ---- A data folder of our own, with two accounts and the word lists ----
-    TemporaryHome home;
+    lifetest::TemporaryHome home;
     const QString data = home.dataFolder();
     ASSERT_TRUE(QDir().mkpath(data));
     ASSERT_TRUE(writeFile(data + QStringLiteral("/Dico Block Word.txt"), "viagra\ncasino\n"));
@@ -269,7 +247,7 @@ QStringList runOnce(quint16 popPort, const std::function<void(QDialog &)> &answe
 
 TEST_F(EndToEnd, FirstStartSetsUpTheAccountInThePreferencesWindow)
 {
-    TemporaryHome home;
+    lifetest::TemporaryHome home;
     const QString port = QString::number(server_->port());
     const QString prefsFile = home.dataFolder() + QStringLiteral("/Quillamorant Prefs.txt");
     QStringList windows;
