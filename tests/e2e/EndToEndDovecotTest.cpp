@@ -97,6 +97,29 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// The program started as the user starts it, its sessions paced for
+// tests and its sounds silent; the quit from the menu sets ended.
+struct RunningProgram {
+    App app;
+    bool ended = false;
+
+    RunningProgram()
+    {
+        app.Event_Opening();
+        mainwindow::MainController::Options options;
+        options.pacing = enginetest::fastPacing();
+        app.openMainWindow(std::move(options));
+        app.controller().exitProgram = [this] { ended = true; };
+        app.controller().sounds().player = [](const mainwindow::SoundBox::SoundPtr &, bool) {};
+    }
+    // No fetch or purge runs and the interface is free.
+    bool idle()
+    {
+        const engine::EngineState &st = app.controller().engine().state();
+        return Fncts::DrapMenu && !st.BtnReleverMessOn && !st.BtnSupprMessOn;
+    }
+};
+
 TEST_F(EndToEnd, FetchPurgeAndQuitSaveEverything)
 {
     // ---- A data folder of our own, with two accounts and the word lists ----
@@ -132,18 +155,13 @@ TEST_F(EndToEnd, FetchPurgeAndQuitSaveEverything)
     Fncts::AinitProg = false;
 
     // ---- Start ----------------------------------------------------------------
-    App app;
-    app.Event_Opening();
-    mainwindow::MainController::Options options;
-    options.pacing = enginetest::fastPacing();
-    app.openMainWindow(std::move(options));
+    RunningProgram run;
+    App &app = run.app;
     mainwindow::MainController &c = app.controller();
-    bool ended = false;
-    c.exitProgram = [&ended] { ended = true; };
-    c.sounds().player = [](const mainwindow::SoundBox::SoundPtr &, bool) {};
+    bool &ended = run.ended;
     mainwindow::WinMain &win = c.window();
     const engine::EngineState &st = c.engine().state();
-    auto idle = [&st] { return Fncts::DrapMenu && !st.BtnReleverMessOn && !st.BtnSupprMessOn; };
+    auto idle = [&run] { return run.idle(); };
     ASSERT_TRUE(waitFor([] { return Fncts::AinitProg; }));
     ASSERT_TRUE(win.isVisible());
     ASSERT_EQ(c.model().accounts.size(), 2);
@@ -212,32 +230,23 @@ QStringList runOnce(quint16 popPort, const std::function<void(QDialog &)> &answe
     dialogs::setRunner(answer);
     QStringList subjects;
     {
-        App app;
-        app.Event_Opening();
-        mainwindow::MainController::Options options;
-        options.pacing = enginetest::fastPacing();
-        app.openMainWindow(std::move(options));
-        mainwindow::MainController &c = app.controller();
-        bool ended = false;
-        c.exitProgram = [&ended] { ended = true; };
-        c.sounds().player = [](const mainwindow::SoundBox::SoundPtr &, bool) {};
-        mainwindow::WinMain &win = c.window();
+        RunningProgram run;
+        mainwindow::MainController &c = run.app.controller();
         const engine::EngineState &st = c.engine().state();
-        auto idle = [&st] { return Fncts::DrapMenu && !st.BtnReleverMessOn && !st.BtnSupprMessOn; };
         EXPECT_TRUE(waitFor([] { return Fncts::AinitProg; }));
         EXPECT_EQ(c.model().accounts.size(), 1);
         if (c.model().accounts.size() == 1) {
             EXPECT_EQ(c.model().accounts[0].PortIn, popPort);
             EXPECT_EQ(c.model().accounts[0].UserPassIn, kNewPassword);
         }
-        win.control<QPushButton>("PushButtRelever")->click();
+        c.window().control<QPushButton>("PushButtRelever")->click();
         EXPECT_TRUE(st.BtnReleverMessOn);
-        EXPECT_TRUE(waitFor(idle));
+        EXPECT_TRUE(waitFor([&run] { return run.idle(); }));
         const MessageList &list = c.model().ListBoxMessages;
         for (int r = 0; r < list.rowCount(); ++r)
             subjects << list.cell(r, MsgCol::Objet);
-        app.menuBar().item(QStringLiteral("FichierQuitter"))->trigger();
-        EXPECT_TRUE(waitFor([&ended] { return ended; }, 5000));
+        run.app.menuBar().item(QStringLiteral("FichierQuitter"))->trigger();
+        EXPECT_TRUE(waitFor([&run] { return run.ended; }, 5000));
     }
     dialogs::setRunner({});
     Fncts::DrapMenu = false;
