@@ -128,6 +128,7 @@ void FinWMopen(const QString &text, LifeState &life, AppSettings &settings, cons
 
     if (firstUse) {
         port.showAbout();
+        port.showPreferences();
         Fncts::BeepNbT(1);
         const QString warning = Localisation::Txt_LireCeci();
         Fncts::DialogBoxRequest box;

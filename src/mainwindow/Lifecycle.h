@@ -100,6 +100,8 @@ public:
     // Modal windows: each returns once it has closed.
     virtual void showAbout() = 0;
     virtual void showLaunchPassword() = 0;
+    // The preferences window, in which a new user sets up the accounts.
+    virtual void showPreferences() = 0;
     // Closes the main window through its close gate.
     virtual void closeMainWindow() = 0;
     virtual void ChgTimerRelAuto() = 0;

@@ -291,6 +291,8 @@ bool PrefsStore::PrefsCharger()
     const AppSettings d;
     app_.DateDerLaunch = app_.DateDuJour;
     app_.AutoCheckUpdt = d.AutoCheckUpdt;
+    app_.HoteVerMaJ = d.HoteVerMaJ;
+    app_.CheminVerMaJ = d.CheminVerMaJ;
     app_.AppPassW.clear();
     app_.WMvisible = d.WMvisible;
     app_.EmCcMoi = d.EmCcMoi;
@@ -447,8 +449,12 @@ QString PrefsStore::buildText()
 
 void PrefsStore::PrefsSauver(bool)
 {
-    if (!Fncts::PasNil_Existe_Alias(Fncts::DossierPref, true))
+    // A data folder gone while the program runs loses what this run would
+    // save: the user must hear of it.
+    if (!Fncts::PasNil_Existe_Alias(Fncts::DossierPref, true)) {
+        reportWriteFailure();
         return;
+    }
     const FileItem folder = DossierPrefResolu();
     FileItem target = folder.child(QString::fromUtf16(kPrefsFileName));
     if (target.isSymLink() && !target.resolved().isNull())
@@ -482,6 +488,15 @@ std::vector<PrefsStore::GlobalKey> PrefsStore::globalKeys(LoadState &st, QString
     };
     auto textKey = [](QStringView key, QString &target) {
         return GlobalKey{key, [&target](const QString &v) { target = v; }, [&target]() -> V { return oneLine(target); }};
+    };
+    // A text that is never empty: an empty value keeps what is there.
+    auto filledKey = [](QStringView key, QString &target) {
+        return GlobalKey{key,
+                         [&target](const QString &v) {
+                             if (!v.isEmpty())
+                                 target = v;
+                         },
+                         [&target]() -> V { return oneLine(target); }};
     };
     auto rectKey = [](QStringView key, QRect &target) {
         return GlobalKey{key, [&target](const QString &v) { target = rectangleOf(v); },
@@ -533,6 +548,8 @@ std::vector<PrefsStore::GlobalKey> PrefsStore::globalKeys(LoadState &st, QString
          },
          [&app]() -> V { return DateSql(app.DateDuJour); }},
         boolKey(u"Auto Check Update", app.AutoCheckUpdt),
+        filledKey(u"Hote VerMaJ", app.HoteVerMaJ),
+        filledKey(u"Chemin VerMaJ", app.CheminVerMaJ),
         {kHelpTagKey, {}, []() -> V { return textOf(Fncts::AffHelpTag); }},
         {u"Volume Sonore", [&st](const QString &v) { st.volume = ValNombre(v); },
          [&app]() -> V { return QString::number(app.VolumeSon); }},

@@ -66,8 +66,9 @@ public:
     bool PrefsCharger();
 
     // Writes the whole file from the settings, the model and the accounts
-    // in one atomic replace, readable by the user only. Nothing when the
-    // data folder is gone. A file that the load found but could not read
+    // in one atomic replace, readable by the user only. A data folder that
+    // is gone, like a file that cannot be written, is reported (three beeps
+    // and the internal-error text). A file that the load found but could not read
     // is first kept as "Quillamorant Prefs.txt.bak"; when that cannot be
     // done the file is left as it is. The argument only matters to the
     // keychain store of another system: the file is the same either way.

@@ -22,7 +22,6 @@ using platform::FileItem;
 
 namespace {
 
-const QString kDataFolderName = QStringLiteral("fr.Samvik.Quillamorant Datas");
 const QString kOlderFolderName = QStringLiteral("Quillamorant");
 
 // name in folder; with follow a link gives its final target, none when it
@@ -208,7 +207,7 @@ void RevealEltFinder(const FileItem &item)
     }
 }
 
-int CountVis_fSH(const FileItem &folder)
+qint64 CountVis_fSH(const FileItem &folder)
 {
     namespace fs = std::filesystem;
     if (!folder.isDirOrLinkToDir())
@@ -219,7 +218,7 @@ int CountVis_fSH(const FileItem &folder)
     fs::recursive_directory_iterator it(root, fs::directory_options::none, ec);
     if (ec)
         return 0;
-    int count = 1;
+    qint64 count = 1;
     const fs::recursive_directory_iterator end;
     while (it != end) {
         const std::string name = it->path().filename().native();
@@ -245,7 +244,7 @@ bool DefDossAppDataPref()
         DossierPref = FileItem();
         return false;
     }
-    DossierPref = lookUp(appData, kDataFolderName, true);
+    DossierPref = lookUp(appData, QString::fromUtf16(kDataFolderName), true);
     if (PasNil_Existe_Alias(DossierPref, true))
         return true;
 
@@ -254,8 +253,8 @@ bool DefDossAppDataPref()
     const FileItem prefs = platform::SpecialFolders::preferences();
     if (PasNil_Existe_Alias(prefs, true)) {
         const FileItem older = lookUp(prefs, kOlderFolderName, true);
-        if (older.exists() && !older.parent().child(kDataFolderName).exists()) {
-            if (!older.rename(kDataFolderName))
+        if (older.exists() && !older.parent().child(QString::fromUtf16(kDataFolderName)).exists()) {
+            if (!older.rename(QString::fromUtf16(kDataFolderName)))
                 return failure();
         }
     }

@@ -12,6 +12,9 @@
 
 namespace Fncts {
 
+// The data folder's name in the application-data folder.
+inline constexpr char16_t kDataFolderName[] = u"fr.Samvik.Quillamorant Datas";
+
 // Packages do not exist here: always false.
 bool IsPackage_f(const platform::FileItem &item);
 // A real folder (a link to a folder is a shortcut, not a folder).
@@ -53,7 +56,7 @@ void RevealEltFinder(const platform::FileItem &item);
 // The number of entries from the folder down, at any depth, whose own name
 // does not begin with "." (the folder itself counted; links are counted,
 // never entered). 0 when something could not be read.
-int CountVis_fSH(const platform::FileItem &folder);
+qint64 CountVis_fSH(const platform::FileItem &folder);
 
 // The per-user step of the data-folder choice: sets DossierPref to the data
 // folder in the application-data folder, making it when missing, and tells

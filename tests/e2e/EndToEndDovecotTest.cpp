@@ -3,18 +3,24 @@
 // two accounts on a Dovecot of 127.0.0.1; the user fetches, the list shows
 // each message with its verdict, the user purges, the server keeps exactly
 // the messages not marked spam, and the quit from the menu saves the
-// preferences, the word lists and the history of what was deleted.
+// preferences, the word lists and the history of what was deleted. And a
+// new user's first start: the account and its password typed into the
+// preferences window, a fetch with them, and both still there at the next
+// start.
 #include "app/ui/App.h"
 #include "jobs/RealEngine.h"
 #include "mainwindow/LifeTestSupport.h"
 #include "mainwindow/ui/WinMain.h"
 #include "model/MessageList.h"
+#include "prefswindow/ui/WinPrefs.h"
 #include "support/DialogCapture.h"
 #include "support/DovecotSuite.h"
 #include "support/ErrorCapture.h"
 #include "toolkit/Fncts.h"
+#include "toolkit/ui/DialogGuard.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -51,6 +57,11 @@ const Message kMessages[] = {
     {"bob", "Re: the project plan", "connu"},
 };
 
+// The new user's mailbox, behind a password that the server requires.
+const char kNewUser[] = "carol";
+const QString kNewPassword = QStringLiteral("Tr\u00e8s-S3cret \u20ac");
+const char *const kNewSubjects[] = {"Welcome aboard", "Your first invoice"};
+
 QByteArray address(const char *user)
 {
     return QByteArray(user) + "@example.com";
@@ -66,6 +77,9 @@ public:
             server.addMessage(QString::fromLatin1(m.user),
                               mail(address(m.user), "Someone <someone@example.org>", m.subject, "Some text."));
         }
+        server.addUser(QString::fromLatin1(kNewUser), kNewPassword);
+        for (const char *subject : kNewSubjects)
+            server.addMessage(QString::fromLatin1(kNewUser), mail(address(kNewUser), "Team <team@example.org>", subject, "Hello."));
     }
 };
 
@@ -83,16 +97,34 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// The program started as the user starts it, its sessions paced for
+// tests and its sounds silent; the quit from the menu sets ended.
+struct RunningProgram {
+    App app;
+    bool ended = false;
+
+    RunningProgram()
+    {
+        app.Event_Opening();
+        mainwindow::MainController::Options options;
+        options.pacing = enginetest::fastPacing();
+        app.openMainWindow(std::move(options));
+        app.controller().exitProgram = [this] { ended = true; };
+        app.controller().sounds().player = [](const mainwindow::SoundBox::SoundPtr &, bool) {};
+    }
+    // No fetch or purge runs and the interface is free.
+    bool idle()
+    {
+        const engine::EngineState &st = app.controller().engine().state();
+        return Fncts::DrapMenu && !st.BtnReleverMessOn && !st.BtnSupprMessOn;
+    }
+};
+
 TEST_F(EndToEnd, FetchPurgeAndQuitSaveEverything)
 {
     // ---- A data folder of our own, with two accounts and the word lists ----
-    QTemporaryDir home;
-    QList<std::pair<const char *, QByteArray>> savedEnv;
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
-        savedEnv.append({name, qgetenv(name)});
-        qputenv(name, (home.path() + u'/' + QLatin1String(name)).toUtf8());
-    }
-    const QString data = home.path() + QStringLiteral("/XDG_DATA_HOME/fr.Samvik.Quillamorant Datas");
+    lifetest::TemporaryHome home;
+    const QString data = home.dataFolder();
     ASSERT_TRUE(QDir().mkpath(data));
     ASSERT_TRUE(writeFile(data + QStringLiteral("/Dico Block Word.txt"), "viagra\ncasino\n"));
     ASSERT_TRUE(writeFile(data + QStringLiteral("/Dico LetPass Word.txt"), "project\n"));
@@ -123,18 +155,13 @@ TEST_F(EndToEnd, FetchPurgeAndQuitSaveEverything)
     Fncts::AinitProg = false;
 
     // ---- Start ----------------------------------------------------------------
-    App app;
-    app.Event_Opening();
-    mainwindow::MainController::Options options;
-    options.pacing = enginetest::fastPacing();
-    app.openMainWindow(std::move(options));
+    RunningProgram run;
+    App &app = run.app;
     mainwindow::MainController &c = app.controller();
-    bool ended = false;
-    c.exitProgram = [&ended] { ended = true; };
-    c.sounds().player = [](const mainwindow::SoundBox::SoundPtr &, bool) {};
+    bool &ended = run.ended;
     mainwindow::WinMain &win = c.window();
     const engine::EngineState &st = c.engine().state();
-    auto idle = [&st] { return Fncts::DrapMenu && !st.BtnReleverMessOn && !st.BtnSupprMessOn; };
+    auto idle = [&run] { return run.idle(); };
     ASSERT_TRUE(waitFor([] { return Fncts::AinitProg; }));
     ASSERT_TRUE(win.isVisible());
     ASSERT_EQ(c.model().accounts.size(), 2);
@@ -189,10 +216,93 @@ TEST_F(EndToEnd, FetchPurgeAndQuitSaveEverything)
 
     EXPECT_TRUE(dialogs.requests.isEmpty());
     EXPECT_THAT(errors.texts, testing::IsEmpty());
-    for (const auto &[name, value] : savedEnv)
-        qputenv(name, value);
     Fncts::DrapMenu = false;
     Fncts::AinitProg = false;
+}
+
+// One run of the program from its start to the quit from the menu: the
+// modal windows it shows are answered by answer, and during the run the
+// user fetches once. The subjects the fetch listed come back.
+QStringList runOnce(quint16 popPort, const std::function<void(QDialog &)> &answer)
+{
+    Fncts::DrapMenu = false;
+    Fncts::AinitProg = false;
+    dialogs::setRunner(answer);
+    QStringList subjects;
+    {
+        RunningProgram run;
+        mainwindow::MainController &c = run.app.controller();
+        const engine::EngineState &st = c.engine().state();
+        EXPECT_TRUE(waitFor([] { return Fncts::AinitProg; }));
+        EXPECT_EQ(c.model().accounts.size(), 1);
+        if (c.model().accounts.size() == 1) {
+            EXPECT_EQ(c.model().accounts[0].PortIn, popPort);
+            EXPECT_EQ(c.model().accounts[0].UserPassIn, kNewPassword);
+        }
+        c.window().control<QPushButton>("PushButtRelever")->click();
+        EXPECT_TRUE(st.BtnReleverMessOn);
+        EXPECT_TRUE(waitFor([&run] { return run.idle(); }));
+        const MessageList &list = c.model().ListBoxMessages;
+        for (int r = 0; r < list.rowCount(); ++r)
+            subjects << list.cell(r, MsgCol::Objet);
+        run.app.menuBar().item(QStringLiteral("FichierQuitter"))->trigger();
+        EXPECT_TRUE(waitFor([&run] { return run.ended; }, 5000));
+    }
+    dialogs::setRunner({});
+    Fncts::DrapMenu = false;
+    Fncts::AinitProg = false;
+    return subjects;
+}
+
+TEST_F(EndToEnd, FirstStartSetsUpTheAccountInThePreferencesWindow)
+{
+    lifetest::TemporaryHome home;
+    const QString port = QString::number(server_->port());
+    const QString prefsFile = home.dataFolder() + QStringLiteral("/Quillamorant Prefs.txt");
+    QStringList windows;
+    // The About window is read and closed; in the preferences window the
+    // user types the account and presses Ok.
+    auto firstUse = [&windows, &port](QDialog &d) {
+        windows << d.objectName();
+        if (auto *prefs = qobject_cast<WinPrefs *>(&d)) {
+            auto type = [prefs](const char *field, const QString &text) {
+                QLineEdit *f = prefs->control<QLineEdit>(field);
+                ASSERT_TRUE(f) << field;
+                f->setText(text);
+            };
+            type("EditFieldUserEmail", QString::fromLatin1(address(kNewUser)));
+            type("EditFieldUserNameIn", QString::fromLatin1(kNewUser));
+            type("EditFieldUserPassIn", kNewPassword);
+            type("EditFieldServerPOP", QStringLiteral("127.0.0.1"));
+            type("EditFieldPortIn", port);
+            prefs->control<QPushButton>("PushButtonOk")->click();
+        } else if (auto *modal = qobject_cast<MovableModalDialog *>(&d)) {
+            modal->cancelNow();
+        }
+    };
+    testsupport::ErrorCapture errors;
+    testsupport::DialogCapture dialogs({1});
+
+    const QStringList first = runOnce(server_->port(), firstUse);
+
+    EXPECT_EQ(windows, (QStringList{QStringLiteral("WinInfos"), QStringLiteral("WinPrefs")}));
+    ASSERT_GE(dialogs.requests.size(), 2);
+    EXPECT_THAT(dialogs.requests[0].message.toStdString(), testing::HasSubstr("voulez-vous enregistrer"))
+        << "the typed account is saved at Ok";
+    EXPECT_THAT(first, testing::UnorderedElementsAre(QStringLiteral("Welcome aboard"), QStringLiteral("Your first invoice")));
+    const QString prefs = readFile(prefsFile);
+    EXPECT_THAT(prefs.toStdString(), testing::HasSubstr("carol@example.com"));
+    EXPECT_FALSE(prefs.contains(kNewPassword)) << "the password is stored scrambled";
+
+    // ---- The next start: no first-use window, the account and its password kept ----
+    windows.clear();
+    const int questions = dialogs.requests.size();
+    const QStringList second = runOnce(server_->port(), [&windows](QDialog &d) { windows << d.objectName(); });
+    EXPECT_TRUE(windows.isEmpty());
+    EXPECT_EQ(dialogs.requests.size(), questions);
+    EXPECT_THAT(second, testing::UnorderedElementsAre(QStringLiteral("Welcome aboard"), QStringLiteral("Your first invoice")));
+    EXPECT_EQ(server_->messageCount(QString::fromLatin1(kNewUser)), 2);
+    EXPECT_THAT(errors.texts, testing::IsEmpty());
 }
 
 } // namespace

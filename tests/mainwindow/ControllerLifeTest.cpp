@@ -46,6 +46,7 @@ struct FakeShell : mainwindow::ShellPort {
     void uncheckMainWindowItem() override { calls << QStringLiteral("uncheckMain"); }
     void showAbout() override { calls << QStringLiteral("about"); }
     void showLaunchPassword() override { calls << QStringLiteral("password"); }
+    void showPreferences() override { calls << QStringLiteral("prefs"); }
     void sendUpdateRequest() override { calls << QStringLiteral("update"); }
 };
 

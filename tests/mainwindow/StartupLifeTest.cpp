@@ -41,6 +41,7 @@ struct FakeStartup : mainwindow::StartupPort {
     void showMainWindow() override { calls << QStringLiteral("showMain"); }
     void uncheckMainWindowItem() override { calls << QStringLiteral("uncheckMain"); }
     void showAbout() override { calls << QStringLiteral("about"); }
+    void showPreferences() override { calls << QStringLiteral("prefs"); }
     void showLaunchPassword() override
     {
         calls << QStringLiteral("password");
@@ -109,12 +110,12 @@ TEST(StartupLife, StepsInOrderForEachStart)
         {"later start, no launch password", false, true, false, {}, {}, false,
          kHead + QStringList{QStringLiteral("showMain")} + kFree, 0, 0, true, {}},
         {"first use shows the window even when stored hidden", true, false, false, {}, {}, false,
-         kHead + QStringList{QStringLiteral("showMain"), QStringLiteral("about")} + kFree, 1, 1, true, {}},
+         kHead + QStringList{QStringLiteral("showMain"), QStringLiteral("about"), QStringLiteral("prefs")} + kFree, 1, 1, true, {}},
         {"first use, then the password just typed is asked", true, false, true, QStringLiteral("Pw"),
          QStringLiteral("\tPw"), false,
          kHead
              + QStringList{QStringLiteral("showDetails"), QStringLiteral("showMain"), QStringLiteral("about"),
-                           QStringLiteral("password")}
+                           QStringLiteral("prefs"), QStringLiteral("password")}
              + kFree,
          1, 1, true, QStringLiteral("Pw")},
         {"hidden at the last quit: stays hidden, password still asked", false, false, false, QStringLiteral("Pw"),

@@ -169,6 +169,7 @@ protected:
     void fillState()
     {
         app.AutoCheckUpdt = true;
+        app.HoteVerMaJ = QStringLiteral("updates.example.net:8443");
         Fncts::AffHelpTag = false;
         app.VolumeSon = 35;
         app.AppPassW = QStringLiteral("Lanç€ment pw");
@@ -316,9 +317,9 @@ TEST_F(Prefs, RoundTripWithSeveralAccounts)
     const QString launchPw = app.AppPassW;
     save();
 
-    // 43 settings, the two store lines, 17 keys and an end line per account.
+    // 45 settings, the two store lines, 17 keys and an end line per account.
     const QStringList lines = prefsLines();
-    EXPECT_EQ(lines.size(), 45 + 18 * 3);
+    EXPECT_EQ(lines.size(), 47 + 18 * 3);
     EXPECT_EQ(lines.first(), QStringLiteral("Date Launch :@: 2024-03-05 09:07:03"));
     EXPECT_EQ(lines.last(), QStringLiteral("@##@ @##@ @##@ @##@ @##@ @##@ :@: @##@"));
     EXPECT_TRUE(lines.contains(QStringLiteral("Signature Email :@: --\tAnna\t")));
@@ -340,6 +341,8 @@ TEST_F(Prefs, RoundTripWithSeveralAccounts)
     EXPECT_EQ(app.AppPassW, launchPw);
     EXPECT_EQ(app.DateDerLaunch, today);
     EXPECT_EQ(app.AutoCheckUpdt, true);
+    EXPECT_EQ(app.HoteVerMaJ, QStringLiteral("updates.example.net:8443"));
+    EXPECT_EQ(app.CheminVerMaJ, QString::fromUtf16(kDefaultUpdatePath));
     EXPECT_FALSE(Fncts::AffHelpTag);
     EXPECT_EQ(app.VolumeSon, 35);
     EXPECT_EQ(windows->volume, 35);
@@ -481,6 +484,11 @@ TEST_F(Prefs, BadInputLoadsWhatItCan)
              EXPECT_FALSE(a.DrBadgeIcon);
              EXPECT_FALSE(a.BounceDock);
              EXPECT_FALSE(a.UtilTroussAcces);
+         }},
+        {"an empty update host or path keeps the default", "Hote VerMaJ :@: \nChemin VerMaJ :@: /v.txt\n",
+         [](const AppSettings &a, const WinMainModel &, bool) {
+             EXPECT_EQ(a.HoteVerMaJ, QString::fromUtf16(kDefaultUpdateHost));
+             EXPECT_EQ(a.CheminVerMaJ, QStringLiteral("/v.txt"));
          }},
         {"an unreadable launch date is ignored", "Date Launch :@: yesterday\n",
          [this](const AppSettings &a, const WinMainModel &, bool) { EXPECT_EQ(a.DateDerLaunch, today); }},
@@ -626,10 +634,10 @@ TEST_F(Prefs, ScramblingKeysAreSettings)
     app.AppPassW.clear();
     save();
     const QStringList lines = prefsLines();
-    EXPECT_EQ(lines.size(), 47 + 18 * 3);
-    EXPECT_EQ(lines[43], QStringLiteral("Clef Lancement Passe :@: another key"));
-    EXPECT_EQ(lines[44], QStringLiteral("Phrase Passe Comptes :@: another phrase"));
-    EXPECT_TRUE(lines[45].startsWith(QStringLiteral("TousLesCptes :@: ")));
+    EXPECT_EQ(lines.size(), 49 + 18 * 3);
+    EXPECT_EQ(lines[45], QStringLiteral("Clef Lancement Passe :@: another key"));
+    EXPECT_EQ(lines[46], QStringLiteral("Phrase Passe Comptes :@: another phrase"));
+    EXPECT_TRUE(lines[47].startsWith(QStringLiteral("TousLesCptes :@: ")));
     EXPECT_NE(readPrefs(), withDefaults);
 
     startRun(today);
@@ -656,21 +664,21 @@ TEST_F(Prefs, SaveSideEffects)
     app.MailAppPath = QStringLiteral("/opt/a\nTousLesMdPs :@: x\r\n");
     save();
     const QStringList lines = prefsLines();
-    EXPECT_EQ(lines.size(), 45 + 18 * 3);
-    EXPECT_EQ(lines[15], QStringLiteral("Path Mail App :@: /opt/a TousLesMdPs :@: x  "));
-    EXPECT_EQ(lines[42], QStringLiteral("Utiliser Trousseau d'acces :@: True"));
-    EXPECT_TRUE(lines[43].startsWith(QStringLiteral("TousLesCptes :@: anna")));
+    EXPECT_EQ(lines.size(), 47 + 18 * 3);
+    EXPECT_EQ(lines[17], QStringLiteral("Path Mail App :@: /opt/a TousLesMdPs :@: x  "));
+    EXPECT_EQ(lines[44], QStringLiteral("Utiliser Trousseau d'acces :@: True"));
+    EXPECT_TRUE(lines[45].startsWith(QStringLiteral("TousLesCptes :@: anna")));
     EXPECT_FALSE(app.UtilTroussAcces);
     EXPECT_EQ(windows->restores, 1);
-    EXPECT_EQ(lines[6], QStringLiteral("Fenetre WinMain :@: 30,40,640,480"));
+    EXPECT_EQ(lines[8], QStringLiteral("Fenetre WinMain :@: 30,40,640,480"));
     // An export file deleted since: the line is there, empty.
     app.FichLog = FileItem(folder + QStringLiteral("/gone.txt"));
     save();
-    EXPECT_EQ(prefsLines()[12], QStringLiteral("Fichier Log :@: "));
+    EXPECT_EQ(prefsLines()[14], QStringLiteral("Fichier Log :@: "));
     // No account: the file ends with the store lines.
     win->accounts.clear();
     save();
-    EXPECT_EQ(prefsLines().size(), 45);
+    EXPECT_EQ(prefsLines().size(), 47);
     EXPECT_EQ(prefsLines().last(), QStringLiteral("TousLesMdPs :@: "));
     EXPECT_TRUE(errors.texts.isEmpty());
 }
@@ -703,12 +711,13 @@ TEST_F(Prefs, LinkedDataFolderAndGoneFolder)
     EXPECT_TRUE(QFileInfo(prefsPath()).isFile());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
 
-    // The data folder removed while the program runs: nothing written, nothing shown.
+    // The data folder removed while the program runs: nothing written, and
+    // the user is told.
     Fncts::DossierPref = FileItem(folder + QStringLiteral("-gone"));
     save();
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("-gone")));
-    EXPECT_TRUE(errors.texts.isEmpty());
-    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(errors.texts, QStringList{kWriteError});
+    EXPECT_EQ(beeps.count(), 3);
 }
 
 TEST_F(Prefs, UnreadableFileIsKeptBeforeTheFirstSave)

@@ -2,6 +2,7 @@
 
 #include "app/ui/EndNow.h"
 #include "app/ui/Replies.h"
+#include "app/ui/PrefsLinks.h"
 #include "app/UpdateCheck.h"
 #include "app/ui/WinPassword.h"
 #include "classify/WordListEditing.h"
@@ -11,6 +12,7 @@
 #include "mainwindow/ui/WinMain.h"
 #include "platform/InternalError.h"
 #include "platform/TickClock.h"
+#include "prefswindow/ui/WinPrefs.h"
 #include "store/AppChecks.h"
 #include "toolkit/Fncts.h"
 
@@ -49,6 +51,7 @@ App::~App()
     // The shell's parts talk to the main window: they go first.
     endNow_.reset();
     replies_.reset();
+    prefsLinks_.reset();
     update_.reset();
     counters_.reset();
     counterLinks_.reset();
@@ -83,6 +86,7 @@ void App::openMainWindow(mainwindow::MainController::Options options)
     QObject::connect(&controller_->state().views.interface, &InterfaceState::enablingChanged, controller_.get(),
                      [this] { menusChanged(); });
     update_ = std::make_unique<updatecheck::UpdateCheck>();
+    prefsLinks_ = std::make_unique<PrefsLinks>(*this);
     mainwindow::WinMain &win = controller_->window();
     win.setMenuBar(menus_->createBar(&win));
     replies_ = std::make_unique<Replies>(*controller_, settings, replyState);
@@ -292,8 +296,8 @@ void App::TraitArretUrg()
 
 void App::showPreferences()
 {
-    // The preferences window does not exist yet.
-    Fncts::BeepNbT(1);
+    if (prefsLinks_)
+        WinPrefs::ShowModal(*prefsLinks_);
 }
 
 void App::showMainWindow()

@@ -25,6 +25,7 @@ class UpdateCheck;
 
 class EndNow;
 class Replies;
+class PrefsLinks;
 
 class App : public AppText, public menus::MenuTarget, public mainwindow::ShellPort {
 public:
@@ -124,5 +125,6 @@ private:
     std::unique_ptr<updatecheck::UpdateCheck> update_;
     std::unique_ptr<EndNow> endNow_;
     std::unique_ptr<Replies> replies_;
+    std::unique_ptr<PrefsLinks> prefsLinks_;
     bool reopenPending_ = false;
 };

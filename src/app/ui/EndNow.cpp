@@ -1,7 +1,7 @@
 #include "app/ui/EndNow.h"
 
 #include "app/ui/App.h"
-#include "app/ui/MovableModalDialog.h"
+#include "toolkit/ui/MovableModalDialog.h"
 #include "toolkit/Fncts.h"
 
 #include <QAbstractButton>

@@ -7,7 +7,7 @@
 //
 // A link acts on the release of a press that began on it, and only when the
 // release is on the link (its right and bottom edges included).
-#include "app/ui/MovableModalDialog.h"
+#include "toolkit/ui/MovableModalDialog.h"
 
 #include <QIcon>
 #include <QString>

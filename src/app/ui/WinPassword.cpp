@@ -6,13 +6,10 @@
 #include "toolkit/ui/BlockLabels.h"
 #include "toolkit/ui/Placement.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
-#include <algorithm>
 #include <limits>
 
 namespace {
@@ -69,19 +66,14 @@ void WinPassword::CreateControls()
 
 QPoint WinPassword::placeFor(const QRect &mainWindow, int screenWidth)
 {
-    double x = mainWindow.left() + (mainWindow.width() - kWidth) / 2.0;
-    x = std::max(0.0, x);
-    x = std::min(x, double(screenWidth - kWidth));
-    return {int(x), mainWindow.top() + 30};
+    return Fncts::placeFromMainWindow(mainWindow, kWidth, screenWidth);
 }
 
 void WinPassword::Event_Opening(const QRect &mainWindow, int screenWidth)
 {
     Fncts::DecPosCtrl(this);
-    if (screenWidth < 0) {
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        screenWidth = screen ? screen->geometry().width() : kWidth;
-    }
+    if (screenWidth < 0)
+        screenWidth = Fncts::firstScreenWidth(kWidth);
     move(placeFor(mainWindow, screenWidth));
     EssNo = 1;
     holdInterface();

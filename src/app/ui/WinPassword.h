@@ -10,7 +10,7 @@
 // - Quit: the password unchanged, without TAB: the program must end.
 // The password is compared exactly, letter case included. Nothing is saved
 // here and no secret is ever logged or shown.
-#include "app/ui/MovableModalDialog.h"
+#include "toolkit/ui/MovableModalDialog.h"
 #include "model/ParamCpte.h"
 
 #include <QRect>

@@ -169,6 +169,7 @@ void MainController::showDetails() { details().show(); }
 void MainController::uncheckMainWindowItem() { shell_.uncheckMainWindowItem(); }
 void MainController::showAbout() { shell_.showAbout(); }
 void MainController::showLaunchPassword() { shell_.showLaunchPassword(); }
+void MainController::showPreferences() { shell_.showPreferences(); }
 void MainController::closeMainWindow() { win_->close(); }
 void MainController::ChgTimerRelAuto() { state_->engine.ChgTimerRelAuto(); }
 void MainController::startAutomaticFetch() { state_->engine.BevBtnRelAct(0, true); }

@@ -43,6 +43,7 @@ public:
     // Modal windows: each returns once it has closed.
     virtual void showAbout() = 0;
     virtual void showLaunchPassword() = 0;
+    virtual void showPreferences() = 0;
     // Sends the update request in the mode Fncts::AlertVerAjour holds.
     virtual void sendUpdateRequest() = 0;
 };
@@ -143,6 +144,7 @@ private:
     void uncheckMainWindowItem() override;
     void showAbout() override;
     void showLaunchPassword() override;
+    void showPreferences() override;
     void closeMainWindow() override;
     void ChgTimerRelAuto() override;
     void startAutomaticFetch() override;

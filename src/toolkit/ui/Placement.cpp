@@ -4,12 +4,16 @@
 #include "toolkit/ui/Controls.h"
 
 #include <QAbstractSpinBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSlider>
+#include <QScreen>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace Fncts {
 
@@ -32,6 +36,20 @@ const KindOffset placedKinds[] = {
 };
 
 } // namespace
+
+QPoint placeFromMainWindow(const QRect &mainWindow, int width, int screenWidth)
+{
+    double x = mainWindow.left() + (mainWindow.width() - width) / 2.0;
+    x = std::max(0.0, x);
+    x = std::min(x, double(screenWidth - width));
+    return {int(x), mainWindow.top() + 30};
+}
+
+int firstScreenWidth(int fallback)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return screens.isEmpty() ? fallback : screens.first()->geometry().width();
+}
 
 void DecPosCtrl(QWidget *window)
 {

@@ -3,6 +3,8 @@
 // opening, bringing every window to the front, the check that no window
 // opened too early, and keeping the focus off segmented buttons.
 #include <QList>
+#include <QPoint>
+#include <QRect>
 
 class QWidget;
 
@@ -12,6 +14,13 @@ namespace Fncts {
 // once per call; other controls stay where they are. A control managed by a
 // layout is placed again by the layout at its next pass.
 void DecPosCtrl(QWidget *window);
+
+// Where a modal window of the given width opens over the main window: 30
+// below the main window's top, centred on it, its left edge at or right of
+// 0 and, with priority, within the first screen's width.
+QPoint placeFromMainWindow(const QRect &mainWindow, int width, int screenWidth);
+// The first screen's whole width; fallback when there is no screen.
+int firstScreenWidth(int fallback);
 
 // Brings every visible window of the program to the front, keeping their
 // order; hidden windows stay hidden.

@@ -1,4 +1,4 @@
-#include "app/ui/MovableModalDialog.h"
+#include "toolkit/ui/MovableModalDialog.h"
 
 #include "toolkit/Fncts.h"
 #include "toolkit/ui/DialogGuard.h"

@@ -19,8 +19,9 @@ public:
     // Fncts::DrapMenu when the window opened; put back when it closes.
     bool DrapMenuTemp = false;
 
-    // True refuses the close.
-    bool Event_CancelClosing(bool appQuitting);
+    // True refuses the close. A window with more to do on its close
+    // extends it, refusing first as this does.
+    virtual bool Event_CancelClosing(bool appQuitting);
 
     // The program must end now: the window closes as its cancelling button
     // would close it (the About window's Ok, the launch password's Quit),
