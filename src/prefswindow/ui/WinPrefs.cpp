@@ -164,7 +164,7 @@ void WinPrefs::CreateControls()
     tip(label(this, "StaticTextEmailAdr", {20, 81, 121, 20}, kText, Localisation::StText_EmailAdr()),
         Localisation::StText_UserEmail_HT());
     CheckBoxMotsGras = checkBox(this, "CheckBoxMotsGras", {20, 276, 365, 20}, kText, Localisation::ChBoxMotsGras());
-    CheckBoxMessCpteG = checkBox(this, "CheckBoxMessCpteG", {20, 420, 295, 20}, kText,
+    CheckBoxMessCpteG = checkBox(this, "CheckBoxMessCpteG", {20, 420, 520, 20}, kText,
                                  Localisation::ChBoxMessCpteG());
     CheckBoxPasQuitQdClose = checkBox(this, "CheckBoxPasQuitQdClose", {20, 308, 456, 20}, kText,
                                       Localisation::ChBoxPasQuitQdClose());
