@@ -1,6 +1,7 @@
 #include "app/ui/App.h"
 
 #include "app/ui/EndNow.h"
+#include "app/ui/HistoryLinks.h"
 #include "app/UpdateCheck.h"
 #include "app/ui/WinPassword.h"
 #include "classify/WordListEditing.h"
@@ -12,7 +13,9 @@
 #include "platform/TickClock.h"
 #include "store/AppChecks.h"
 #include "toolkit/Fncts.h"
+#include "toolkit/ui/Placement.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QTimer>
@@ -47,6 +50,8 @@ App::~App()
 {
     // The shell's parts talk to the main window: they go first.
     endNow_.reset();
+    history_.reset();
+    historyLinks_.reset();
     update_.reset();
     counters_.reset();
     counterLinks_.reset();
@@ -83,6 +88,14 @@ void App::openMainWindow(mainwindow::MainController::Options options)
     update_ = std::make_unique<updatecheck::UpdateCheck>();
     mainwindow::WinMain &win = controller_->window();
     win.setMenuBar(menus_->createBar(&win));
+    historyLinks_ = std::make_unique<HistoryLinks>(*this);
+    history_ = std::make_unique<historyui::HistoryWindow>(controller_->history(), settings, controller_->model(), *this,
+                                                          controller_->state().views.mainWindow, *historyLinks_);
+    QObject::connect(win.control<QAbstractButton>("SegButtAffLog"), &QAbstractButton::clicked, controller_.get(),
+                     [this](bool on) {
+                         history_->SegButtAffLog_Pressed(on);
+                         Fncts::WrkArrSegButBugF(&controller_->window());
+                     });
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         QObject::connect(gui, &QGuiApplication::applicationStateChanged, controller_.get(),
                          [this](Qt::ApplicationState state) {
@@ -207,10 +220,11 @@ void App::MngFenetr(const QString &name, bool show)
             controller_->window().close();
         return;
     }
-    if (name == QLatin1String("WinLog")) {
-        // There is no history window yet: nothing to show or close.
+    if (history_ && name == QLatin1String("WinLog")) {
         if (show)
-            Fncts::BeepNbT(1);
+            history_->show();
+        else
+            history_->close();
         return;
     }
     platform::reportToAuthors(QStringLiteral("MngFenetr, which Window ? : ") + name);
@@ -301,8 +315,14 @@ void App::showMainWindow()
 
 void App::showHistoryWindow()
 {
-    // The history window does not exist yet.
-    Fncts::BeepNbT(1);
+    if (history_)
+        history_->show();
+}
+
+void App::closeHistoryWindow()
+{
+    if (history_)
+        history_->close();
 }
 
 void App::sendUpdateRequest()
