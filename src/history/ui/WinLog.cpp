@@ -236,6 +236,9 @@ void WinLog::setPlace(const QRect &place)
 void WinLog::Event_Opening(int textSize)
 {
     Fncts::DecPosCtrl(this);
+    // The slider keeps the distance to the lower edge that the placement
+    // gave it.
+    controls::setLocks(SliderHistMaxTaille, true, false, false, true);
 
     settings_.WinLogC = history::logWindowPlace(settings_.WinLogC, kMinimumSize, host_.mainScreenSize());
     setPlace(settings_.WinLogC);
