@@ -3,11 +3,12 @@
 // bench/corpus taken in turn.
 //
 // OpenWindow: the history window made, opened and shown at the end of that
-// history. AppendBlock: a purge's block of 100 entries appended to the
-// open window. TrimAndSave: the history, 100 entries over its limit,
-// trimmed and written to its file as at the quit. Load50MB: a history file
-// of 50 MB read at start-up, then the window opened on it (far over any
-// limit: only a file written by something else is that large).
+// history. AppendBlock: a purge's block of 100 entries appended to that
+// history as read from its file, and so to the open window. TrimAndSave:
+// the history, 100 entries over its limit, trimmed and written to its file
+// as at the quit. Load50MB: a history file of 50 MB read at start-up,
+// then the window opened on it (far over any limit: only a file written by
+// something else is that large).
 #include "BenchSupport.h"
 #include "history/History.h"
 #include "history/ui/HistoryWindow.h"
@@ -68,12 +69,16 @@ void makeEntries()
         g_entries.push_back(QStringLiteral("Objet : Hello\nSome text.\n") + QString(89, u'*') + u'\n');
 }
 
-// At least bytes of entries, taken in turn from the first.
-QString entries(qint64 bytes, std::size_t first = 0)
+// At least bytes of entries, taken in turn.
+QString entries(qint64 bytes)
 {
     QString text;
-    for (std::size_t i = first; history::utf8Size(text) < bytes; ++i)
-        text += g_entries[i % g_entries.size()];
+    qint64 size = 0;
+    for (std::size_t i = 0; size < bytes; ++i) {
+        const QString &e = g_entries[i % g_entries.size()];
+        text += e;
+        size += history::utf8Size(e);
+    }
     return text;
 }
 
@@ -137,10 +142,21 @@ BENCHMARK(OpenWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 void AppendBlock(benchmark::State &state)
 {
     Program p;
+    const platform::FileItem file(g_dir->filePath(QStringLiteral("full.txt")));
+    p.history.HistMessSupp = g_history;
+    if (!p.history.HistSauver(file, platform::encodingUtf8(), kLimit)) {
+        state.SkipWithError("not written");
+        return;
+    }
     const QString entriesOfAPurge = block();
     for (auto _ : state) {
         state.PauseTiming();
-        p.history.HistMessSupp = g_history;
+        // As after the load at start-up.
+        p.history.HistCharger(file, platform::encodingUtf8());
+        if (p.history.HistMessSupp != g_history) {
+            state.SkipWithError("not read back");
+            return;
+        }
         p.open();
         state.ResumeTiming();
         p.history.appendHistMessSupp(entriesOfAPurge);
@@ -149,6 +165,7 @@ void AppendBlock(benchmark::State &state)
         p.close();
         state.ResumeTiming();
     }
+    state.counters["block_kB"] = double(history::utf8Size(entriesOfAPurge)) / 1e3;
 }
 BENCHMARK(AppendBlock)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
