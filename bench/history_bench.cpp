@@ -36,18 +36,7 @@ constexpr int kLimit = 9900; // thousands of bytes
 constexpr int kBlock = 100;  // entries of one purge
 constexpr qint64 kLargeFile = 50 * 1000 * 1000;
 
-struct Tables {
-    AppText app;
-    DateHeaders dates;
-    Tables()
-    {
-        app.CreerEncodTab();
-        app.CreerEncodPopup();
-        app.CreerTabCodes();
-        dates.init();
-        dates.CreerTabDecHor();
-    }
-};
+using bench::Tables;
 
 Tables *g_tables = nullptr;
 std::vector<QString> g_entries;
