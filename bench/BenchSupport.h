@@ -1,7 +1,11 @@
 #pragma once
 // What the benchmarks share: the corpus of TOP answers (bench/corpus, made by
 // tools/gen_bench_corpus.py, or the folder named by QUILL_BENCH_CORPUS),
-// timing helpers, and main() with a QCoreApplication.
+// timing helpers, the text tables a message record needs, and main() with a
+// QCoreApplication.
+#include "mailtext/AppText.h"
+#include "mailtext/DateHeader.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -31,6 +35,20 @@ inline double percentile(std::vector<double> v, std::size_t num, std::size_t den
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, v.size() * num / den)];
 }
+
+// The text tables of the program, made as at start-up.
+struct Tables {
+    AppText app;
+    DateHeaders dates;
+    Tables()
+    {
+        app.CreerEncodTab();
+        app.CreerEncodPopup();
+        app.CreerTabCodes();
+        dates.init();
+        dates.CreerTabDecHor();
+    }
+};
 
 inline QString corpusFolder()
 {

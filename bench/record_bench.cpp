@@ -34,18 +34,7 @@ namespace {
 constexpr std::size_t kRecords = 1000;
 constexpr int kLinesAsked = 200;
 
-struct Tables {
-    AppText app;
-    DateHeaders dates;
-    Tables()
-    {
-        app.CreerEncodTab();
-        app.CreerEncodPopup();
-        app.CreerTabCodes();
-        dates.init();
-        dates.CreerTabDecHor();
-    }
-};
+using bench::Tables;
 
 void BM_BuildRecord(benchmark::State &state)
 {

@@ -4,11 +4,13 @@
 #include "platform/InternalError.h"
 #include "store/DataFolder.h"
 #include "texts/Localisation.h"
+#include "toolkit/DialogPort.h"
 #include "toolkit/FileHelpers.h"
 #include "toolkit/Fncts.h"
 #include "toolkit/TextHelpers.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace history {
@@ -20,6 +22,50 @@ const QString kLineEnd = QStringLiteral("\n");
 QString separatorRun()
 {
     return QString(kHistorySeparatorLength, QLatin1Char('*'));
+}
+
+bool isLineEnd(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
+
+// The run of asterisks at at is a separator line: it begins a line and
+// nothing but a line end (or the end of the text) follows it.
+bool isSeparatorLine(const QString &text, qsizetype at)
+{
+    const qsizetype after = at + kHistorySeparatorLength;
+    return (at == 0 || isLineEnd(text.at(at - 1))) && (after == text.size() || isLineEnd(text.at(after)));
+}
+
+// Just past the line end at at (CR LF, LF or CR), or at itself.
+qsizetype pastLineEnd(const QString &text, qsizetype at)
+{
+    if (at >= text.size())
+        return at;
+    if (text.at(at) == u'\r')
+        return at + 1 < text.size() && text.at(at + 1) == u'\n' ? at + 2 : at + 1;
+    return text.at(at) == u'\n' ? at + 1 : at;
+}
+
+bool isUnicodeEncoding(const platform::TextEncoding &encoding)
+{
+    return encoding.converterName.startsWith("UTF-");
+}
+
+// text in encoding, characters it lacks as "?", tested one character at a
+// time: a character is kept when it comes back from its bytes unchanged.
+QByteArray encodeEachCharacter(const platform::TextEncoding &encoding, QStringView text)
+{
+    QByteArray out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QStringView c = text.mid(i, n);
+        const QByteArray bytes = encoding.encode(c);
+        out += !bytes.isEmpty() && encoding.decode(bytes) == c ? bytes : QByteArray("?");
+        i += n;
+    }
+    return out;
 }
 
 } // namespace
@@ -36,6 +82,51 @@ platform::FileItem historyFile()
             return target;
     }
     return file;
+}
+
+qint64 utf8Size(QStringView text)
+{
+    qint64 size = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            size += 1;
+        } else if (u < 0x800) {
+            size += 2;
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            size += 4;
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            size += 1;
+        } else {
+            size += 3;
+        }
+    }
+    return size;
+}
+
+QByteArray encodeOrQuestionMark(const platform::TextEncoding &encoding, QStringView text)
+{
+    // Unicode encodings hold every character of a well-formed text.
+    if (isUnicodeEncoding(encoding) && text.isValidUtf16())
+        return encoding.encode(text);
+    const QByteArray whole = encoding.encode(text);
+    if (encoding.decode(whole) == text)
+        return whole;
+    // Line by line, so that only the lines with a missing character are
+    // taken one character at a time.
+    QByteArray out;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(u'\n', start);
+        end = end < 0 ? text.size() : end + 1;
+        const QStringView line = text.mid(start, end - start);
+        const QByteArray bytes = encoding.encode(line);
+        out += encoding.decode(bytes) == line ? bytes : encodeEachCharacter(encoding, line);
+        start = end;
+    }
+    return out;
 }
 
 void History::appendHistMessSupp(const QString &text)
@@ -63,18 +154,30 @@ QString History::entry(const EmailRecord &record, const QString &from, const QSt
 
 QString History::trimmed(const QString &text, int HistMaxTaille)
 {
-    const qint64 excess = qint64(text.toUtf8().size()) - qint64(HistMaxTaille) * 1000;
+    const qint64 excess = utf8Size(text) - qint64(HistMaxTaille) * 1000;
     if (excess <= 0)
         return text;
-    // The byte count stands for a character position as it is: the cut
-    // lands on the first whole entry boundary from there on.
+    // The first separator line that begins at or after this byte.
     const qint64 from = excess - 1;
-    if (from >= text.size())
-        return text;
-    const qsizetype at = text.indexOf(separatorRun(), qsizetype(from));
-    if (at < 0)
-        return text;
-    return text.mid(at + kHistorySeparatorLength + kLineEnd.size());
+    const QString run = separatorRun();
+    qsizetype counted = 0; // the characters before bytes
+    qint64 bytes = 0;
+    qsizetype at = 0;
+    while ((at = text.indexOf(run, at)) >= 0) {
+        bytes += utf8Size(QStringView(text).mid(counted, at - counted));
+        counted = at;
+        if (bytes >= from && isSeparatorLine(text, at))
+            return text.mid(pastLineEnd(text, at + kHistorySeparatorLength));
+        // A run inside a line, or a line of more asterisks: the next
+        // separator can only begin on a later line.
+        qsizetype next = at + 1;
+        while (next < text.size() && !isLineEnd(text.at(next)))
+            ++next;
+        at = next;
+    }
+    // No entry ends after the cut: keeping any of the text would keep half
+    // an entry.
+    return QString();
 }
 
 void History::HistCharger(const platform::FileItem &file, const platform::TextEncoding &encoding)
@@ -94,11 +197,12 @@ void History::HistCharger(const platform::FileItem &file, const platform::TextEn
         platform::reportToAuthors(QStringLiteral("HistCharger, problem while reading file!"));
         return;
     }
-    // Invalid byte runs are dropped (three beeps when nothing valid is left).
+    // Invalid byte runs are dropped (three beeps when nothing valid is left);
+    // the decoder leaves out a byte-order mark at the start.
     HistMessSupp = encoding.decode(Fncts::NettoiBadEncod(bytes, encoding));
 }
 
-void History::HistSauver(const platform::FileItem &file, const platform::TextEncoding &encoding, int HistMaxTaille)
+bool History::HistSauver(const platform::FileItem &file, const platform::TextEncoding &encoding, int HistMaxTaille)
 {
     HistMessSupp = trimmed(HistMessSupp, HistMaxTaille);
     bool written = false;
@@ -109,7 +213,7 @@ void History::HistSauver(const platform::FileItem &file, const platform::TextEnc
         const bool mayReplace =
             !keep || Fncts::KeepUnreadFileAsBackup(file.path(), file.path() + QStringLiteral(".bak"), false);
         if (mayReplace) {
-            const QByteArray bytes = encoding.encode(HistMessSupp);
+            const QByteArray bytes = encodeOrQuestionMark(encoding, HistMessSupp);
             QSaveFile out(file.path());
             written = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
         }
@@ -120,6 +224,58 @@ void History::HistSauver(const platform::FileItem &file, const platform::TextEnc
         Fncts::BeepNbT(3);
         platform::reportToAuthors(QStringLiteral("HistSauver, problem while writing file!"));
     }
+    return written;
+}
+
+namespace {
+
+// A regular file (also through a link) that may be replaced, or a new file
+// in a folder that may be written: nothing else is ever replaced.
+bool mayWrite(const platform::FileItem &file)
+{
+    const QFileInfo item(file.path());
+    if (item.exists() || item.isSymLink()) {
+        // exists() follows a link: a link that leads nowhere is refused.
+        if (!item.exists() || !item.isFile() || !item.isWritable())
+            return false;
+        // The replacement is written beside the file the link leads to.
+        const QFileInfo folder(QFileInfo(item.canonicalFilePath()).absolutePath());
+        return folder.isDir() && folder.isWritable();
+    }
+    const QFileInfo folder(item.absolutePath());
+    return folder.isDir() && folder.isWritable();
+}
+
+} // namespace
+
+bool History::exportTo(const platform::FileItem &file, const platform::TextEncoding &encoding, int HistMaxTaille,
+                       platform::FileItem &FichLog)
+{
+    if (file.isNull() || !mayWrite(file)) {
+        Fncts::BeepNbT(1);
+        Fncts::DialogBoxRequest box;
+        box.message = Localisation::Txt_Rempl_Imposs();
+        box.actionCaption = Localisation::Btn_Ok();
+        box.iconKind = Fncts::DialogIcon::Caution;
+        Fncts::AskDialogBox(box);
+        return false;
+    }
+    FichLog = file;
+    return HistSauver(file, encoding, HistMaxTaille);
+}
+
+bool History::askToClear()
+{
+    Fncts::BeepNbT(1);
+    Fncts::DialogBoxRequest box;
+    box.message = Localisation::Txt_Etes_vous_sur_supprimer_hist();
+    box.actionCaption = Localisation::Btn_Supp();
+    box.cancelCaption = Localisation::Btn_Annuler();
+    box.iconKind = Fncts::DialogIcon::Information;
+    if (Fncts::AskDialogBox(box) != 1)
+        return false;
+    HistMessSupp.clear();
+    return true;
 }
 
 } // namespace history

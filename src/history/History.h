@@ -6,8 +6,9 @@
 // appended().
 //
 // An entry is the message's date, sender, recipients, subject, size,
-// attachment names and text, each line ended by "\n", closed by a line of
-// 89 asterisks. Nothing in it is cleaned or decoded again.
+// attachment names and text, each line ended by "\n", closed by a separator
+// line: 89 asterisks alone on their line. Nothing in an entry is cleaned or
+// decoded again.
 #include "mailtext/MessageRecord.h"
 #include "platform/FileItem.h"
 #include "platform/TextEncoding.h"
@@ -36,19 +37,36 @@ public:
     void appendHistMessSupp(const QString &text);
 
     // Replaces the text by the file's, read in encoding, when the file
-    // exists; invalid byte runs are dropped. A file that cannot be read is
-    // reported (three beeps and an internal error), keeps the text as it was
-    // and is kept as "<name>.bak" before this run first replaces it.
+    // exists; invalid byte runs are dropped, and so is a byte-order mark at
+    // the start. A file that cannot be read is reported (three beeps and an
+    // internal error), keeps the text as it was and is kept as "<name>.bak"
+    // before this run first replaces it.
     void HistCharger(const platform::FileItem &file, const platform::TextEncoding &encoding);
     // Trims the text to HistMaxTaille thousand bytes (in memory too) and
-    // writes it whole, atomically, in encoding. A failure is reported (three
-    // beeps and an internal error); the trimmed text stays.
-    void HistSauver(const platform::FileItem &file, const platform::TextEncoding &encoding, int HistMaxTaille);
+    // writes it whole, atomically, in encoding (characters the encoding
+    // lacks written as "?"). A failure is reported (three beeps and an
+    // internal error); the trimmed text stays. True when written.
+    bool HistSauver(const platform::FileItem &file, const platform::TextEncoding &encoding, int HistMaxTaille);
 
-    // The text cut to the size limit: when it holds more than
+    // The export to a file the user chose. Only a regular file is
+    // replaced: when the item there is anything else (a folder, a link to a
+    // folder, a link that leads nowhere) or the file or its folder cannot
+    // be written, one beep and "Remplacement impossible !" say so, and
+    // nothing changes. Otherwise FichLog becomes file and the text is
+    // trimmed and written as HistSauver does. True when written.
+    bool exportTo(const platform::FileItem &file, const platform::TextEncoding &encoding, int HistMaxTaille,
+                  platform::FileItem &FichLog);
+
+    // Asks the user (after one beep) whether the history is to be cleared,
+    // and clears the text when the answer is the action button. The file
+    // is not touched. True when cleared.
+    bool askToClear();
+
+    // The text cut to the size limit. When it holds more than
     // HistMaxTaille x 1000 bytes (UTF-8), everything up to and including
-    // the first separator line found from the character position of the
-    // excess on is dropped. Without such a separator the text stays whole.
+    // the first separator line that begins at or after byte excess - 1 is
+    // dropped, with the line end after it. Without such a line nothing of
+    // the text can be kept whole: the result is empty.
     static QString trimmed(const QString &text, int HistMaxTaille);
 
     // The entry of a deleted message: its record, the sender and subject
@@ -63,5 +81,13 @@ Q_SIGNALS:
 private:
     QString unreadPath_; // an existing file that could not be read
 };
+
+// The size of text in UTF-8 as the history is written: a surrogate without
+// its pair counts as the "?" it is written as.
+qint64 utf8Size(QStringView text);
+
+// text in encoding; a character the encoding cannot represent becomes one
+// "?" (a pair of surrogates is one character).
+QByteArray encodeOrQuestionMark(const platform::TextEncoding &encoding, QStringView text);
 
 } // namespace history

@@ -296,11 +296,26 @@ public:
     // Every sound plays at volume (0..100).
     void setVolume(int volume) { Q_EMIT volumeRequested(volume); }
 
+    // The size of the text fields' text (the pop-up's choice, in the
+    // layout's pixels): the history window's text follows it.
+    int textFieldSize() const { return textFieldSize_; }
+    void setTextFieldSize(int size)
+    {
+        if (size == textFieldSize_)
+            return;
+        textFieldSize_ = size;
+        Q_EMIT textFieldSizeChanged(size);
+    }
+
 Q_SIGNALS:
     void placeRequested(const QRect &rect);
     void restoreRequested();
     void splitterRequested(int y);
     void volumeRequested(int volume);
+    void textFieldSizeChanged(int size);
+
+private:
+    int textFieldSize_ = 11; // as laid out
 };
 
 // Which controls may be used (the enabling of the main window, the counter

@@ -1,13 +1,15 @@
 // The whole program against a real POP3 server: the application object and
 // its main window start on a temporary data folder whose preferences name
 // two accounts on a Dovecot of 127.0.0.1; the user fetches, the list shows
-// each message with its verdict, the user purges, the server keeps exactly
-// the messages not marked spam, and the quit from the menu saves the
-// preferences, the word lists and the history of what was deleted. And a
-// new user's first start: the account and its password typed into the
-// preferences window, a fetch with them, and both still there at the next
-// start.
+// each message with its verdict, the user opens the history window and
+// purges, the server keeps exactly the messages not marked spam, the window
+// shows one entry per deleted message, and the quit from the menu closes it
+// and saves the preferences (its place among them), the word lists and the
+// history of what was deleted. And a new user's first start: the account and
+// its password typed into the preferences window, a fetch with them, and
+// both still there at the next start.
 #include "app/ui/App.h"
+#include "history/ui/HistoryWindow.h"
 #include "jobs/RealEngine.h"
 #include "mainwindow/LifeTestSupport.h"
 #include "mainwindow/ui/WinMain.h"
@@ -25,9 +27,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <gmock/gmock.h>
 
 #include <map>
@@ -182,10 +186,24 @@ TEST_F(EndToEnd, FetchPurgeAndQuitSaveEverything)
     EXPECT_EQ(c.model().NbSpam, 2);
     EXPECT_TRUE(win.control<QPushButton>("PushButtPurger")->isEnabled());
 
-    // ---- Purge: exactly the spam goes --------------------------------------------
+    // ---- The history window, opened by its toggle: empty so far ---------------------
+    win.control<QToolButton>("SegButtAffLog")->click();
+    historyui::WinLog *log = app.historyWindow().window();
+    ASSERT_TRUE(log && log->isVisible());
+    auto *logText = log->control<QPlainTextEdit>("EditFieldLog");
+    EXPECT_TRUE(logText->toPlainText().isEmpty());
+
+    // ---- Purge: exactly the spam goes, and the window shows each deletion ----------
     win.control<QPushButton>("PushButtPurger")->click();
     ASSERT_TRUE(st.BtnSupprMessOn);
     ASSERT_TRUE(waitFor(idle));
+    const QString shown = logText->toPlainText();
+    EXPECT_EQ(shown.count(QString(89, u'*') + u'\n'), 2);
+    EXPECT_EQ(shown.count(QStringLiteral("Objet : ")), 2);
+    EXPECT_THAT(shown.toStdString(), testing::HasSubstr("Objet : Cheap viagra now\n"));
+    EXPECT_THAT(shown.toStdString(), testing::HasSubstr("Objet : Casino bonus\n"));
+    EXPECT_EQ(shown, c.history().HistMessSupp);
+    const QRect logPlace = log->place();
     EXPECT_EQ(server_->messageCount(QStringLiteral("alice")), 2);
     EXPECT_EQ(server_->messageCount(QStringLiteral("bob")), 1);
     win.control<QPushButton>("PushButtRelever")->click();
@@ -201,6 +219,7 @@ TEST_F(EndToEnd, FetchPurgeAndQuitSaveEverything)
     ASSERT_TRUE(quit);
     quit->trigger();
     ASSERT_TRUE(waitFor([&ended] { return ended; }, 5000));
+    EXPECT_EQ(app.historyWindow().window(), nullptr);
 
     const QString prefs = readFile(prefsFile);
     EXPECT_THAT(prefs.toStdString(), testing::HasSubstr("Box alice"));
@@ -211,6 +230,13 @@ TEST_F(EndToEnd, FetchPurgeAndQuitSaveEverything)
     EXPECT_THAT(history.toStdString(), testing::HasSubstr("Objet : Cheap viagra now\n"));
     EXPECT_THAT(history.toStdString(), testing::HasSubstr("Objet : Casino bonus\n"));
     EXPECT_EQ(history.count(QString(89, u'*') + u'\n'), 2);
+    EXPECT_THAT(prefs.toStdString(),
+                testing::HasSubstr(QStringLiteral("Fenetre WinLog :@: %1,%2,%3,%4")
+                                       .arg(logPlace.left())
+                                       .arg(logPlace.top())
+                                       .arg(logPlace.width())
+                                       .arg(logPlace.height())
+                                       .toStdString()));
     // No secret is ever written in clear.
     EXPECT_THAT(prefs.toStdString(), testing::Not(testing::HasSubstr("pw-alice")));
 

@@ -1,20 +1,40 @@
 // The deleted-mail history held for the run: its entries, its trimming to
 // the size limit at whole entries, and its file.
-#include "mailtext/DateHeader.h"
 #include "history/History.h"
+#include "history/LogWindow.h"
+#include "mailtext/DateHeader.h"
+#include "support/AppTextEnv.h"
 #include "support/BeepCounter.h"
+#include "support/DialogCapture.h"
 #include "support/ErrorCapture.h"
 #include "toolkit/Fncts.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
+
+#include <functional>
 
 namespace {
 
 using history::History;
+using platform::FileItem;
 
 const QString kSeparator = QString(89, u'*') + u'\n';
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
 
 TEST(HistoryLife, EntryLines)
 {
@@ -62,44 +82,53 @@ TEST(HistoryLife, EntryLines)
     }
 }
 
-TEST(HistoryLife, TrimmingKeepsWholeEntries)
+TEST(HistoryLife, TrimmingCutsAtWholeEntries)
 {
-    // Four entries of 250 bytes each (with their separator lines).
-    const QString body = QString(250 - kSeparator.size(), u'x');
-    QString text;
-    for (int i = 0; i < 4; ++i)
-        text += body + kSeparator;
-    ASSERT_EQ(text.toUtf8().size(), 1000);
-
+    const QString stars(89, u'*');
+    auto entry = [&stars](const QString &body, const QString &eol = QStringLiteral("\n")) {
+        return body + eol + stars + eol;
+    };
+    const QString x99 = entry(QString(99, u'x'));             // 190 bytes, its separator at byte 100
+    const QString y911 = entry(QString(820, u'y'));           // 911 bytes
+    const QString e691 = entry(QString(300, u'\u00e9'));     // 691 bytes in 391 characters
+    // 591 bytes whose lines hold runs of asterisks that are no separator:
+    // one inside a line (at byte 5), one of 100 (at byte 99).
+    const QString runs = QStringLiteral("note ") + stars + QStringLiteral(" end\n") + QString(100, u'*')
+        + QStringLiteral("\n") + entry(QString(300, u'q'));
     struct Case {
         const char *name;
         QString text;
-        int limitKB;
-        qsizetype kept; // characters kept from the end
+        QString expected;
     };
+    // Four entries of 250 bytes.
+    const QString at1000 = entry(QString(159, u'a')) + entry(QString(159, u'b')) + entry(QString(159, u'c'))
+        + entry(QString(159, u'd'));
     const Case cases[] = {
-        {"under the limit", text, 1, 1000},
-        // 100 000 bytes of one entry with no separator after the cut point.
-        {"no entry boundary to cut at", QString(100500, u'y'), 100, 100500},
+        {"exactly at the limit: unchanged", at1000, at1000},
+        {"one byte over: the oldest entry goes whole", QStringLiteral("z") + at1000, at1000.mid(250)},
+        // 1101 bytes: the excess is 101, and the separator that begins at
+        // byte 100 is the one cut at.
+        {"a separator at byte excess - 1", x99 + y911, y911},
+        // 1382 bytes: 382 too many. Counted in characters the first
+        // separator (character 301) would lie before the cut and the text
+        // would be lost; counted in bytes (601) it is the one cut at.
+        {"multi-byte text counts bytes", e691 + e691, e691},
+        // 1303 bytes: the cut begins at byte 302, past the first separator
+        // (301) and before both runs.
+        {"asterisks inside a line, or more than 89, are no separator",
+         entry(QString(300, u'p')) + runs + entry(QString(230, u'r')), entry(QString(230, u'r'))},
+        {"CR LF line ends are skipped whole",
+         entry(QString(200, u'a'), QStringLiteral("\r\n")) + entry(QString(800, u'b'), QStringLiteral("\r\n")),
+         entry(QString(800, u'b'), QStringLiteral("\r\n"))},
+        {"no separator after the cut: nothing is kept", entry(QString(100, u'a')) + QString(1000, u'y'), QString()},
+        {"under the limit without any separator: unchanged", QString(1000, u'y'), QString(1000, u'y')},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString t = History::trimmed(c.text, c.limitKB);
-        EXPECT_EQ(t.size(), c.kept);
-        EXPECT_TRUE(c.text.endsWith(t));
+        EXPECT_EQ(History::trimmed(c.text, 1), c.expected);
     }
-
-    // Over the limit: everything up to the first separator from the
-    // excess on goes, the rest are whole entries.
-    QString big;
-    const QString entry = QString(999, u'z') + u'\n' + kSeparator; // 1090 bytes
-    for (int i = 0; i < 100; ++i)
-        big += entry;
-    const QString cut = History::trimmed(big, 100); // 109 000 bytes, 9 000 too many
-    EXPECT_LE(cut.toUtf8().size(), 100000);
-    EXPECT_EQ(cut.size() % entry.size(), 0);
-    EXPECT_TRUE(big.endsWith(cut));
-    EXPECT_EQ(cut.size(), big.size() - 9 * entry.size());
+    // The limit is in thousands of bytes, counted in 64 bits.
+    EXPECT_EQ(History::trimmed(at1000, 2147483), at1000);
 }
 
 TEST(HistoryLife, FileRoundTripDropsBadBytesAndReportsAWriteFailure)
@@ -132,6 +161,176 @@ TEST(HistoryLife, FileRoundTripDropsBadBytesAndReportsAWriteFailure)
     ASSERT_EQ(errors.texts.size(), 1);
     EXPECT_EQ(errors.texts.at(0),
               QStringLiteral("Error ! Please contact the authors.\nHistSauver, problem while writing file!"));
+}
+
+// What reading leaves of files that are not what the program writes.
+TEST(HistoryLife, ReadingOddFiles)
+{
+    QTemporaryDir dir;
+    const QByteArray sep = kSeparator.toUtf8();
+    struct Case {
+        const char *name;
+        std::function<bool(const QString &path)> make;
+        QString text; // the history afterwards
+        int beeps;
+        int errors;
+    };
+    const QString before = QStringLiteral("kept\n") + kSeparator;
+    const Case cases[] = {
+        {"a byte-order mark is left out",
+         [&sep](const QString &p) { return writeBytes(p, "\xEF\xBB\xBF" "De : a\n" + sep); },
+         QStringLiteral("De : a\n") + kSeparator, 0, 0},
+        {"CR LF line ends stay as they are",
+         [](const QString &p) { return writeBytes(p, "De : a\r\n" + QByteArray(89, '*') + "\r\n"); },
+         QStringLiteral("De : a\r\n") + QString(89, u'*') + QStringLiteral("\r\n"), 0, 0},
+        {"invalid bytes in the middle are dropped",
+         [&sep](const QString &p) { return writeBytes(p, "Objet : ab\xFF\xFE\xC3" "cd\n" + sep); },
+         QStringLiteral("Objet : abcd\n") + kSeparator, 0, 0},
+        {"a folder cannot be read: reported, nothing lost", [](const QString &p) { return QDir().mkdir(p); }, before,
+         3, 1},
+        {"a link that leads nowhere is no file",
+         [&dir](const QString &p) { return QFile::link(dir.filePath(QStringLiteral("gone")), p); }, before, 0, 0},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("h%1.txt").arg(++n));
+        ASSERT_TRUE(c.make(path));
+        testsupport::BeepCounter beeps;
+        testsupport::ErrorCapture errors;
+        History h;
+        h.HistMessSupp = before;
+        h.HistCharger(FileItem(path), platform::encodingUtf8());
+        EXPECT_EQ(h.HistMessSupp, c.text);
+        EXPECT_EQ(beeps.count(), c.beeps);
+        EXPECT_EQ(errors.texts.size(), c.errors);
+        if (QFileInfo(path).isDir()) {
+            // Nor is the folder replaced at the quit; the history stays.
+            EXPECT_FALSE(h.HistSauver(FileItem(path), platform::encodingUtf8(), 200));
+            EXPECT_TRUE(QFileInfo(path).isDir());
+            EXPECT_EQ(h.HistMessSupp, before);
+        }
+    }
+}
+
+// Each encoding of the export's list writes every character it has and a
+// "?" for each one it lacks, and the file reads back as written.
+TEST(HistoryExport, EveryEncodingWritesEachCharacterOrAQuestionMark)
+{
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("Objet : caf\u00e9 \u20ac \u03a9mega \u4e2d\u6587 \U0001F600\n") + kSeparator;
+    const QList<uint> wanted = text.toUcs4();
+    const QList<platform::TextEncoding> &encodings = testsupport::env().app.EncodFich;
+    ASSERT_FALSE(encodings.isEmpty());
+    QMap<QString, QString> written;
+    for (qsizetype i = 0; i < encodings.size(); ++i) {
+        const platform::TextEncoding &e = encodings.at(i);
+        SCOPED_TRACE(e.label.toStdString());
+        ASSERT_TRUE(e.canConvert());
+        const FileItem file(dir.filePath(QStringLiteral("export%1.txt").arg(i)));
+        History h;
+        h.HistMessSupp = text;
+        FileItem fichLog;
+        ASSERT_TRUE(h.exportTo(file, e, 200, fichLog));
+        EXPECT_EQ(fichLog, file);
+        const QString back = e.decode(readBytes(file.path()));
+        const QList<uint> got = back.toUcs4();
+        ASSERT_EQ(got.size(), wanted.size()) << back.toStdString();
+        for (qsizetype k = 0; k < got.size(); ++k) {
+            if (got[k] != wanted[k]) {
+                EXPECT_TRUE(got[k] == u'?' && wanted[k] > 0x7F) << "character " << k << " of " << back.toStdString();
+            }
+        }
+        if (e.internetName.startsWith(QLatin1String("UTF-"))) {
+            EXPECT_EQ(back, text);
+        }
+        History again;
+        again.HistCharger(file, e);
+        EXPECT_EQ(again.HistMessSupp, back);
+        written[e.internetName] = back.section(u'\n', 0, 0);
+    }
+    EXPECT_EQ(written.value(QStringLiteral("ISO-8859-1")), QStringLiteral("Objet : caf\u00e9 ? ?mega ?? ?"));
+    EXPECT_EQ(written.value(QStringLiteral("windows-1252")), QStringLiteral("Objet : caf\u00e9 \u20ac ?mega ?? ?"));
+    EXPECT_EQ(written.value(QStringLiteral("GBK")).right(4), QStringLiteral("\u4e2d\u6587 ?"));
+}
+
+// The export replaces a regular file and nothing else; a refusal changes
+// nothing, not even the history's length.
+TEST(HistoryExport, ReplacesOnlyARegularFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("target.txt"));
+    ASSERT_TRUE(writeBytes(target, "old"));
+    ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral("folder"))));
+    struct Case {
+        const char *name;
+        std::function<bool(const QString &path)> make;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a folder", [](const QString &p) { return QDir().mkdir(p); }, false},
+        {"a link to a folder", [&dir](const QString &p) { return QFile::link(dir.filePath(QStringLiteral("folder")), p); },
+         false},
+        {"a link that leads nowhere",
+         [&dir](const QString &p) { return QFile::link(dir.filePath(QStringLiteral("nothing")), p); }, false},
+        {"a file in a folder that is gone", [](const QString &) { return true; }, false},
+        {"a regular file", [](const QString &p) { return writeBytes(p, "old"); }, true},
+        {"a link to a regular file", [&target](const QString &p) { return QFile::link(target, p); }, true},
+    };
+    // 300 entries of 1,000 bytes, over a limit of 100 thousand bytes.
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += QString(909, u'm') + u'\n' + kSeparator;
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString path = dir.filePath(QStringLiteral("item%1").arg(++n));
+        if (!c.written && QString::fromLatin1(c.name).contains(QLatin1String("gone")))
+            path = dir.filePath(QStringLiteral("gone/log.txt"));
+        ASSERT_TRUE(c.make(path));
+        const QFileInfo was(path);
+        testsupport::BeepCounter beeps;
+        testsupport::DialogCapture dialogs({1});
+        History h;
+        h.HistMessSupp = text;
+        const FileItem previous(dir.filePath(QStringLiteral("previous.txt")));
+        FileItem fichLog = previous;
+        EXPECT_EQ(h.exportTo(FileItem(path), platform::encodingUtf8(), 100, fichLog), c.written);
+        const QFileInfo now(path);
+        EXPECT_EQ(now.isSymLink(), was.isSymLink());
+        if (!c.written) {
+            EXPECT_EQ(fichLog, previous);
+            EXPECT_EQ(h.HistMessSupp, text);
+            EXPECT_EQ(now.isDir(), was.isDir());
+            EXPECT_EQ(beeps.count(), 1);
+            ASSERT_EQ(dialogs.requests.size(), 1);
+            EXPECT_EQ(dialogs.requests.at(0).message, QStringLiteral("Remplacement impossible !"));
+            EXPECT_EQ(dialogs.requests.at(0).actionCaption, QStringLiteral("Ok"));
+            EXPECT_TRUE(dialogs.requests.at(0).cancelCaption.isEmpty());
+            EXPECT_EQ(dialogs.requests.at(0).iconKind, Fncts::DialogIcon::Caution);
+            continue;
+        }
+        EXPECT_EQ(fichLog, FileItem(path));
+        EXPECT_TRUE(dialogs.requests.isEmpty());
+        // Trimmed in memory too, and written whole through the link.
+        EXPECT_LE(h.HistMessSupp.size(), 100000);
+        EXPECT_TRUE(text.endsWith(h.HistMessSupp));
+        EXPECT_EQ(QString::fromUtf8(readBytes(path)), h.HistMessSupp);
+    }
+    EXPECT_EQ(QString::fromUtf8(readBytes(target)), History::trimmed(text, 100));
+}
+
+TEST(HistoryWindowRules, GroupedNumbers)
+{
+    const std::pair<qint64, const char *> cases[] = {
+        {0, "     0"},        {200, "     200"},         {250, "     250"},
+        {1500, "    1 500"},  {9900, "    9 900"},       {1234567, "   1 234 567"},
+        {-200, "-     200"},  {999999999999999999, "999 999 999 999 999 999"},
+    };
+    for (const auto &[value, text] : cases)
+        EXPECT_EQ(history::groupedNumber(value), QString::fromLatin1(text)) << value;
+    EXPECT_EQ(history::sizeLimitTooltip(1500),
+              QStringLiteral("    1 500 ko (\u2248 caract\u00e8res)\rTaille maximum de l'historique"));
 }
 
 } // namespace

@@ -48,6 +48,7 @@ struct FakeShell : mainwindow::ShellPort {
     void showLaunchPassword() override { calls << QStringLiteral("password"); }
     void showPreferences() override { calls << QStringLiteral("prefs"); }
     void sendUpdateRequest() override { calls << QStringLiteral("update"); }
+    void closeHistoryWindow() override { calls << QStringLiteral("closeHistory"); }
 };
 
 using enginetest::spin;
@@ -337,8 +338,9 @@ TEST_F(ControllerLife, TogglesShowAndCloseTheirWindows)
     win().control<QToolButton>("SegButtCpteMess")->click();
     win().control<QToolButton>("SegButtCpteMess")->click();
     EXPECT_EQ(shell_.calls, (QStringList{QStringLiteral("counter 0010"), QStringLiteral("counter 0100")}));
-    // No history window exists yet: its toggle cannot be switched on.
-    EXPECT_FALSE(win().control<QToolButton>("SegButtAffLog")->isEnabled());
+    // The history toggle is the application's to serve (its window is
+    // the shell's): it is offered like the others.
+    EXPECT_TRUE(win().control<QToolButton>("SegButtAffLog")->isEnabled());
 }
 
 // Closing the details or the session window through the window manager,

@@ -3,6 +3,7 @@
 #include "app/ui/EndNow.h"
 #include "app/ui/Replies.h"
 #include "app/ui/PrefsLinks.h"
+#include "app/ui/HistoryLinks.h"
 #include "app/UpdateCheck.h"
 #include "app/ui/WinPassword.h"
 #include "classify/WordListEditing.h"
@@ -15,7 +16,9 @@
 #include "prefswindow/ui/WinPrefs.h"
 #include "store/AppChecks.h"
 #include "toolkit/Fncts.h"
+#include "toolkit/ui/Placement.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QTimer>
@@ -52,6 +55,8 @@ App::~App()
     endNow_.reset();
     replies_.reset();
     prefsLinks_.reset();
+    history_.reset();
+    historyLinks_.reset();
     update_.reset();
     counters_.reset();
     counterLinks_.reset();
@@ -90,6 +95,14 @@ void App::openMainWindow(mainwindow::MainController::Options options)
     mainwindow::WinMain &win = controller_->window();
     win.setMenuBar(menus_->createBar(&win));
     replies_ = std::make_unique<Replies>(*controller_, settings, replyState);
+    historyLinks_ = std::make_unique<HistoryLinks>(*this);
+    history_ = std::make_unique<historyui::HistoryWindow>(controller_->history(), settings, controller_->model(), *this,
+                                                          controller_->state().views.mainWindow, *historyLinks_);
+    QObject::connect(win.control<QAbstractButton>("SegButtAffLog"), &QAbstractButton::clicked, controller_.get(),
+                     [this](bool on) {
+                         history_->SegButtAffLog_Pressed(on);
+                         Fncts::WrkArrSegButBugF(&controller_->window());
+                     });
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         QObject::connect(gui, &QGuiApplication::applicationStateChanged, controller_.get(),
                          [this](Qt::ApplicationState state) {
@@ -214,10 +227,11 @@ void App::MngFenetr(const QString &name, bool show)
             controller_->window().close();
         return;
     }
-    if (name == QLatin1String("WinLog")) {
-        // There is no history window yet: nothing to show or close.
+    if (history_ && name == QLatin1String("WinLog")) {
         if (show)
-            Fncts::BeepNbT(1);
+            history_->show();
+        else
+            history_->close();
         return;
     }
     platform::reportToAuthors(QStringLiteral("MngFenetr, which Window ? : ") + name);
@@ -308,8 +322,14 @@ void App::showMainWindow()
 
 void App::showHistoryWindow()
 {
-    // The history window does not exist yet.
-    Fncts::BeepNbT(1);
+    if (history_)
+        history_->show();
+}
+
+void App::closeHistoryWindow()
+{
+    if (history_)
+        history_->close();
 }
 
 void App::sendUpdateRequest()

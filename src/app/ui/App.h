@@ -10,6 +10,7 @@
 // start-up follows from the event loop.
 #include "app/ui/CounterWindows.h"
 #include "app/ui/Menus.h"
+#include "history/ui/HistoryWindow.h"
 #include "mailtext/AppText.h"
 #include "mainwindow/ui/MainController.h"
 #include "model/AppSettings.h"
@@ -26,6 +27,7 @@ class UpdateCheck;
 class EndNow;
 class Replies;
 class PrefsLinks;
+class HistoryLinks;
 
 class App : public AppText, public menus::MenuTarget, public mainwindow::ShellPort {
 public:
@@ -52,6 +54,7 @@ public:
     mainwindow::MainController &controller() { return *controller_; }
     menus::MenuBar1 &menuBar() { return *menus_; }
     counters::CounterWindows &counterWindows() { return *counters_; }
+    historyui::HistoryWindow &historyWindow() { return *history_; }
     updatecheck::UpdateCheck &updateCheck() { return *update_; }
 
     // ---- The application's events -----------------------------------------------
@@ -114,6 +117,7 @@ public:
     void menusChanged() override;
     void uncheckMainWindowItem() override;
     void showLaunchPassword() override;
+    void closeHistoryWindow() override;
 
 private:
     class CounterLinks;
@@ -122,6 +126,8 @@ private:
     std::unique_ptr<CounterLinks> counterLinks_;
     std::unique_ptr<counters::CounterWindows> counters_;
     std::unique_ptr<menus::MenuBar1> menus_;
+    std::unique_ptr<HistoryLinks> historyLinks_;
+    std::unique_ptr<historyui::HistoryWindow> history_;
     std::unique_ptr<updatecheck::UpdateCheck> update_;
     std::unique_ptr<EndNow> endNow_;
     std::unique_ptr<Replies> replies_;

@@ -1,6 +1,7 @@
 #include "app/ui/PrefsLinks.h"
 
 #include "app/ui/App.h"
+#include "history/ui/WinLog.h"
 #include "mainwindow/ui/Satellites.h"
 #include "mainwindow/ui/WinMain.h"
 #include "pop3/ui/WinDetails.h"
@@ -35,6 +36,8 @@ void PrefsLinks::refreshTooltips()
 {
     app_.controller().window().AffMasqHelpTag(QString(), QString());
     app_.controller().details().AffMasqHelpTag(QString(), QString());
+    if (historyui::WinLog *log = app_.historyWindow().window())
+        log->AffMasqHelpTag(QString(), QString());
 }
 
 int PrefsLinks::DefVolSon(int volume, bool set)

@@ -58,8 +58,6 @@ MainController::MainController(AppSettings &settings, const AppText &app, const 
     h.Minimized = [this] { Minimized(); };
     connect(win_->control<QAbstractButton>("SegButtCpteMess"), &QAbstractButton::clicked, this,
             [this](bool on) { SegButtCpteMess_Pressed(on); });
-    // The history window does not exist yet: its toggle has nothing to show.
-    win_->control<QAbstractButton>("SegButtAffLog")->setEnabled(false);
     timerQuit_.setSingleShot(true);
     timerQuit_.setInterval(kQuitTimerMs);
     connect(&timerQuit_, &QTimer::timeout, this, [this] { TimerQuit_Action(); });
@@ -244,10 +242,7 @@ bool MainController::historyToggle() const { return state_->wm.SegButtAffLog; }
 QString MainController::detailsPlace() { return details().placeText(); }
 QString MainController::socketPlace() { return satellites_->socket().placeText(); }
 void MainController::DicosSauver() { state_->dicos.DicosSauver(state_->wm); }
-void MainController::closeHistoryWindow()
-{
-    // There is no history window yet, so its toggle is never on.
-}
+void MainController::closeHistoryWindow() { shell_.closeHistoryWindow(); }
 void MainController::closeCounterWindow(bool toggleOn)
 {
     shell_.AffCpteMess(settings_.WinCptMessGlobal, toggleOn, false, false);

@@ -46,6 +46,8 @@ public:
     virtual void showPreferences() = 0;
     // Sends the update request in the mode Fncts::AlertVerAjour holds.
     virtual void sendUpdateRequest() = 0;
+    // Closes the history window (during the quit).
+    virtual void closeHistoryWindow() = 0;
 };
 
 class MainController final : public QObject, private CloseGatePort, private StartupPort {

@@ -105,6 +105,7 @@ void WinMain::PopupTailleTextEdField_SelectionChanged(int row)
     TxtAreaSource->document()->setDefaultFont(TxtAreaSource->font());
     TxtAreaSource->document()->documentLayout()->documentSize();
     bar->setValue(scaledScroll(position, size, previous));
+    state_.views.mainWindow.setTextFieldSize(size);
 }
 
 void WinMain::PopupTailleTextListes_SelectionChanged(int row)

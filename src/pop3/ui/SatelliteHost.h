@@ -2,10 +2,11 @@
 // The small windows that float beside the main window (the details window,
 // the session window, and for their keys and activation the counter
 // windows) and what they need of the main window and the application.
+#include "toolkit/ui/Keys.h"
+
 #include <QRect>
 #include <QString>
 
-class QKeyEvent;
 class QWidget;
 
 namespace engine {
@@ -48,9 +49,8 @@ public:
     virtual void setNomFenetrFront(const QString &name) = 0;
 };
 
-// A key press as the key handlers take it: one character, Esc as code 27
-// and Tab as code 9; empty for a key that gives no character.
-QString keyText(const QKeyEvent *event);
+// A key press as the key handlers take it (controls::keyText).
+using controls::keyText;
 
 // The key handler of the details window, shared with the counter windows:
 // Esc stops a running fetch or purge; every key but Tab is consumed (the

@@ -1,0 +1,53 @@
+#include "history/LogWindow.h"
+
+#include "texts/Localisation.h"
+
+#include <algorithm>
+
+namespace history {
+
+namespace {
+
+constexpr int kGroups = 6;
+constexpr int kGroupDigits = 3;
+
+} // namespace
+
+QRect logWindowPlace(const QRect &stored, const QSize &minimum, const QSize &screen)
+{
+    const qint64 left = stored.left();
+    const qint64 top = stored.top();
+    const qint64 width = stored.width();
+    const qint64 height = stored.height();
+    const bool refused = left < 0 || top < kMinimumLogTop || width < minimum.width() || height < minimum.height()
+        || screen.width() < left + width || screen.height() < top + height;
+    return refused ? kDefaultLogPlace : stored;
+}
+
+QString groupedNumber(qint64 value)
+{
+    QString digits = QString::number(value);
+    const bool negative = digits.startsWith(u'-');
+    if (negative)
+        digits.remove(0, 1);
+    const qsizetype places = std::max<qsizetype>(kGroups * kGroupDigits, digits.size());
+    const qsizetype empty = places - digits.size();
+    QString out = negative ? QStringLiteral("-") : QString();
+    for (qsizetype p = 0; p < places; ++p) {
+        if (p >= empty)
+            out += digits.at(p - empty);
+        // The places still to come after this one: a group ends here when
+        // they make whole groups.
+        const qsizetype after = places - 1 - p;
+        if (after > 0 && after < kGroups * kGroupDigits && after % kGroupDigits == 0)
+            out += u' ';
+    }
+    return out;
+}
+
+QString sizeLimitTooltip(int HistMaxTaille)
+{
+    return groupedNumber(HistMaxTaille) + Localisation::SliderHistMaxTaille_HT();
+}
+
+} // namespace history
