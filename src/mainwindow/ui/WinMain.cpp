@@ -211,9 +211,17 @@ void WinMain::bindState()
                                                                ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     });
     connect(&messages, &MessageViewState::scrollRequested, this, [this, &wm](int row) {
-        const QModelIndex at = wm.ListBoxMessages.index(row, MsgCol::No);
-        if (at.isValid())
-            ListBoxMessages->scrollTo(at, QAbstractItemView::PositionAtTop);
+        // The first visible row; one past the end (the row after the newest
+        // during a fetch) scrolls as far as the list goes, so that the
+        // newest rows stay in view.
+        const int rows = wm.ListBoxMessages.rowCount();
+        if (rows == 0)
+            return;
+        if (row >= rows - 1)
+            ListBoxMessages->scrollToBottom();
+        else
+            ListBoxMessages->scrollTo(wm.ListBoxMessages.index(std::max(row, 0), MsgCol::No),
+                                      QAbstractItemView::PositionAtTop);
     });
     connect(&messages, &MessageViewState::focusRequested, this, [this] { ListBoxMessages->setFocus(); });
 
