@@ -114,7 +114,9 @@ WinCpteMessN::WinCpteMessN(CounterWindows &driver)
 }
 
 CounterWindow::CounterWindow(bool global, int &tampNbre, CounterWindows &driver)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(global ? nullptr : driver.satellites.mainWindow(),
+              (global ? Qt::Window : Qt::Tool) | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint),
       global_(global), TampNbre_(tampNbre), driver_(driver)
 {
     // An accepted close ends the window; closing it never ends the program.

@@ -238,9 +238,14 @@ void WinMain::bindState()
             [this](WordListId id) { wordListView(id)->scrollToBottom(); });
 
     connect(&views.interface, &InterfaceState::enablingChanged, this, [this](const Enabling &e) { applyEnabling(e); });
-    connect(&views.mainWindow, &MainWindowState::placeRequested, this, [this](const QRect &rect) {
-        move(rect.topLeft());
+    // By value: the window's own moves store its place in the settings the
+    // request may come from.
+    connect(&views.mainWindow, &MainWindowState::placeRequested, this, [this](QRect rect) {
         setContentSize(rect.size());
+        // The place is the window's own area, without the desktop's frame,
+        // as keepPlace stores it: placing the frame there would put the
+        // window lower at every start.
+        setGeometry(QRect(rect.topLeft(), size()));
     });
     connect(&views.mainWindow, &MainWindowState::restoreRequested, this,
             [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });

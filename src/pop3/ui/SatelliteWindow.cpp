@@ -12,8 +12,8 @@
 namespace pop3ui {
 
 SatelliteWindow::SatelliteWindow(PlaceMemo &memo, SatelliteHost &host, DefaultEdge edge)
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host), memo_(memo),
-      edge_(edge)
+    : QWidget(host.mainWindow(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host),
+      memo_(memo), edge_(edge)
 {
     // The session window is closed at the end of every session, maybe while
     // the main window is hidden: that must never end the program.
