@@ -2,6 +2,7 @@
 
 #include "app/ui/EndNow.h"
 #include "app/UpdateCheck.h"
+#include "app/ui/WinInfos.h"
 #include "app/ui/WinPassword.h"
 #include "classify/WordListEditing.h"
 #include "mainwindow/MailApp.h"
@@ -319,7 +320,8 @@ void App::quitApplication()
 
 void App::showAbout()
 {
-    MenuTarget::showAbout();
+    // At start-up no window is active yet: the main window is the one in front.
+    WinInfos::ShowModal(WinInfos::defaultAddresses(), controller_ ? &controller_->window() : nullptr);
 }
 
 void App::showLaunchPassword()
