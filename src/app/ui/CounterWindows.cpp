@@ -149,6 +149,9 @@ void CounterWindow::CreateControls(const QString &labelText)
     ListBoxCpteMess->setItemsExpandable(false);
     ListBoxCpteMess->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBoxCpteMess->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Nothing to type into: without focus the list draws no current cell,
+    // which would look like an input box.
+    ListBoxCpteMess->setFocusPolicy(Qt::NoFocus);
     ListBoxCpteMess->setDragDropMode(QAbstractItemView::NoDragDrop);
     ListBoxCpteMess->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ListBoxCpteMess->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
