@@ -119,6 +119,9 @@ CounterWindow::CounterWindow(bool global, int &tampNbre, CounterWindows &driver)
                   | Qt::WindowCloseButtonHint),
       global_(global), TampNbre_(tampNbre), driver_(driver)
 {
+    // The normal kind floats above the main window, also when shown before it.
+    if (!global)
+        controls::floatAbove(this);
     // An accepted close ends the window; closing it never ends the program.
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);

@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace controls {
 namespace {
@@ -159,6 +161,70 @@ void startWindowOrder()
 }
 Q_COREAPP_STARTUP_FUNCTION(startWindowOrder)
 
+// Keeps a tool window above its owner (see floatAbove). The window is shown
+// again only once the window manager has put it on screen: hiding it while
+// its first showing is still pending would lose that showing.
+class FloatAbove final : public QObject {
+public:
+    FloatAbove(QWidget *window, QWidget *owner) : QObject(window), window_(window), owner_(owner)
+    {
+        window->installEventFilter(this);
+        owner->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!owner_)
+            return false;
+        const QEvent::Type type = event->type();
+        if (watched == window_ && type == QEvent::Show) {
+            untied_ = !owner_->isVisible();
+            onScreen_ = false;
+            if (QWindow *w = window_->windowHandle(); w && w != handle_) {
+                handle_ = w;
+                w->installEventFilter(this);
+            }
+        } else if (watched == handle_ && type == QEvent::Expose && handle_->isExposed()) {
+            onScreen_ = true;
+            if (retiePending_)
+                retieSoon();
+        } else if (watched == owner_ && type == QEvent::Hide) {
+            untied_ = untied_ || window_->isVisible();
+        } else if (watched == owner_ && type == QEvent::Show && untied_) {
+            untied_ = false;
+            retiePending_ = true;
+            if (onScreen_)
+                retieSoon();
+        }
+        return false;
+    }
+
+private:
+    // Once the owner's own showing has gone to the window manager.
+    void retieSoon()
+    {
+        retiePending_ = false;
+        QTimer::singleShot(0, window_, [w = window_] {
+            if (!w->isVisible())
+                return;
+            // Where it stands: the window manager's letting go of it must
+            // not move it.
+            const QRect place = w->geometry();
+            w->hide();
+            if (QWindow *h = w->windowHandle())
+                h->setGeometry(place);
+            w->show();
+        });
+    }
+
+    QWidget *window_;
+    QPointer<QWidget> owner_;
+    QPointer<QWindow> handle_;
+    bool untied_ = false;
+    bool onScreen_ = false;
+    bool retiePending_ = false;
+};
+
 } // namespace
 
 QList<QWidget *> windowControls(const QWidget *window)
@@ -236,6 +302,12 @@ void closeOtherWindows(const QWidget *kept)
             && other->windowType() != Qt::ToolTip)
             other->close();
     }
+}
+
+void floatAbove(QWidget *window)
+{
+    if (QWidget *owner = window->parentWidget())
+        new FloatAbove(window, owner->window());
 }
 
 void showToFront(QWidget *window)
