@@ -194,20 +194,23 @@ class Program:
 
 
 def case_place(program):
-    """The main window opens where it was at the last quit, run after run."""
+    """The main window, the details window and the counter window open where
+    they were at the last quit, run after run."""
     program.first_use()
-    place = "30,40,700,600"
-    program.write({"Fenetre WinMain": place})
+    places = {"Fenetre WinMain": "30,40,700,600", "Fenetre Details": "60,700,292,134",
+              "Fenetre CpteMess": "800,120,210,160"}
+    program.write(dict(places, **{"Aff Details": "True", "Aff CpteMess": "True", "Fenetre CpteMess Globale": "False"}))
     for run in range(1, 4):
         program.start()
-        program.settled(lambda ws: any(not w["utility"] and w["width"] >= 400 for w in ws))
+        program.settled(lambda ws: len(ws) >= 3)
         main = program.main_window()
         check(main is not None, "run %d: no main window" % run)
         check((main["x"], main["y"]) == (30, 40),
               "run %d: the main window's area is at %d,%d, not 30,40" % (run, main["x"], main["y"]))
         program.stop()
-        stored = program.read("Fenetre WinMain")
-        check(stored == place, "run %d: stored place %s, not %s" % (run, stored, place))
+        for key, place in places.items():
+            stored = program.read(key)
+            check(stored == place, "run %d: %s stored as %s, not %s" % (run, key, stored, place))
 
 
 def satellites_over_main(program, values):

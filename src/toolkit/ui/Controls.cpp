@@ -163,7 +163,10 @@ Q_COREAPP_STARTUP_FUNCTION(startWindowOrder)
 
 // Keeps a tool window above its owner (see floatAbove). The window is shown
 // again only once the window manager has put it on screen: hiding it while
-// its first showing is still pending would lose that showing.
+// its first showing is still pending would lose that showing. While it is
+// shown again, the window manager reports passing places (its corner, say)
+// before the one it stood at: those moves are the window manager's, not the
+// user's, and the window does not hear of them.
 class FloatAbove final : public QObject {
 public:
     FloatAbove(QWidget *window, QWidget *owner) : QObject(window), window_(window), owner_(owner)
@@ -177,6 +180,11 @@ public:
         if (!owner_)
             return false;
         const QEvent::Type type = event->type();
+        if (watched == window_ && type == QEvent::Move && reshowing_) {
+            if (window_->geometry().topLeft() == reshowPlace_)
+                reshowing_ = false;
+            return true;
+        }
         if (watched == window_ && type == QEvent::Show) {
             untied_ = !owner_->isVisible();
             onScreen_ = false;
@@ -204,22 +212,31 @@ private:
     void retieSoon()
     {
         retiePending_ = false;
-        QTimer::singleShot(0, window_, [w = window_] {
+        QTimer::singleShot(0, window_, [this, w = window_] {
             if (!w->isVisible())
                 return;
             // Where it stands: the window manager's letting go of it must
             // not move it.
             const QRect place = w->geometry();
+            reshowing_ = true;
+            reshowPlace_ = place.topLeft();
             w->hide();
             if (QWindow *h = w->windowHandle())
                 h->setGeometry(place);
             w->show();
+            // A window manager that puts it elsewhere: the moves are the
+            // window's own again soon after.
+            QTimer::singleShot(kReshowSettleMs, this, [this] { reshowing_ = false; });
         });
     }
+
+    static constexpr int kReshowSettleMs = 2000;
 
     QWidget *window_;
     QPointer<QWidget> owner_;
     QPointer<QWindow> handle_;
+    QPoint reshowPlace_;
+    bool reshowing_ = false;
     bool untied_ = false;
     bool onScreen_ = false;
     bool retiePending_ = false;
