@@ -13,6 +13,16 @@
 
 namespace {
 
+void writeFile(const QString &path, const QByteArray &bytes, bool executable)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    if (executable)
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
 TEST(MailAppLife, StoredAndAbsoluteForms)
 {
     const QString apps = QStringLiteral("/usr/share/applications/");
@@ -51,18 +61,10 @@ TEST(MailAppLife, TheStoredDefaultIsTheDesktopsMailApplication)
     const QString bin = dir.path() + QStringLiteral("/bin");
     const QString apps = dir.path() + QStringLiteral("/data/applications");
     ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(apps + QStringLiteral("/vendor")));
-    auto write = [](const QString &path, const QByteArray &bytes, bool executable) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
-        if (executable)
-            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    };
-    write(apps + QStringLiteral("/mailer.desktop"),
+    writeFile(apps + QStringLiteral("/mailer.desktop"),
           "[Desktop Entry]\nName[fr]=Courrier\nName = Mailer Deluxe\nExec=mailer %u\n[Desktop Action New]\nName=New\n",
           false);
-    write(apps + QStringLiteral("/vendor/post.desktop"), "[Other]\nName=Wrong\n[Desktop Entry]\nExec=post\n", false);
+    writeFile(apps + QStringLiteral("/vendor/post.desktop"), "[Other]\nName=Wrong\n[Desktop Entry]\nExec=post\n", false);
 
     auto gio = [](const char *answer) {
         return QByteArray("#!/bin/sh\n[ \"$#\" = 2 ] && [ \"$1\" = mime ] && [ \"$2\" = x-scheme-handler/mailto ] || exit 3\n"
@@ -104,9 +106,9 @@ TEST(MailAppLife, TheStoredDefaultIsTheDesktopsMailApplication)
         QFile::remove(bin + QStringLiteral("/gio"));
         QFile::remove(bin + QStringLiteral("/xdg-mime"));
         if (!c.gio.isEmpty())
-            write(bin + QStringLiteral("/gio"), c.gio, true);
+            writeFile(bin + QStringLiteral("/gio"), c.gio, true);
         if (!c.xdgMime.isEmpty())
-            write(bin + QStringLiteral("/xdg-mime"), c.xdgMime, true);
+            writeFile(bin + QStringLiteral("/xdg-mime"), c.xdgMime, true);
         EXPECT_EQ(mainwindow::FaireMailAppPath({}, QStringLiteral(":Mail.app"), QStringLiteral("/usr/share/applications")),
                   c.entry);
         EXPECT_EQ(mainwindow::mailAppFieldText(QStringLiteral(":Mail.app")), c.shown);
@@ -124,12 +126,7 @@ TEST(MailAppLife, StartsWithoutAShell)
     QTemporaryDir dir;
     auto make = [&dir](const char *name, const QByteArray &bytes, bool executable) {
         const QString path = dir.path() + u'/' + QLatin1String(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
-        if (executable)
-            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        writeFile(path, bytes, executable);
         return platform::FileItem(path);
     };
     const platform::FileItem entry = make("mailer.desktop", "[Desktop Entry]\nExec=mailer\n", false);
