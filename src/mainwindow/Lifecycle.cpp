@@ -1,5 +1,7 @@
 #include "mainwindow/Lifecycle.h"
 
+#include "mainwindow/MailApp.h"
+
 #include "model/AppSettings.h"
 #include "model/WinMainModel.h"
 #include "texts/Localisation.h"
@@ -111,7 +113,7 @@ void FinWMopen(const QString &text, LifeState &life, AppSettings &settings, cons
         return;
     }
     port.AffMasqHelpTag();
-    port.showMailAppPath(settings.MailAppPath);
+    port.showMailAppPath(mailAppFieldText(settings.MailAppPath));
     port.fillDetails(Localisation::Txt_Attente_Releve(), QString::number(model.NbSpam) + Localisation::Txt_spam(),
                      QStringLiteral("? : ") + QString::number(model.NbInconnu) + QStringLiteral("\n• : ")
                          + QString::number(model.NbConnu),

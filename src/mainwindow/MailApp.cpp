@@ -1,6 +1,7 @@
 #include "mainwindow/MailApp.h"
 
 #include "mainwindow/Options.h"
+#include "platform/MailtoHandler.h"
 #include "toolkit/FileHelpers.h"
 #include "toolkit/Resources.h"
 
@@ -29,13 +30,32 @@ bool startDetached(const QString &program, const QStringList &arguments)
 
 } // namespace
 
+bool isDesktopMailApp(const QString &MailAppPath)
+{
+    return MailAppPath == QLatin1String(":Mail.app");
+}
+
 QString FaireMailAppPath(const QString &path, const QString &MailAppPath, const QString &applicationsFolder)
 {
     if (!path.isEmpty())
         return mailAppStoredPath(path, applicationsFolder);
+    if (isDesktopMailApp(MailAppPath))
+        return platform::mailtoHandlerEntry();
     if (applicationsFolder.isEmpty() && MailAppPath.startsWith(QLatin1Char(':')))
         return MailAppPath.mid(1);
     return mailAppAbsolutePath(MailAppPath, applicationsFolder);
+}
+
+QString mailAppFieldText(const QString &MailAppPath)
+{
+    if (!isDesktopMailApp(MailAppPath))
+        return MailAppPath;
+    const QString entry = platform::mailtoHandlerEntry();
+    if (entry.isEmpty())
+        return {};
+    const QString name = platform::desktopEntryName(entry);
+    // An entry without a name is still the desktop's choice: its file name.
+    return name.isEmpty() ? platform::FileItem(entry).name() : name;
 }
 
 QString mailAppDialogFilter()

@@ -13,12 +13,23 @@
 
 namespace mainwindow {
 
+// The stored default, ":Mail.app", names another platform's mail
+// application: here it reads as the desktop's own mail application (the
+// handler of "mailto:" links), whatever that is at the time.
+bool isDesktopMailApp(const QString &MailAppPath);
+
 // App.FaireMailAppPath. With a path (an absolute one, just chosen): its
 // stored form, ":" and the rest when it lies in the applications folder,
 // else unchanged. With the empty text: the absolute path of the stored
 // MailAppPath (the applications folder, which may be "", in place of a
-// leading ":").
+// leading ":"); for the stored default, the desktop's mail application's
+// entry (empty when the desktop has none).
 QString FaireMailAppPath(const QString &path, const QString &MailAppPath, const QString &applicationsFolder);
+
+// What the mail-application field shows for the stored MailAppPath: for the
+// stored default, the name of the desktop's mail application (empty when it
+// has none); else the stored path itself.
+QString mailAppFieldText(const QString &MailAppPath);
 
 // The open dialog's filter for choosing the mail application: the program
 // types (FileTypes::QueApp), desktop entries, then any file (executables

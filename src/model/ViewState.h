@@ -286,7 +286,8 @@ Q_SIGNALS:
 class MainWindowState : public QObject {
     Q_OBJECT
 public:
-    // The window takes this place (its content's left and top) and size.
+    // The window takes this place (the left and top of its own area, the
+    // desktop's frame excluded, as it stores them) and its content that size.
     void place(const QRect &rect) { Q_EMIT placeRequested(rect); }
     // A minimised window is brought back.
     void restore() { Q_EMIT restoreRequested(); }

@@ -15,7 +15,9 @@
 #include "toolkit/Fncts.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -140,6 +142,36 @@ TEST_F(CounterWindowsDriver, TwoKindsOneLayout)
         EXPECT_EQ(driver->window(c.global), nullptr);
         EXPECT_FALSE(host.toggle);
     }
+}
+
+// A click on a row selects it as it did, but the list takes no focus and
+// draws no current cell: the blank count of the clicked row is one even
+// colour, without the frame that made it look like an input box.
+TEST_F(CounterWindowsDriver, ClickedRowShowsNoCurrentCell)
+{
+    CounterWindow *w = open(false);
+    ASSERT_NE(w, nullptr);
+    w->show();
+    w->activateWindow();
+    QApplication::processEvents();
+    QTreeWidget *list = w->ListBoxCpteMess;
+    const QRect cell = list->visualRect(list->model()->index(0, 0));
+    ASSERT_TRUE(cell.isValid());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(cell.center()), list->viewport()->mapToGlobal(QPointF(cell.center())),
+                          Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &event);
+    }
+    ASSERT_TRUE(list->topLevelItem(0)->isSelected());
+    EXPECT_FALSE(list->hasFocus());
+    const QImage shot = list->viewport()->grab(cell).toImage();
+    const QRgb first = shot.pixel(0, 0);
+    int other = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            other += shot.pixel(x, y) != first;
+    EXPECT_EQ(other, 0);
 }
 
 TEST_F(CounterWindowsDriver, ShowCloseAndSwap)

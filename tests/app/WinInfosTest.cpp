@@ -8,6 +8,7 @@
 #include "texts/Localisation.h"
 #include "toolkit/Fncts.h"
 #include "toolkit/Resources.h"
+#include "toolkit/ui/DialogGuard.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -176,6 +177,40 @@ TEST_F(AboutWindow, LogoFollowsTheDarkMode)
         EXPECT_EQ(WinInfos::devLogoPicture().cacheKey(), expected.cacheKey());
     }
     QApplication::setPalette(saved);
+}
+
+// The window opens centred over the window in front; at start-up none is
+// active yet, and it opens over the main window.
+TEST_F(AboutWindow, OpensCentredOverTheWindowInFront)
+{
+    QWidget main;
+    main.setAttribute(Qt::WA_ShowWithoutActivating);
+    main.setGeometry(40, 70, 700, 600);
+    QWidget other;
+    other.setGeometry(800, 300, 300, 200);
+    struct Case {
+        const char *name;
+        QWidget *active;
+        QWidget *over;
+    };
+    for (const Case &c : {Case{"no window active", nullptr, &main}, Case{"another window active", &other, &other}}) {
+        SCOPED_TRACE(c.name);
+        main.show();
+        if (c.active) {
+            c.active->show();
+            QApplication::setActiveWindow(c.active);
+        }
+        ASSERT_EQ(QApplication::activeWindow(), c.active);
+        QPoint centre;
+        const dialogs::Runner previous = dialogs::setRunner([&centre](QDialog &dialog) {
+            centre = dialog.geometry().center();
+            static_cast<WinInfos &>(dialog).FermeFentr();
+        });
+        WinInfos::ShowModal(kAddresses, &main);
+        dialogs::setRunner(previous);
+        EXPECT_LE((centre - c.over->geometry().center()).manhattanLength(), 1);
+        other.hide();
+    }
 }
 
 } // namespace

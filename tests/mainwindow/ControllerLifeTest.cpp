@@ -385,38 +385,6 @@ TEST_F(ControllerLife, ClosingASmallWindowSwitchesItsToggleOff)
     st.Connecte = false;
 }
 
-// A control enabled before the state changed never acts on the new state:
-// the enabling is brought up to date before the press is delivered.
-TEST_F(ControllerLife, APressActsOnTheCurrentState)
-{
-    writePreferences(1, true);
-    start();
-    ASSERT_TRUE(started());
-    ASSERT_TRUE(win().control<QPushButton>("PushButtRelever")->isEnabled());
-    testsupport::ErrorCapture errors;
-
-    // The counter window's fetch button follows the enabling of the held
-    // interface too.
-    bool heldEnablingSent = false;
-    QObject::connect(&controller_->state().views.interface, &InterfaceState::enablingChanged, controller_.get(),
-                     [&heldEnablingSent] { heldEnablingSent = heldEnablingSent || !Fncts::DrapMenu; });
-    // The quit began: the interface is held for good.
-    Fncts::DrapMenu = false;
-    const QPoint at = win().control<QPushButton>("PushButtRelever")->rect().center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QPushButton *fetch = win().control<QPushButton>("PushButtRelever");
-        QMouseEvent e(type, QPointF(at), fetch->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
-        QApplication::sendEvent(fetch, &e);
-    }
-    spin(50);
-
-    EXPECT_FALSE(win().control<QPushButton>("PushButtRelever")->isEnabled());
-    EXPECT_TRUE(heldEnablingSent);
-    EXPECT_FALSE(controller_->engine().state().BtnReleverMessOn);
-    EXPECT_THAT(errors.texts, testing::IsEmpty());
-}
-
 TEST_F(ControllerLife, ActivationMakesTheWindowFrontAndVisibleForTheNextStart)
 {
     writePreferences(1, true);

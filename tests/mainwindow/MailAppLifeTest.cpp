@@ -6,11 +6,22 @@
 #include "model/MessageList.h"
 #include "toolkit/Resources.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes, bool executable)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    if (executable)
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
 
 TEST(MailAppLife, StoredAndAbsoluteForms)
 {
@@ -31,7 +42,6 @@ TEST(MailAppLife, StoredAndAbsoluteForms)
          QStringLiteral("/usr/share/applications/m.desktop")},
         {"the stored form back to the full path", {}, QStringLiteral(":Mailer/mailer.desktop"), apps,
          QStringLiteral("/usr/share/applications/Mailer/mailer.desktop")},
-        {"the default without a folder", {}, QStringLiteral(":Mail.app"), QString(), QStringLiteral("Mail.app")},
         {"a stored absolute path", {}, QStringLiteral("/opt/mail/bin/mail"), apps, QStringLiteral("/opt/mail/bin/mail")},
     };
     for (const Case &c : cases) {
@@ -40,17 +50,83 @@ TEST(MailAppLife, StoredAndAbsoluteForms)
     }
 }
 
+// The stored default reads as the desktop's own mail application: the entry
+// GIO names (xdg-utils when GIO cannot answer), found in the applications folders and
+// shown by its name; nothing when the desktop names none. Both tools are
+// fakes on PATH that answer only to the exact arguments, and the GIO one
+// translates its answer unless asked not to.
+TEST(MailAppLife, TheStoredDefaultIsTheDesktopsMailApplication)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.path() + QStringLiteral("/bin");
+    const QString apps = dir.path() + QStringLiteral("/data/applications");
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(apps + QStringLiteral("/vendor")));
+    writeFile(apps + QStringLiteral("/mailer.desktop"),
+          "[Desktop Entry]\nName[fr]=Courrier\nName = Mailer Deluxe\nExec=mailer %u\n[Desktop Action New]\nName=New\n",
+          false);
+    writeFile(apps + QStringLiteral("/vendor/post.desktop"), "[Other]\nName=Wrong\n[Desktop Entry]\nExec=post\n", false);
+
+    auto gio = [](const char *answer) {
+        return QByteArray("#!/bin/sh\n[ \"$#\" = 2 ] && [ \"$1\" = mime ] && [ \"$2\" = x-scheme-handler/mailto ] || exit 3\n"
+                          "if [ \"$LC_ALL\" = C ]; then echo 'Registered applications:'; echo '")
+            + answer + "'; else echo 'Application par défaut : faux.desktop'; fi\n";
+    };
+    auto xdgMime = [](const char *answer) {
+        return QByteArray("#!/bin/sh\n[ \"$*\" = 'query default x-scheme-handler/mailto' ] || exit 3\necho '") + answer
+            + "'\n";
+    };
+    struct Case {
+        const char *name;
+        QByteArray gio;     // empty: no such tool
+        QByteArray xdgMime; // empty: no such tool
+        QString entry;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"GIO names an installed entry", gio("Default application for ?x-scheme-handler/mailto?: mailer.desktop"),
+         xdgMime("vendor-post.desktop"), apps + QStringLiteral("/mailer.desktop"), QStringLiteral("Mailer Deluxe")},
+        {"GIO names none: xdg-utils is not asked", gio("No default applications for ?x-scheme-handler/mailto?"),
+         xdgMime("mailer.desktop"), QString(), QString()},
+        {"GIO fails, xdg-utils names one in a sub-folder, without a name", "#!/bin/sh\nexit 1\n",
+         xdgMime("vendor-post.desktop"), apps + QStringLiteral("/vendor/post.desktop"), QStringLiteral("post.desktop")},
+        {"only xdg-utils", {}, xdgMime("mailer.desktop"), apps + QStringLiteral("/mailer.desktop"),
+         QStringLiteral("Mailer Deluxe")},
+        {"an entry that is not installed", gio("Default application for ?x?: gone.desktop"), {}, QString(), QString()},
+        {"a name that is no entry", {}, xdgMime("../../../etc/passwd"), QString(), QString()},
+        {"no tool at all", {}, {}, QString(), QString()},
+    };
+    const QByteArray savedPath = qgetenv("PATH");
+    const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
+    const QByteArray savedDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("PATH", bin.toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (dir.path() + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", (dir.path() + QStringLiteral("/none")).toLocal8Bit());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(bin + QStringLiteral("/gio"));
+        QFile::remove(bin + QStringLiteral("/xdg-mime"));
+        if (!c.gio.isEmpty())
+            writeFile(bin + QStringLiteral("/gio"), c.gio, true);
+        if (!c.xdgMime.isEmpty())
+            writeFile(bin + QStringLiteral("/xdg-mime"), c.xdgMime, true);
+        EXPECT_EQ(mainwindow::FaireMailAppPath({}, QStringLiteral(":Mail.app"), QStringLiteral("/usr/share/applications")),
+                  c.entry);
+        EXPECT_EQ(mainwindow::mailAppFieldText(QStringLiteral(":Mail.app")), c.shown);
+    }
+    // Any other stored path is shown as it is stored, whatever the desktop's.
+    EXPECT_EQ(mainwindow::mailAppFieldText(QStringLiteral(":Mailer/mailer.desktop")),
+              QStringLiteral(":Mailer/mailer.desktop"));
+    qputenv("PATH", savedPath);
+    qputenv("XDG_DATA_HOME", savedHome);
+    qputenv("XDG_DATA_DIRS", savedDirs);
+}
+
 TEST(MailAppLife, StartsWithoutAShell)
 {
     QTemporaryDir dir;
     auto make = [&dir](const char *name, const QByteArray &bytes, bool executable) {
         const QString path = dir.path() + u'/' + QLatin1String(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
-        if (executable)
-            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        writeFile(path, bytes, executable);
         return platform::FileItem(path);
     };
     const platform::FileItem entry = make("mailer.desktop", "[Desktop Entry]\nExec=mailer\n", false);

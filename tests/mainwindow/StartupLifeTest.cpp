@@ -85,7 +85,7 @@ struct Flags {
 
 const QString kDetails = QStringLiteral("details Attente Relevé|0 spam(s)|? : 0\n• : 0|=");
 const QStringList kHead{QStringLiteral("idle"), QStringLiteral("lists"), QStringLiteral("tooltips"),
-                        QStringLiteral("app :Mail.app"), kDetails};
+                        QStringLiteral("app :Mailer/mailer.desktop"), kDetails};
 const QStringList kFree{QStringLiteral("autoTimer"), QStringLiteral("enable free"), QStringLiteral("sortNo"),
                         QStringLiteral("focus")};
 
@@ -143,6 +143,7 @@ TEST(StartupLife, StepsInOrderForEachStart)
         AppSettings settings;
         settings.WMvisible = c.visibleAtLastQuit;
         settings.AppPassW = c.storedPassword;
+        settings.MailAppPath = QStringLiteral(":Mailer/mailer.desktop");
         WinMainModel model;
         model.SegButtDetails = c.detailsToggle;
         model.CheckBoxAutoRel = c.autoFetch;

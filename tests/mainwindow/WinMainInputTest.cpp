@@ -389,3 +389,33 @@ TEST_F(WinMainInputTest, FontSizesKeepTheScrollInProportion)
 }
 
 } // namespace
+
+// During a fetch each new row asks for the row after it as the first
+// visible one: the list follows, and the newest row stays in view.
+class ListFollowsTheFetch : public ::testing::Test, public mainwindowtest::WinMainFixture {};
+
+TEST_F(ListFollowsTheFetch, NewestRowStaysInViewAndARowInsideTheListGoesToTheTop)
+{
+    win.resize(800, 660);
+    auto *list = win.control<QAbstractItemView>("ListBoxMessages");
+    const auto shown = [list](int row) {
+        const QRect r = list->visualRect(list->model()->index(row, MsgCol::No));
+        return r.isValid() && r.top() >= 0 && r.bottom() <= list->viewport()->height();
+    };
+    for (int r = 0; r < 300; ++r) {
+        addMessage("inco", "inco");
+        state.views.messages.scrollListTo(r + 1);
+        QApplication::processEvents();
+        if (r == 29 || r == 299) {
+            SCOPED_TRACE(r);
+            EXPECT_TRUE(shown(r));
+            EXPECT_FALSE(shown(0));
+        }
+    }
+    state.views.messages.scrollListTo(120);
+    QApplication::processEvents();
+    EXPECT_EQ(list->indexAt(QPoint(1, 1)).row(), 120);
+    state.views.messages.scrollListTo(-5);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown(0));
+}

@@ -235,6 +235,35 @@ TEST_F(WinMainLayoutTest, InitialStates)
     EXPECT_EQ(widths.at(4), widths.at(5));
 }
 
+// A toggle that is on is drawn in the selection's colour, unmistakable next
+// to one that is off.
+TEST_F(WinMainLayoutTest, TogglesShowClearlyWhenOn)
+{
+    const QColor highlight = win.palette().color(QPalette::Highlight);
+    auto share = [&highlight](QToolButton *t) {
+        const QImage shot = t->grab().toImage();
+        int near = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                near += std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
+                            + std::abs(c.blue() - highlight.blue())
+                        < 30;
+            }
+        }
+        return double(near) / (shot.width() * shot.height());
+    };
+    for (const char *name : {"SegButtDetails", "SegButtCpteMess", "SegButtAffLog", "SegButtConnect"}) {
+        SCOPED_TRACE(name);
+        auto *t = win.control<QToolButton>(name);
+        t->setChecked(false);
+        EXPECT_LT(share(t), 0.05);
+        t->setChecked(true);
+        EXPECT_GT(share(t), 0.5);
+        t->setChecked(false);
+    }
+}
+
 TEST_F(WinMainLayoutTest, EnablingFollowsTheStateAndReplyButtonsWaitForTheirActions)
 {
     addMessage("spam", "spam");

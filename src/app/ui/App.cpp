@@ -5,6 +5,7 @@
 #include "app/ui/PrefsLinks.h"
 #include "app/ui/HistoryLinks.h"
 #include "app/UpdateCheck.h"
+#include "app/ui/WinInfos.h"
 #include "app/ui/WinPassword.h"
 #include "classify/WordListEditing.h"
 #include "mainwindow/MailApp.h"
@@ -346,7 +347,8 @@ void App::quitApplication()
 
 void App::showAbout()
 {
-    MenuTarget::showAbout();
+    // At start-up no window is active yet: the main window is the one in front.
+    WinInfos::ShowModal(WinInfos::defaultAddresses(), controller_ ? &controller_->window() : nullptr);
 }
 
 void App::showLaunchPassword()

@@ -114,9 +114,14 @@ WinCpteMessN::WinCpteMessN(CounterWindows &driver)
 }
 
 CounterWindow::CounterWindow(bool global, int &tampNbre, CounterWindows &driver)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(global ? nullptr : driver.satellites.mainWindow(),
+              (global ? Qt::Window : Qt::Tool) | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint),
       global_(global), TampNbre_(tampNbre), driver_(driver)
 {
+    // The normal kind floats above the main window, also when shown before it.
+    if (!global)
+        controls::floatAbove(this);
     // An accepted close ends the window; closing it never ends the program.
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -147,6 +152,9 @@ void CounterWindow::CreateControls(const QString &labelText)
     ListBoxCpteMess->setItemsExpandable(false);
     ListBoxCpteMess->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBoxCpteMess->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Nothing to type into: without focus the list draws no current cell,
+    // which would look like an input box.
+    ListBoxCpteMess->setFocusPolicy(Qt::NoFocus);
     ListBoxCpteMess->setDragDropMode(QAbstractItemView::NoDragDrop);
     ListBoxCpteMess->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ListBoxCpteMess->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -6,7 +6,8 @@
 // mail that came while the program was in the background.
 //
 // It comes in two kinds with the same content: WinCpteMessG floats above
-// every application, WinCpteMessN is a normal window. At most one is open,
+// every application, WinCpteMessN above the program's own windows (a tool
+// window over the main window). At most one is open,
 // of the kind the settings name (WinCptMessGlobal). The driver
 // (CounterWindows) is the only way the rest of the program shows, closes or
 // refreshes it; the main window's counter toggle is on exactly while one is
@@ -155,7 +156,7 @@ public:
     static int TampNbre;
 };
 
-// The normal kind.
+// The kind that floats above the program's own windows.
 class WinCpteMessN final : public CounterWindow {
     Q_OBJECT
 public:

@@ -161,10 +161,13 @@ void WinInfos::Event_Opening()
     AffMasqHelpTag(QString(), QString());
 }
 
-void WinInfos::ShowModal(const Addresses &addresses)
+void WinInfos::ShowModal(const Addresses &addresses, const QWidget *mainWindow)
 {
     WinInfos window(addresses);
-    if (const QWidget *front = QApplication::activeWindow())
+    const QWidget *front = QApplication::activeWindow();
+    if (!front && mainWindow && mainWindow->isVisible())
+        front = mainWindow;
+    if (front)
         window.move(front->geometry().center() - window.rect().center());
     runModal(window);
 }

@@ -31,9 +31,10 @@ public:
 
     explicit WinInfos(const Addresses &addresses = defaultAddresses());
 
-    // Makes a new window, shows it modally over the window in front and
+    // Makes a new window, shows it modally centred over the window in front
+    // (none in front, as at start-up: over mainWindow, when given) and
     // returns once it has closed.
-    static void ShowModal(const Addresses &addresses = defaultAddresses());
+    static void ShowModal(const Addresses &addresses = defaultAddresses(), const QWidget *mainWindow = nullptr);
 
     // The mail link to address: both the address and the subject fully
     // percent-encoded.

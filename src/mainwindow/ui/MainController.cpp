@@ -12,6 +12,7 @@
 #include "toolkit/Fncts.h"
 #include "toolkit/ui/BlockLabels.h"
 #include "toolkit/ui/Controls.h"
+#include "toolkit/ui/DialogGuard.h"
 #include "toolkit/ui/Placement.h"
 
 #include <QAbstractButton>
@@ -62,18 +63,16 @@ MainController::MainController(AppSettings &settings, const AppText &app, const 
     timerQuit_.setInterval(kQuitTimerMs);
     connect(&timerQuit_, &QTimer::timeout, this, [this] { TimerQuit_Action(); });
 
-    // The enabling is brought up to date before any press or key reaches a
-    // window, so that no control acts on a state that has changed since it
-    // was last set.
-    if (qApp)
-        qApp->installEventFilter(this);
+    // A dialog or a modal window leaves the controls as they are while it is
+    // open (it holds the interface); once it has closed they follow the
+    // state again, without waiting for the user's next press.
+    dialogs::setAfterDialogs([this] { state_->updateEnabling(); });
     Fncts::AddBlockLabels(win_.get());
 }
 
 MainController::~MainController()
 {
-    if (qApp)
-        qApp->removeEventFilter(this);
+    dialogs::setAfterDialogs({});
     // The windows go before the state they show.
     satellites_.reset();
     win_.reset();
@@ -83,22 +82,6 @@ MainController::~MainController()
 pop3ui::WinDetails &MainController::details()
 {
     return satellites_->details();
-}
-
-bool MainController::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::ShortcutOverride:
-        if (watched->isWidgetType())
-            state_->updateEnabling();
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 // ---- The opening --------------------------------------------------------------------------

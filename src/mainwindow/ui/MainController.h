@@ -115,9 +115,6 @@ public:
     // The counter toggle, after a press flipped it.
     void SegButtCpteMess_Pressed(bool on);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void fatalOpening(const QString &reason);
 

@@ -72,6 +72,11 @@ QRect Satellites::mainWindowGeometry() const
     return main_.geometry();
 }
 
+QWidget *Satellites::mainWindow() const
+{
+    return &main_;
+}
+
 bool Satellites::altKeyDown() const
 {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);

@@ -46,6 +46,7 @@ public:
 
     // ---- pop3ui::SatelliteHost -------------------------------------------------------
     QRect mainWindowGeometry() const override;
+    QWidget *mainWindow() const override;
     bool altKeyDown() const override;
     bool appQuitting() const override;
     bool DrapOkQuit() const override;

@@ -214,9 +214,17 @@ void WinMain::bindState()
                                                                ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     });
     connect(&messages, &MessageViewState::scrollRequested, this, [this, &wm](int row) {
-        const QModelIndex at = wm.ListBoxMessages.index(row, MsgCol::No);
-        if (at.isValid())
-            ListBoxMessages->scrollTo(at, QAbstractItemView::PositionAtTop);
+        // The first visible row; one past the end (the row after the newest
+        // during a fetch) scrolls as far as the list goes, so that the
+        // newest rows stay in view.
+        const int rows = wm.ListBoxMessages.rowCount();
+        if (rows == 0)
+            return;
+        if (row >= rows - 1)
+            ListBoxMessages->scrollToBottom();
+        else
+            ListBoxMessages->scrollTo(wm.ListBoxMessages.index(std::max(row, 0), MsgCol::No),
+                                      QAbstractItemView::PositionAtTop);
     });
     connect(&messages, &MessageViewState::focusRequested, this, [this] { ListBoxMessages->setFocus(); });
 
@@ -233,9 +241,14 @@ void WinMain::bindState()
             [this](WordListId id) { wordListView(id)->scrollToBottom(); });
 
     connect(&views.interface, &InterfaceState::enablingChanged, this, [this](const Enabling &e) { applyEnabling(e); });
-    connect(&views.mainWindow, &MainWindowState::placeRequested, this, [this](const QRect &rect) {
-        move(rect.topLeft());
+    // By value: the window's own moves store its place in the settings the
+    // request may come from.
+    connect(&views.mainWindow, &MainWindowState::placeRequested, this, [this](QRect rect) {
         setContentSize(rect.size());
+        // The place is the window's own area, without the desktop's frame,
+        // as keepPlace stores it: placing the frame there would put the
+        // window lower at every start.
+        setGeometry(QRect(rect.topLeft(), size()));
     });
     connect(&views.mainWindow, &MainWindowState::restoreRequested, this,
             [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });

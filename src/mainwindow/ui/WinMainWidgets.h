@@ -123,6 +123,10 @@ inline QToolButton *makeToggle(QWidget *parent, const char *name, const QString 
     t->setFocusPolicy(Qt::NoFocus);
     t->setToolTip(tip);
     t->setProperty(controls::SegmentedProperty, true);
+    // The default style draws "on" a faint grey, hard to tell from "off":
+    // on is the selection's colours.
+    t->setStyleSheet(QStringLiteral("QToolButton:checked { background: palette(highlight); color: "
+                                    "palette(highlighted-text); border: 1px solid palette(dark); border-radius: 3px; }"));
     return t;
 }
 

@@ -27,6 +27,9 @@ public:
     // The main window's left, top, width and height (its geometry, frame
     // excluded), read at each call.
     virtual QRect mainWindowGeometry() const = 0;
+    // The main window, which the satellites float above (none: they float
+    // above nothing in particular).
+    virtual QWidget *mainWindow() const { return nullptr; }
     // Whether the Alt key is held down now (the keyboard's state, not an
     // event's).
     virtual bool altKeyDown() const = 0;

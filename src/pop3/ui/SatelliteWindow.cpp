@@ -3,6 +3,7 @@
 #include "pop3/ui/SatelliteHost.h"
 #include "toolkit/Fncts.h"
 #include "toolkit/ui/BlockLabels.h"
+#include "toolkit/ui/Controls.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -12,9 +13,11 @@
 namespace pop3ui {
 
 SatelliteWindow::SatelliteWindow(PlaceMemo &memo, SatelliteHost &host, DefaultEdge edge)
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host), memo_(memo),
-      edge_(edge)
+    : QWidget(host.mainWindow(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host),
+      memo_(memo), edge_(edge)
 {
+    // Above the main window, also when shown before it.
+    controls::floatAbove(this);
     // The session window is closed at the end of every session, maybe while
     // the main window is hidden: that must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);

@@ -1,8 +1,9 @@
 #pragma once
-// What the details and session windows have in common: a small floating
-// window without title-bar buttons that keeps its place beside the main
-// window, follows the user's moves, runs the shared activation handler and
-// answers keys and close requests through its own handlers.
+// What the details and session windows have in common: a small window
+// without title-bar buttons that floats above the main window (a tool
+// window transient for it), keeps its place beside it, follows the user's
+// moves, runs the shared activation handler and answers keys and close
+// requests through its own handlers.
 #include "pop3/ui/SatellitePlacement.h"
 
 #include <QWidget>

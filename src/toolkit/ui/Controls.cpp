@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace controls {
 namespace {
@@ -159,6 +161,87 @@ void startWindowOrder()
 }
 Q_COREAPP_STARTUP_FUNCTION(startWindowOrder)
 
+// Keeps a tool window above its owner (see floatAbove). The window is shown
+// again only once the window manager has put it on screen: hiding it while
+// its first showing is still pending would lose that showing. While it is
+// shown again, the window manager reports passing places (its corner, say)
+// before the one it stood at: those moves are the window manager's, not the
+// user's, and the window does not hear of them.
+class FloatAbove final : public QObject {
+public:
+    FloatAbove(QWidget *window, QWidget *owner) : QObject(window), window_(window), owner_(owner)
+    {
+        window->installEventFilter(this);
+        owner->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!owner_)
+            return false;
+        const QEvent::Type type = event->type();
+        if (watched == window_ && type == QEvent::Move && reshowing_) {
+            if (window_->geometry().topLeft() == reshowPlace_)
+                reshowing_ = false;
+            return true;
+        }
+        if (watched == window_ && type == QEvent::Show) {
+            untied_ = !owner_->isVisible();
+            onScreen_ = false;
+            if (QWindow *w = window_->windowHandle(); w && w != handle_) {
+                handle_ = w;
+                w->installEventFilter(this);
+            }
+        } else if (watched == handle_ && type == QEvent::Expose && handle_->isExposed()) {
+            onScreen_ = true;
+            if (retiePending_)
+                retieSoon();
+        } else if (watched == owner_ && type == QEvent::Hide) {
+            untied_ = untied_ || window_->isVisible();
+        } else if (watched == owner_ && type == QEvent::Show && untied_) {
+            untied_ = false;
+            retiePending_ = true;
+            if (onScreen_)
+                retieSoon();
+        }
+        return false;
+    }
+
+private:
+    // Once the owner's own showing has gone to the window manager.
+    void retieSoon()
+    {
+        retiePending_ = false;
+        QTimer::singleShot(0, window_, [this, w = window_] {
+            if (!w->isVisible())
+                return;
+            // Where it stands: the window manager's letting go of it must
+            // not move it.
+            const QRect place = w->geometry();
+            reshowing_ = true;
+            reshowPlace_ = place.topLeft();
+            w->hide();
+            if (QWindow *h = w->windowHandle())
+                h->setGeometry(place);
+            w->show();
+            // A window manager that puts it elsewhere: the moves are the
+            // window's own again soon after.
+            QTimer::singleShot(kReshowSettleMs, this, [this] { reshowing_ = false; });
+        });
+    }
+
+    static constexpr int kReshowSettleMs = 2000;
+
+    QWidget *window_;
+    QPointer<QWidget> owner_;
+    QPointer<QWindow> handle_;
+    QPoint reshowPlace_;
+    bool reshowing_ = false;
+    bool untied_ = false;
+    bool onScreen_ = false;
+    bool retiePending_ = false;
+};
+
 } // namespace
 
 QList<QWidget *> windowControls(const QWidget *window)
@@ -236,6 +319,12 @@ void closeOtherWindows(const QWidget *kept)
             && other->windowType() != Qt::ToolTip)
             other->close();
     }
+}
+
+void floatAbove(QWidget *window)
+{
+    if (QWidget *owner = window->parentWidget())
+        new FloatAbove(window, owner->window());
 }
 
 void showToFront(QWidget *window)

@@ -57,6 +57,13 @@ bool lockedBottom(const QWidget *control);
 // to the back. Pop-up menus, tooltips and the like are not windows here.
 QList<QWidget *> applicationWindows();
 
+// Keeps a window that has a parent window (a tool window transient for it)
+// above that parent. A window manager ties the two only when the window is
+// mapped while its parent is on screen: a window shown before its parent
+// (at start-up) or left shown while its parent was hidden is shown again
+// once the parent is back, where it stood. No parent: nothing to do.
+void floatAbove(QWidget *window);
+
 // Shows the window, brings it to the front and activates it.
 void showToFront(QWidget *window);
 

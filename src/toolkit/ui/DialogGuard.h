@@ -11,6 +11,11 @@
 //
 // DrapDiagBox is a plain flag, not a count: after a dialog opened while
 // another was open, it is False although the outer dialog is still up.
+//
+// While a dialog or a modal window is open the other windows keep their
+// controls as they are. Once it has closed, whoever shows the enabling is
+// told (afterDialogs), so that the controls follow the interface flag again
+// without waiting for the user's next press.
 #include "toolkit/Fncts.h"
 #include "toolkit/ui/Controls.h"
 
@@ -41,6 +46,18 @@ inline Runner setRunner(Runner runner)
     return old;
 }
 
+// What runs once the last of the program's dialogs and modal windows has
+// closed, after the code that showed it has returned to the event loop (a
+// caller that holds the interface around its dialog has given it back by
+// then). Every modal window that hides counts, besides the guard's end and
+// the explicit calls below. Nothing runs while another modal window is
+// still open: its own close brings the next call. Installs action (empty:
+// none); returns the previous one.
+std::function<void()> setAfterDialogs(std::function<void()> action);
+// A dialog or a modal window has closed: afterDialogs runs from the event
+// loop, once for a burst of closes.
+void dialogClosed();
+
 class DialogGuard {
 public:
     // Holds the flags, then shows parentWindow when one is given. The dialog
@@ -58,6 +75,7 @@ public:
     {
         Fncts::DrapMenu = savedDrapMenu_;
         Fncts::DrapDiagBox = false;
+        dialogClosed();
     }
 
     DialogGuard(const DialogGuard &) = delete;

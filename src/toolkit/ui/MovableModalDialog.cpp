@@ -18,6 +18,8 @@ void MovableModalDialog::runModal(QDialog &dialog)
         runner(dialog);
     else
         dialog.exec();
+    // Its close gave the interface flag back.
+    dialogs::dialogClosed();
 }
 
 void MovableModalDialog::holdInterface()
