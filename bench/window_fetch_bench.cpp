@@ -17,6 +17,7 @@
 // the fetch started and ended.
 #include "BenchSupport.h"
 #include "DovecotFetch.h"
+#include "ProgramBench.h"
 #include "app/ui/App.h"
 #include "mainwindow/LifeTestSupport.h"
 #include "mainwindow/ui/WinMain.h"
@@ -216,21 +217,8 @@ BENCHMARK(BM_FetchThroughTheWindow)->Iterations(1)->UseManualTime()->Unit(benchm
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    g_home = &home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    // No box waits for an answer during a measure.
-    Fncts::setDialogBoxHandler([](const Fncts::DialogBoxRequest &) { return 1; });
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runProgramBenchmarks(argc, argv, [](QTemporaryDir &home) {
+        g_home = &home;
+        benchmark::RunSpecifiedBenchmarks();
+    });
 }
