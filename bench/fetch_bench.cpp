@@ -11,10 +11,9 @@
 // row, record and verdict), parsing one answer, and Dovecot's TOP round trip
 // for each of 1,000 messages asked once.
 #include "BenchSupport.h"
+#include "DovecotFetch.h"
 #include "jobs/RealEngine.h"
 #include "pop3/SessionHarness.h"
-#include "platform/TickClock.h"
-#include "support/Dovecot.h"
 
 #include <QCoreApplication>
 
@@ -27,56 +26,13 @@ namespace {
 
 using namespace enginetest;
 
-constexpr int kMessages = 1000;
-constexpr int kLines = 200;
-constexpr int kSpamEvery = 10; // 100 spam among 1,000
-
-QByteArray message(int n)
-{
-    QByteArray body;
-    for (int l = 1; l <= kLines; ++l)
-        body += "Line " + QByteArray::number(l) + " of message " + QByteArray::number(n) + ", some words to read.\r\n";
-    body.chop(2);
-    const QByteArray subject = (n % kSpamEvery == 0 ? "Cheap viagra " : "Meeting notes ") + QByteArray::number(n);
-    return mail("Sender <sender@example.org>", subject, body, "<m" + QByteArray::number(n) + "@example.org>");
-}
-
-// A Dovecot whose user "bench" has the 1,000 messages waiting; false (with
-// the reason given to the benchmark) when it cannot run.
-bool startDovecot(benchmark::State &state, testsupport::Dovecot &dovecot)
-{
-    if (!testsupport::Dovecot::available()) {
-        state.SkipWithError("Dovecot is not installed");
-        return false;
-    }
-    dovecot.addUser(QStringLiteral("bench"), QStringLiteral("pw-bench"));
-    for (int n = 1; n <= kMessages; ++n)
-        dovecot.addMessage(QStringLiteral("bench"), message(n));
-    if (!dovecot.start()) {
-        state.SkipWithError(dovecot.error().toStdString().c_str());
-        return false;
-    }
-    return true;
-}
-
-// The waits of one session's opening and closing, with the request timers
-// they post; the answers of the server are not part of it.
-double sessionFloorMs(const engine::Pacing &p, int requestsAfterOpen)
-{
-    const int open = 3 * p.requestTimerMs + p.sessionBaseMs + p.connectTimerMs;
-    // The disconnection event's pause is a wait of the main thread.
-    const double disconnected = double(platform::ticksToMs(p.disconnectedPauseTicks));
-    const int close = p.requestTimerMs /* status */ + p.closeStepMs + p.sessionBaseMs + p.closeStepMs
-        + p.requestTimerMs /* renewal */ + p.closeStepMs + 2 * p.requestTimerMs /* details */;
-    return open + requestsAfterOpen * p.requestTimerMs + close + disconnected;
-}
-
-double fetchFloorMs(const engine::Pacing &p, int messages)
-{
-    double ms = p.runStartMs + p.spacingMinMs + sessionFloorMs(p, 1) + p.fetchAfterConnectMs + p.afterAnswerMs;
-    ms += messages * (2.0 * p.requestTimerMs + p.afterAnswerMs);
-    return ms + p.endTimerMs;
-}
+using bench::fetchFloorMs;
+using bench::kLines;
+using bench::kMessages;
+using bench::kSpamEvery;
+using bench::message;
+using bench::sessionFloorMs;
+using bench::startDovecot;
 
 double purgeFloorMs(const engine::Pacing &p, int rows, int spam, int rowsScanned)
 {
@@ -104,7 +60,7 @@ void BM_FetchAndPurge(benchmark::State &state)
     for (auto _ : state) {
         RealEngine e(pacing);
         e.wm.EditFieldNbLignCharg = QString::number(kLines);
-        e.addAccount(QStringLiteral("bench"), dovecot.port());
+        e.addAccount(bench::kUser, dovecot.port());
 
         // The fetch.
         const auto f0 = Clock::now();
@@ -129,7 +85,7 @@ void BM_FetchAndPurge(benchmark::State &state)
             return;
         }
         const double purgeMs = ms(p0, Clock::now());
-        if (dovecot.messageCount(QStringLiteral("bench")) != kMessages - kMessages / kSpamEvery) {
+        if (dovecot.messageCount(bench::kUser) != kMessages - kMessages / kSpamEvery) {
             state.SkipWithError("the purge did not delete exactly the spam");
             return;
         }
@@ -198,8 +154,8 @@ void BM_DovecotTopRoundTrip(benchmark::State &state)
     platform::Pop3SocketClient c;
     c.Address = QStringLiteral("127.0.0.1");
     c.Port = dovecot.port();
-    c.Username = QStringLiteral("bench");
-    c.Password = QStringLiteral("pw-bench");
+    c.Username = bench::kUser;
+    c.Password = bench::kPassword;
     bool ready = false;
     qint64 answered = 0;
     QObject::connect(&c, &platform::Pop3Client::LoginSuccessful, &c, [&] { ready = true; });

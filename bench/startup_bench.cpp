@@ -13,6 +13,7 @@
 //
 // The messages are the TOP answers of bench/corpus, taken in turn.
 #include "BenchSupport.h"
+#include "ProgramBench.h"
 #include "app/ui/App.h"
 #include "classify/Classifier.h"
 #include "classify/Verdict.h"
@@ -233,31 +234,18 @@ BENCHMARK(Retest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    g_home = &home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    // No box waits for an answer during a measure.
-    Fncts::setDialogBoxHandler([](const Fncts::DialogBoxRequest &) { return 1; });
+    return bench::runProgramBenchmarks(argc, argv, [](QTemporaryDir &home) {
+        g_home = &home;
+        makeDataFolder();
+        for (const QByteArray &answer : bench::corpusAnswers())
+            g_messages.push_back(platform::MailMessage::parse(answer));
+        if (g_messages.empty())
+            g_messages.push_back(platform::MailMessage::parse(
+                "From: a@example.org\r\nSubject: Hello\r\nDate: Mon, 3 Jun 2024 10:00:00 +0200\r\n\r\nSome text.\r\n"));
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    makeDataFolder();
-    for (const QByteArray &answer : bench::corpusAnswers())
-        g_messages.push_back(platform::MailMessage::parse(answer));
-    if (g_messages.empty())
-        g_messages.push_back(platform::MailMessage::parse(
-            "From: a@example.org\r\nSubject: Hello\r\nDate: Mon, 3 Jun 2024 10:00:00 +0200\r\n\r\nSome text.\r\n"));
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The shared program goes while the application still exists.
-    g_app = nullptr;
-    g_shared.reset();
-    return 0;
+        benchmark::RunSpecifiedBenchmarks();
+        // The shared program goes while the application still exists.
+        g_app = nullptr;
+        g_shared.reset();
+    });
 }

@@ -83,6 +83,7 @@ Engine::~Engine()
     timerFinRel_.cancel();
     timerFinSupp_.cancel();
     timerRelAuto_.cancel();
+    heldPane_.cancel();
     st_.armTimerThr = nullptr;
     link_.attach(nullptr, {});
 }
@@ -217,6 +218,10 @@ platform::Task<> Engine::awaitTopLines(platform::Worker &w, qint64 number, int l
     // request: the wait below sees it at once.
     if (!Fncts::ArretUrg && session_.askTopLines(number, lines))
         co_await w.pause();
+    // The pane of the message that came is drawn once this sleep has begun,
+    // not between the answer and the sleep.
+    heldPane_.cancel();
+    heldPane_ = platform::scheduler().post([this] { views_.messages.showHeldSourcePane(); });
     co_await w.sleep(p.slowed(p.afterAnswerMs, st_.ValSlidPause));
     co_await awaitAnswer(w);
 }

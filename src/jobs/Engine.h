@@ -209,6 +209,8 @@ private:
     platform::ScheduledCall timerFinRel_;
     platform::ScheduledCall timerFinSupp_;
     platform::ScheduledCall timerRelAuto_;
+    // Shows a fetched message's pane after the worker's step.
+    platform::ScheduledCall heldPane_;
     int relAutoMode_ = 0;
     int relAutoPeriodMs_ = 300000;
     // Where request 16 puts its copy while a worker waits for it.

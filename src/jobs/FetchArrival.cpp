@@ -43,6 +43,8 @@ void JobAnswers::messageArrived(qint64 number, const platform::MailMessage &mess
         cells[MsgCol::PJ] = record->EmailPJ.isEmpty()
             ? QString()
             : QStringLiteral("Ԏ ") + QString::number(record->EmailPJ.split(QStringLiteral(", ")).size());
+        // Shown once the worker has gone on to its sleep (Engine::awaitTopLines).
+        ctx_.views.messages.holdNextSourcePane();
         wm.PtitRond = ctx_.classifier.verdictOf(*record, cells[MsgCol::De], cells[MsgCol::Objet],
                                                 cells[MsgCol::IndexCpte], r, true, ctx_.desktop.altKeyDown(),
                                                 ctx_.desktop.ctrlKeyDown());

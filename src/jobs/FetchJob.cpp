@@ -162,6 +162,8 @@ void Engine::TimerFinRelMess_Action()
         return;
     }
     views_.status.setProgressWheel(false);
+    // A message that came after its worker stopped waiting for it.
+    views_.messages.showHeldSourcePane();
     showNumberSign();
     if (Fncts::ArretUrg) {
         Fncts::BeepNbT(1);

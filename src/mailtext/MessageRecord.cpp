@@ -174,6 +174,10 @@ EmailRecord buildRecord(const platform::MailMessage &message, bool plainTextIsBa
     r.EmailTaille = sizeText(message.source().size(), lineFields(message.source()), NbLignChargees);
     r.EmailPJ = attachmentList(message, app);
     r.EmailNo = message;
+    // A record lives as long as its row, ten thousand of them at times: the
+    // texts keep no room the decoding steps reserved and left unused.
+    for (QString *text : {&r.EmailTHtml, &r.EmailPText, &r.EmailDestA, &r.EmailDestCC, &r.EmailTaille, &r.EmailPJ})
+        text->squeeze();
     return r;
 }
 

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <array>
+#include <utility>
 
 // The main window's status line and its two job buttons.
 class StatusBarState : public QObject {
@@ -78,11 +79,27 @@ public:
     MessageViewState() { ascending_.fill(true); }
 
     const PaneContent &sourcePane() const { return sourcePane_; }
-    // An empty content empties the pane.
+    // An empty content empties the pane. After holdNextSourcePane(), the
+    // content is only kept (sourcePane() returns it) and announced at
+    // showHeldSourcePane().
     void setSourcePane(const PaneContent &content)
     {
         sourcePane_ = content;
-        Q_EMIT sourcePaneChanged();
+        held_ = std::exchange(holdNext_, false);
+        if (!held_)
+            Q_EMIT sourcePaneChanged();
+    }
+    // For a fetched message: drawing the pane takes a few milliseconds, which
+    // must not stand between an answer and the worker's next step. Only the
+    // next setSourcePane() is held; any later one is shown at once and
+    // replaces it.
+    void holdNextSourcePane() { holdNext_ = true; }
+    // Announces the held content, if any.
+    void showHeldSourcePane()
+    {
+        holdNext_ = false;
+        if (std::exchange(held_, false))
+            Q_EMIT sourcePaneChanged();
     }
     // The text selected in the source pane, as the pane reports it.
     const QString &sourceSelection() const { return sourceSelection_; }
@@ -131,6 +148,8 @@ Q_SIGNALS:
 
 private:
     PaneContent sourcePane_;
+    bool holdNext_ = false;
+    bool held_ = false;
     QString sourceSelection_;
     int sortColumn_ = -1;
     std::array<bool, 13> ascending_{};

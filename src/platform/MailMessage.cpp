@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -64,40 +65,35 @@ QByteArray readStream(GMimeStream *stream)
 // The header fields of the given objects, in the order they stood in the
 // input. GMime splits a message's header block: the Content-* fields go to
 // its top part. Every field keeps its offset, which puts them back in order.
-QList<MailHeader> headersInOrder(std::initializer_list<GMimeObject *> objects)
+std::vector<GMimeHeader *> fieldsInOrder(std::initializer_list<GMimeObject *> objects)
 {
-    struct Placed {
-        gint64 offset;
-        MailHeader header;
-    };
-    QList<Placed> placed;
+    std::vector<std::pair<gint64, GMimeHeader *>> placed;
     for (GMimeObject *o : objects) {
         GMimeHeaderList *hl = o ? g_mime_object_get_header_list(o) : nullptr;
         if (!hl)
             continue;
         const int count = g_mime_header_list_get_count(hl);
         for (int i = 0; i < count; ++i) {
-            GMimeHeader *h = g_mime_header_list_get_header_at(hl, i);
-            if (h)
-                placed.append({g_mime_header_get_offset(h),
-                               {fromC(g_mime_header_get_name(h)), trimRawValue(g_mime_header_get_raw_value(h))}});
+            if (GMimeHeader *h = g_mime_header_list_get_header_at(hl, i))
+                placed.emplace_back(g_mime_header_get_offset(h), h);
         }
     }
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) { return a.offset < b.offset; });
-    QList<MailHeader> list;
-    list.reserve(placed.size());
-    for (const Placed &p : placed)
-        list.append(p.header);
-    return list;
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<GMimeHeader *> fields;
+    fields.reserve(placed.size());
+    for (const auto &p : placed)
+        fields.push_back(p.second);
+    return fields;
 }
 
-QByteArray firstUnfolded(const QList<MailHeader> &headers, QByteArrayView name)
+// The first value of the field name among an object's own fields,
+// unfolded; empty when there is none.
+QByteArray ownField(GMimeObject *object, const char *name)
 {
-    for (const MailHeader &h : headers) {
-        if (sameName(h.name, name))
-            return unfoldHeaderValue(h.rawValue);
-    }
-    return {};
+    GMimeHeaderList *hl = object ? g_mime_object_get_header_list(object) : nullptr;
+    GMimeHeader *h = hl ? g_mime_header_list_get_header(hl, name) : nullptr;
+    return h ? unfoldHeaderValue(trimRawValue(g_mime_header_get_raw_value(h))) : QByteArray();
 }
 
 // The value of parameter `name` in an unfolded structured header value, as
@@ -155,13 +151,13 @@ std::optional<QByteArray> rawParameter(QByteArrayView value, QByteArrayView name
     return std::nullopt;
 }
 
-QByteArray fileNameOf(GMimeObject *object, const QList<MailHeader> &headers)
+QByteArray fileNameOf(GMimeObject *object)
 {
     // The filename of Content-Disposition first, then the name of
     // Content-Type.
     for (const bool disposition : {true, false}) {
         const char *parameter = disposition ? "filename" : "name";
-        const QByteArray value = firstUnfolded(headers, disposition ? "Content-Disposition" : "Content-Type");
+        const QByteArray value = ownField(object, disposition ? "Content-Disposition" : "Content-Type");
         if (const auto raw = rawParameter(value, parameter); raw && !raw->isEmpty())
             return *raw;
         // Not written plainly: the RFC 2231 form, which only GMime joins
@@ -194,7 +190,23 @@ bool isAttachmentDisposition(GMimeObject *object)
 // Walks the parsed tree and fills a MailMessage (a friend of it).
 class MailMessageBuilder {
 public:
-    explicit MailMessageBuilder(MailMessage &m) : m_(m) {}
+    MailMessageBuilder(MailMessage &m, GMimeStream *input) : m_(m), input_(input) {}
+
+    // The message's own fields, as places in its raw source.
+    void placeFields(std::initializer_list<GMimeObject *> objects)
+    {
+        const std::vector<GMimeHeader *> fields = fieldsInOrder(objects);
+        const QByteArrayView raw(m_.raw_);
+        m_.fields_.reserve(qsizetype(fields.size()));
+        for (GMimeHeader *h : fields) {
+            std::optional<MailMessage::FieldPlace> place = placeOf(raw, h);
+            if (!place) {
+                copyFields(fields);
+                return;
+            }
+            m_.fields_.append(*place);
+        }
+    }
 
     void visit(GMimeObject *object)
     {
@@ -207,7 +219,6 @@ public:
                 visit(g_mime_multipart_get_part(mp, i));
             return;
         }
-        const QList<MailHeader> headers = headersInOrder({object});
         const QByteArray type = mimeTypeOf(object);
         if (!isAttachmentDisposition(object) && GMIME_IS_PART(object)) {
             MailPart *body = nullptr;
@@ -216,28 +227,83 @@ public:
             else if (type == "text/html" && !m_.html_.present)
                 body = &m_.html_;
             if (body) {
-                fillPart(*body, GMIME_PART(object), headers);
+                fillPart(*body, GMIME_PART(object));
                 return;
             }
         }
-        const QByteArray name = fileNameOf(object, headers);
+        const QByteArray name = fileNameOf(object);
         if (isAttachmentDisposition(object) || !name.isEmpty())
             m_.attachments_.append({name, type});
     }
 
 private:
-    static void fillPart(MailPart &part, GMimePart *gpart, const QList<MailHeader> &headers)
+    // Where GMime read the field in the raw source; none when its name and
+    // raw value do not stand there as GMime gives them.
+    static std::optional<MailMessage::FieldPlace> placeOf(QByteArrayView raw, GMimeHeader *h)
     {
-        part.present = true;
-        part.contentType = firstUnfolded(headers, "Content-Type");
-        part.transferEncoding = firstUnfolded(headers, "Content-Transfer-Encoding");
-        part.charset = fromC(g_mime_object_get_content_type_parameter(GMIME_OBJECT(gpart), "charset"));
-        // The wrapper's stream holds the bytes as they stood, still encoded.
+        const QByteArrayView name(g_mime_header_get_name(h));
+        const QByteArrayView value(g_mime_header_get_raw_value(h));
+        const gint64 offset = g_mime_header_get_offset(h);
+        if (offset < 0 || offset + name.size() > raw.size() || raw.sliced(qsizetype(offset), name.size()) != name)
+            return std::nullopt;
+        // Blanks may stand between the name and its colon.
+        qsizetype colon = qsizetype(offset) + name.size();
+        while (colon < raw.size() && isBlank(raw[colon]))
+            ++colon;
+        if (colon >= raw.size() || raw[colon] != ':')
+            return std::nullopt;
+        qsizetype begin = colon + 1;
+        qsizetype end = begin + value.size();
+        if (end > raw.size() || raw.sliced(begin, value.size()) != value)
+            return std::nullopt;
+        // As trimRawValue() takes it.
+        while (begin < end && isBlank(raw[begin]))
+            ++begin;
+        if (end > begin && raw[end - 1] == '\n')
+            --end;
+        if (end > begin && raw[end - 1] == '\r')
+            --end;
+        return MailMessage::FieldPlace{qsizetype(offset), name.size(), begin, end - begin};
+    }
+
+    void copyFields(const std::vector<GMimeHeader *> &fields)
+    {
+        m_.fields_.clear();
+        for (GMimeHeader *h : fields)
+            m_.copiedFields_.append({fromC(g_mime_header_get_name(h)), trimRawValue(g_mime_header_get_raw_value(h))});
+    }
+
+    // The part's bytes still encoded. GMime keeps a part read from memory as
+    // a stretch of the input: taken from the raw source in one copy.
+    QByteArray contentOf(GMimePart *gpart) const
+    {
         GMimeDataWrapper *content = g_mime_part_get_content(gpart);
-        part.rawContent = content ? readStream(g_mime_data_wrapper_get_stream(content)) : QByteArray();
+        GMimeStream *stream = content ? g_mime_data_wrapper_get_stream(content) : nullptr;
+        if (!stream)
+            return {};
+        if (GMIME_IS_STREAM_MEM(stream) && GMIME_IS_STREAM_MEM(input_)
+            && g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream))
+                == g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(input_))) {
+            const gint64 begin = stream->bound_start;
+            const gint64 end = stream->bound_end;
+            if (begin >= 0 && end >= begin && end <= m_.raw_.size())
+                return m_.raw_.mid(qsizetype(begin), qsizetype(end - begin));
+        }
+        return readStream(stream);
+    }
+
+    void fillPart(MailPart &part, GMimePart *gpart) const
+    {
+        GMimeObject *object = GMIME_OBJECT(gpart);
+        part.present = true;
+        part.contentType = ownField(object, "Content-Type");
+        part.transferEncoding = ownField(object, "Content-Transfer-Encoding");
+        part.charset = fromC(g_mime_object_get_content_type_parameter(object, "charset"));
+        part.rawContent = contentOf(gpart);
     }
 
     MailMessage &m_;
+    GMimeStream *input_;
 };
 
 MailMessage MailMessage::parse(QByteArrayView bytes)
@@ -257,14 +323,15 @@ MailMessage MailMessage::parse(QByteArrayView bytes)
         return m;
     }
 
-    m.headers_ = headersInOrder({GMIME_OBJECT(message.get()), g_mime_message_get_mime_part(message.get())});
+    MailMessageBuilder builder(m, stream.get());
+    builder.placeFields({GMIME_OBJECT(message.get()), g_mime_message_get_mime_part(message.get())});
 
     GObjectPtr<GMimeStream> out(g_mime_stream_mem_new());
     g_mime_object_write_to_stream(GMIME_OBJECT(message.get()), nullptr, out.get());
     if (GByteArray *written = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get())))
         m.source_ = QByteArray(reinterpret_cast<const char *>(written->data), qsizetype(written->len));
 
-    MailMessageBuilder(m).visit(g_mime_message_get_mime_part(message.get()));
+    builder.visit(g_mime_message_get_mime_part(message.get()));
     return m;
 }
 
@@ -282,27 +349,63 @@ QByteArray MailMessage::headerBlock() const
     return raw_;
 }
 
+template <class Visit>
+void MailMessage::eachHeader(Visit &&visit) const
+{
+    const QByteArrayView raw(raw_);
+    for (const FieldPlace &f : fields_) {
+        if (!visit(raw.sliced(f.name, f.nameLength), raw.sliced(f.value, f.valueLength)))
+            return;
+    }
+    for (const MailHeader &h : copiedFields_) {
+        if (!visit(QByteArrayView(h.name), QByteArrayView(h.rawValue)))
+            return;
+    }
+}
+
+QList<MailHeader> MailMessage::headers() const
+{
+    QList<MailHeader> list;
+    list.reserve(fields_.size() + copiedFields_.size());
+    eachHeader([&](QByteArrayView name, QByteArrayView value) {
+        list.append({name.toByteArray(), value.toByteArray()});
+        return true;
+    });
+    return list;
+}
+
 QByteArray MailMessage::rawHeader(QByteArrayView name) const
 {
-    for (const MailHeader &h : headers_) {
-        if (sameName(h.name, name))
-            return h.rawValue;
-    }
-    return {};
+    QByteArray found;
+    eachHeader([&](QByteArrayView n, QByteArrayView value) {
+        if (!sameName(n, name))
+            return true;
+        found = value.toByteArray();
+        return false;
+    });
+    return found;
 }
 
 QByteArray MailMessage::header(QByteArrayView name) const
 {
-    return firstUnfolded(headers_, name);
+    QByteArray found;
+    eachHeader([&](QByteArrayView n, QByteArrayView value) {
+        if (!sameName(n, name))
+            return true;
+        found = unfoldHeaderValue(value);
+        return false;
+    });
+    return found;
 }
 
 QList<QByteArray> MailMessage::rawHeaders(QByteArrayView name) const
 {
     QList<QByteArray> values;
-    for (const MailHeader &h : headers_) {
-        if (sameName(h.name, name))
-            values.append(h.rawValue);
-    }
+    eachHeader([&](QByteArrayView n, QByteArrayView value) {
+        if (sameName(n, name))
+            values.append(value.toByteArray());
+        return true;
+    });
     return values;
 }
 
@@ -316,7 +419,12 @@ QList<QByteArray> MailMessage::headerValues(QByteArrayView name) const
 
 bool MailMessage::hasHeader(QByteArrayView name) const
 {
-    return std::any_of(headers_.begin(), headers_.end(), [&](const MailHeader &h) { return sameName(h.name, name); });
+    bool found = false;
+    eachHeader([&](QByteArrayView n, QByteArrayView) {
+        found = sameName(n, name);
+        return !found;
+    });
+    return found;
 }
 
 QByteArray MailMessage::charset() const

@@ -85,8 +85,9 @@ public:
     // then the parts, with LF line ends. Empty when parsing failed.
     const QByteArray &source() const { return source_; }
 
-    // The message's own header fields, in the order they stand.
-    const QList<MailHeader> &headers() const { return headers_; }
+    // The message's own header fields, in the order they stand (made on
+    // each call: the fields are kept as places in the raw source).
+    QList<MailHeader> headers() const;
     // The raw value of the first field named name (any letter case); empty
     // when there is none.
     QByteArray rawHeader(QByteArrayView name) const;
@@ -108,10 +109,27 @@ public:
     QList<QByteArray> attachmentNames() const;
 
 private:
+    // A header field as a place in raw_: its name, and its value as
+    // rawHeader() gives it. GMime reads them there, so nothing is copied
+    // until a value is asked for.
+    struct FieldPlace {
+        qsizetype name = 0;
+        qsizetype nameLength = 0;
+        qsizetype value = 0;
+        qsizetype valueLength = 0;
+    };
+    // Calls visit(name, rawValue) for each field in order until it returns
+    // false.
+    template <class Visit>
+    void eachHeader(Visit &&visit) const;
+
     bool failed_ = false;
     QByteArray raw_;
     QByteArray source_;
-    QList<MailHeader> headers_;
+    QList<FieldPlace> fields_;
+    // The fields, copied, in the unexpected case that one of them does not
+    // stand in raw_ as GMime read it (fields_ is empty then).
+    QList<MailHeader> copiedFields_;
     MailPart plain_;
     MailPart html_;
     QList<MailAttachment> attachments_;

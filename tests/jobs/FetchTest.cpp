@@ -51,6 +51,32 @@ TEST(Fetch, TwoAccountsGiveOneRowPerMessageInOrder)
     EXPECT_EQ(h.engine.state().CpteArelever, engine::FetchScope::included());
 }
 
+// Drawing a fetched message's pane never stands between an answer and the
+// worker's sleep: each is announced once the worker sleeps, every message
+// in its turn.
+TEST(Fetch, EachMessageIsShownOnceItsWorkerSleeps)
+{
+    JobsHarness h;
+    h.addAccount("Alpha", true, 3);
+    QStringList shown;
+    QList<platform::Worker::State> workerWas;
+    QObject::connect(&h.win.views.messages, &MessageViewState::sourcePaneChanged, &h.win, [&] {
+        const QString &text = h.win.views.messages.sourcePane().text;
+        if (text.isEmpty())
+            return;
+        for (int i = 1; i <= 3; ++i) {
+            if (text.contains(QStringLiteral("Message %1").arg(i)))
+                shown << QString::number(i);
+        }
+        workerWas << h.engine.ThreadRelMess().state();
+    });
+    ASSERT_TRUE(h.fetch());
+
+    EXPECT_EQ(shown, QStringList({"1", "2", "3"}));
+    EXPECT_EQ(workerWas, QList<platform::Worker::State>(3, platform::Worker::State::Sleeping));
+    EXPECT_EQ(h.win.paneWrites, 3);
+}
+
 TEST(Fetch, ScopeChoosesTheAccounts)
 {
     struct Case {

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -315,6 +317,48 @@ TEST_F(WinMainInputTest, SourcePaneShowsPlainTextWithItsRuns)
     EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
     c.setPosition(2);
     EXPECT_NE(c.charFormat().fontWeight(), QFont::Bold);
+}
+
+// Each message is drawn with its own highlights only, whatever the message
+// shown before it had and wherever its caret was left.
+TEST_F(WinMainInputTest, SourcePaneKeepsNoFormatFromTheMessageBefore)
+{
+    const QString spam = QStringLiteral("free money now\nmoney back\nlast");
+    struct Case {
+        const char *name;
+        int start;
+        int caret;
+    };
+    const Case cases[] = {
+        {"word opening the text, caret on it", 0, 0},
+        {"word opening a later line, caret on it", int(spam.indexOf(QStringLiteral("money back"))), -1},
+        {"word inside a line, caret after it", 5, 10},
+    };
+    const QString known = QStringLiteral("Lunch with a friend\non Friday?");
+    const int friendAt = int(known.indexOf(QStringLiteral("friend")));
+    for (const Case &c : cases) {
+        const int caret = c.caret < 0 ? c.start : c.caret;
+        state.views.messages.setSourcePane({spam, {{c.start, 5, classify::Colour::BlockWord, true}}, caret});
+        state.views.messages.setSourcePane({known, {{friendAt, 6, classify::Colour::PassWord, true}}, friendAt});
+
+        QTextDocument *doc = win.control<QTextEdit>("TxtAreaSource")->document();
+        ASSERT_EQ(doc->toPlainText(), known) << c.name;
+        // Every stretch of the document, with where it starts.
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                const bool inFriend = f.position() >= friendAt && f.position() < friendAt + 6;
+                const QTextCharFormat format = f.charFormat();
+                EXPECT_NE(format.foreground().color(), QColor(Qt::red)) << c.name << " at " << f.position();
+                EXPECT_EQ(format.fontWeight() == QFont::Bold, inFriend) << c.name << " at " << f.position();
+                if (inFriend) {
+                    EXPECT_EQ(format.foreground().color(), QColor::fromRgb(classify::Colour::PassWord)) << c.name;
+                }
+            }
+            // An empty line takes its block's format.
+            EXPECT_NE(b.charFormat().foreground().color(), QColor(Qt::red)) << c.name;
+        }
+    }
 }
 
 TEST_F(WinMainInputTest, LinkMenuFollowsTheAddressUnderTheLastPress)

@@ -182,6 +182,28 @@ TEST(MailMessage, HeadersRawAndUnfolded)
                                         "MIME-Version"}));
 }
 
+// The fields read the same whatever stands before them or between a name
+// and its colon: a mailbox's "From " line, blanks before the colon, bare LF
+// line ends.
+TEST(MailMessage, FieldsReadTheSameWhateverSurroundsThem)
+{
+    const char *const inputs[] = {
+        "From someone Mon Jun  3 10:00:00 2024\r\nSubject: Hello there\r\nTo: me@example.com\r\n\r\nBody\r\n",
+        "Subject : Hello there\r\nTo:  me@example.com\r\n\r\nBody\r\n",
+        "Subject: Hello\n there\nTo: me@example.com\n\nBody\n",
+    };
+    for (const char *input : inputs) {
+        SCOPED_TRACE(input);
+        const MailMessage m = MailMessage::parse(QByteArray(input));
+        EXPECT_EQ(show(m.header("subject")), "Hello there");
+        EXPECT_EQ(show(m.rawHeader("To")), "me@example.com");
+        QList<QByteArray> names;
+        for (const platform::MailHeader &h : m.headers())
+            names.append(h.name);
+        EXPECT_EQ(names, (QList<QByteArray>{"Subject", "To"}));
+    }
+}
+
 // The charset of the message's own Content-Type, not of one of its parts.
 TEST(MailMessage, CharsetOfTheMessagesContentType)
 {

@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace mainwindow {
@@ -384,19 +386,35 @@ void WinMain::focusLinesField()
 
 void WinMain::showSourcePane(const PaneContent &content)
 {
-    TxtAreaSource->setPlainText(content.text);
+    // One edit, laid out once: the text goes in stretch by stretch, each
+    // with its own format, so that nothing is inherited from the message
+    // shown before (the caret's format of a highlighted word, say).
+    QTextDocument *doc = TxtAreaSource->document();
+    doc->setUndoRedoEnabled(false);
+    const QTextCharFormat plain;
     const int length = int(content.text.size());
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    c.select(QTextCursor::Document);
+    c.removeSelectedText();
+    c.setBlockFormat(QTextBlockFormat());
+    c.setBlockCharFormat(plain);
+    int at = 0;
     for (const HighlightRun &run : classify::flattenRuns(content.runs, length)) {
-        QTextCursor c(TxtAreaSource->document());
-        c.setPosition(run.start);
-        c.setPosition(run.start + run.length, QTextCursor::KeepAnchor);
+        if (run.start > at)
+            c.insertText(content.text.mid(at, run.start - at), plain);
         QTextCharFormat f;
         f.setForeground(QColor::fromRgb(run.colour));
         if (run.bold)
             f.setFontWeight(QFont::Bold);
-        c.mergeCharFormat(f);
+        c.insertText(content.text.mid(run.start, run.length), f);
+        at = run.start + run.length;
     }
-    QTextCursor caret(TxtAreaSource->document());
+    if (at < length)
+        c.insertText(content.text.mid(at), plain);
+    c.endEditBlock();
+
+    QTextCursor caret(doc);
     caret.setPosition(std::clamp(content.caret, 0, length));
     TxtAreaSource->setTextCursor(caret);
     TxtAreaSource->verticalScrollBar()->setValue(0);
