@@ -9,7 +9,9 @@
 // list as a fetch does (row cells, record, verdict, counters) with the
 // window shown; SortByColumn sorts those rows by each of the 13 columns in
 // turn; Retest classifies the whole list again ("Vérifier la liste"). The
-// resident memory with 10,000 rows is reported as a counter.
+// resident memory with 10,000 rows is reported as a counter. Those rows
+// share the corpus's parsed messages; InsertParsedRows fills the list again
+// with each row's message parsed from its own bytes, as a real fetch does.
 //
 // The messages are the TOP answers of bench/corpus, taken in turn.
 #include "BenchSupport.h"
@@ -138,7 +140,10 @@ BENCHMARK(StartupToShownWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 App *g_app = nullptr;
 std::vector<platform::MailMessage> g_messages;
 
-void insertRows(App &app)
+// With eachParsed, every row's message is parsed from its own copy of the
+// answer, as in a real fetch where no two rows share their bytes; otherwise
+// the rows share the corpus's parsed messages.
+void insertRows(App &app, bool eachParsed = false)
 {
     mainwindow::MainController &c = app.controller();
     WinMainModel &wm = c.model();
@@ -147,7 +152,10 @@ void insertRows(App &app)
     c.engine().ResetListe(true);
     list.clearRecords();
     for (int i = 0; i < kRows; ++i) {
-        const platform::MailMessage &message = g_messages[size_t(i) % g_messages.size()];
+        const platform::MailMessage &shared = g_messages[size_t(i) % g_messages.size()];
+        const platform::MailMessage message =
+            eachParsed ? platform::MailMessage::parse(QByteArray(shared.rawSource().constData(), shared.rawSource().size()))
+                       : shared;
         const int r = list.addRow();
         list.setCell(r, MsgCol::No, QString::number(i + 1));
         list.setCell(r, MsgCol::ID, QString::number(i % 500 + 1));
@@ -229,6 +237,19 @@ void Retest(benchmark::State &state)
     state.counters["RSS_MiB"] = double(residentKiB()) / 1024.0;
 }
 BENCHMARK(Retest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The memory of 10,000 rows whose messages were each parsed from their own
+// bytes (run last: the resident size it reports includes what the runs
+// before it left).
+void InsertParsedRows(benchmark::State &state)
+{
+    sharedProgram();
+    for (auto _ : state)
+        insertRows(*g_app, true);
+    state.counters["rows"] = double(g_app->controller().model().ListBoxMessages.rowCount());
+    state.counters["RSS_MiB"] = double(residentKiB()) / 1024.0;
+}
+BENCHMARK(InsertParsedRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -175,7 +175,9 @@ EmailRecord buildRecord(const platform::MailMessage &message, bool plainTextIsBa
     r.EmailPJ = attachmentList(message, app);
     r.EmailNo = message;
     // A record lives as long as its row, ten thousand of them at times: the
-    // texts keep no room the decoding steps reserved and left unused.
+    // parts' bytes are decoded above and read no more, and the texts keep no
+    // room the decoding steps reserved and left unused.
+    r.EmailNo.dropPartContents();
     for (QString *text : {&r.EmailTHtml, &r.EmailPText, &r.EmailDestA, &r.EmailDestCC, &r.EmailTaille, &r.EmailPJ})
         text->squeeze();
     return r;

@@ -511,4 +511,10 @@ QByteArray decodeTransferEncoding(QByteArrayView encoded, QByteArrayView encodin
     }
 }
 
+void MailMessage::dropPartContents()
+{
+    plain_.rawContent = QByteArray();
+    html_.rawContent = QByteArray();
+}
+
 } // namespace platform

@@ -103,6 +103,10 @@ public:
 
     const MailPart &plainPart() const { return plain_; }
     const MailPart &htmlPart() const { return html_; }
+    // Lets go of the two body parts' content bytes (their headers stay):
+    // a message kept beside the texts decoded from them, for as long as its
+    // row lives, need not hold its body a third time.
+    void dropPartContents();
 
     const QList<MailAttachment> &attachments() const { return attachments_; }
     // The names of the attachments that have one, in order.
