@@ -2,7 +2,8 @@
 // What the benchmarks of the whole program share: the offscreen platform
 // unless QT_QPA_PLATFORM names one, data and settings folders of their own
 // (a temporary folder), an application that outlives its windows, and no
-// dialog box waiting for an answer during a measure.
+// dialog box waiting for an answer during a measure; and many accounts.
+#include "model/ParamCpte.h"
 #include "toolkit/DialogPort.h"
 #include "toolkit/Fncts.h"
 
@@ -33,6 +34,24 @@ int runProgramBenchmarks(int argc, char **argv, Run &&run)
     run(home);
     benchmark::Shutdown();
     return 0;
+}
+
+// count accounts on one server, each with its own name, address, user and
+// password.
+inline AccountTable manyAccounts(int count)
+{
+    AccountTable t;
+    t.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        ParamCpte a;
+        a.UserCpte = QStringLiteral("Account %1").arg(i + 1);
+        a.UserEmail = QStringLiteral("user%1@example.com").arg(i + 1);
+        a.ServerPOP = QStringLiteral("pop.example.com");
+        a.UserNameIn = QStringLiteral("user%1").arg(i + 1);
+        a.UserPassIn = QStringLiteral("secret%1").arg(i + 1);
+        t.append(a);
+    }
+    return t;
 }
 
 } // namespace bench

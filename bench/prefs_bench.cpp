@@ -10,6 +10,7 @@
 // preferences file with 1,000 accounts written, as the closing does after
 // a change.
 #include "BenchSupport.h"
+#include "ProgramBench.h"
 #include "app/ui/App.h"
 #include "mainwindow/LifeTestSupport.h"
 #include "prefswindow/ui/WinPrefs.h"
@@ -48,22 +49,6 @@ struct BenchHost : prefswindow::PrefsHost {
     void PrefsSauver() override {}
 };
 
-AccountTable manyAccounts(int count = kAccounts)
-{
-    AccountTable t;
-    t.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        ParamCpte a;
-        a.UserCpte = QStringLiteral("Account %1").arg(i + 1);
-        a.UserEmail = QStringLiteral("user%1@example.com").arg(i + 1);
-        a.ServerPOP = QStringLiteral("pop.example.com");
-        a.UserNameIn = QStringLiteral("user%1").arg(i + 1);
-        a.UserPassIn = QStringLiteral("secret%1").arg(i + 1);
-        t.append(a);
-    }
-    return t;
-}
-
 // The sheets answer at once: the name sheet with a fresh name, the reorder
 // sheet with its last row moved to the front.
 void answerSheets()
@@ -81,7 +66,7 @@ void answerSheets()
 void OpenToShownAccount(benchmark::State &state)
 {
     BenchHost host;
-    host.wm.accounts = manyAccounts();
+    host.wm.accounts = bench::manyAccounts(kAccounts);
     for (auto _ : state) {
         WinPrefs win(host, 1920);
         benchmark::DoNotOptimize(win.block().TampIndex);
@@ -95,7 +80,7 @@ BENCHMARK(OpenToShownAccount)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 void SwitchAccount(benchmark::State &state)
 {
     BenchHost host;
-    host.wm.accounts = manyAccounts();
+    host.wm.accounts = bench::manyAccounts(kAccounts);
     WinPrefs win(host, 1920);
     auto *popup = win.control<QComboBox>("PopupMenuCompte");
     int row = 0;
@@ -113,7 +98,7 @@ void AddAndRemove(benchmark::State &state)
 {
     // One below the limit, so that the added account is the 1,000th.
     BenchHost host;
-    host.wm.accounts = manyAccounts(kAccounts - 1);
+    host.wm.accounts = bench::manyAccounts(kAccounts - 1);
     WinPrefs win(host, 1920);
     answerSheets();
     auto *add = win.control<QPushButton>("PushButtAdd");
@@ -131,7 +116,7 @@ BENCHMARK(AddAndRemove)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 void Reorder(benchmark::State &state)
 {
     BenchHost host;
-    host.wm.accounts = manyAccounts();
+    host.wm.accounts = bench::manyAccounts(kAccounts);
     WinPrefs win(host, 1920);
     answerSheets();
     auto *reorder = win.control<QPushButton>("PushButtReord");
@@ -150,7 +135,7 @@ void SaveOnOk(benchmark::State &state)
     text.Event_Opening();
     AppSettings settings;
     WinMainModel model;
-    model.accounts = manyAccounts();
+    model.accounts = bench::manyAccounts(kAccounts);
     for (auto _ : state)
         lifetest::savePreferences(folder.path(), settings, model, text);
     if (!QFile::exists(folder.path() + QStringLiteral("/Quillamorant Prefs.txt")))
@@ -162,19 +147,6 @@ BENCHMARK(SaveOnOk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Nothing of the user's own is read or written.
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    QApplication application(argc, argv);
     // No box waits for an answer during a measure: "remove" is the answer.
-    Fncts::setDialogBoxHandler([](const Fncts::DialogBoxRequest &) { return 1; });
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runProgramBenchmarks(argc, argv, [](QTemporaryDir &) { benchmark::RunSpecifiedBenchmarks(); });
 }

@@ -77,15 +77,7 @@ void makeDataFolder()
     App writer;
     writer.Event_Opening();
     WinMainModel model;
-    for (int i = 0; i < kAccounts; ++i) {
-        ParamCpte a;
-        a.UserCpte = QStringLiteral("Account %1").arg(i + 1);
-        a.UserEmail = QStringLiteral("user%1@example.com").arg(i + 1);
-        a.ServerPOP = QStringLiteral("pop.example.com");
-        a.UserNameIn = QStringLiteral("user%1").arg(i + 1);
-        a.UserPassIn = QStringLiteral("secret%1").arg(i + 1);
-        model.accounts.append(a);
-    }
+    model.accounts = bench::manyAccounts(kAccounts);
     lifetest::savePreferences(dataFolder(), writer.settings, model, writer);
 }
 
