@@ -1,7 +1,5 @@
 #include "mainwindow/Lifecycle.h"
 
-#include "mainwindow/MailApp.h"
-
 #include "model/AppSettings.h"
 #include "model/WinMainModel.h"
 #include "texts/Localisation.h"
@@ -113,7 +111,7 @@ void FinWMopen(const QString &text, LifeState &life, AppSettings &settings, cons
         return;
     }
     port.AffMasqHelpTag();
-    port.showMailAppPath(mailAppFieldText(settings.MailAppPath));
+    port.showMailApp(settings.MailAppPath);
     port.fillDetails(Localisation::Txt_Attente_Releve(), QString::number(model.NbSpam) + Localisation::Txt_spam(),
                      QStringLiteral("? : ") + QString::number(model.NbInconnu) + QStringLiteral("\n• : ")
                          + QString::number(model.NbConnu),

@@ -90,7 +90,9 @@ public:
     virtual bool DicosCharger() = 0;
     // The main window's tooltips follow the tooltip switch.
     virtual void AffMasqHelpTag() = 0;
-    virtual void showMailAppPath(const QString &path) = 0;
+    // The mail-application field for the stored MailAppPath (the stored
+    // default is named once the desktop has answered, without waiting).
+    virtual void showMailApp(const QString &MailAppPath) = 0;
     // The details window's status, spam count and its tooltip, and sign.
     virtual void fillDetails(const QString &fin, const QString &nbSpam, const QString &nbSpamHelpTag,
                              const QString &sign) = 0;

@@ -46,16 +46,34 @@ QString FaireMailAppPath(const QString &path, const QString &MailAppPath, const 
     return mailAppAbsolutePath(MailAppPath, applicationsFolder);
 }
 
-QString mailAppFieldText(const QString &MailAppPath)
+namespace {
+
+// What the field shows for the desktop's mail application entry.
+QString fieldTextOfEntry(const QString &entry)
 {
-    if (!isDesktopMailApp(MailAppPath))
-        return MailAppPath;
-    const QString entry = platform::mailtoHandlerEntry();
     if (entry.isEmpty())
         return {};
     const QString name = platform::desktopEntryName(entry);
     // An entry without a name is still the desktop's choice: its file name.
     return name.isEmpty() ? platform::FileItem(entry).name() : name;
+}
+
+} // namespace
+
+QString mailAppFieldText(const QString &MailAppPath)
+{
+    if (!isDesktopMailApp(MailAppPath))
+        return MailAppPath;
+    return fieldTextOfEntry(platform::mailtoHandlerEntry());
+}
+
+void askMailAppFieldText(const QString &MailAppPath, QObject *context, std::function<void(const QString &)> show)
+{
+    if (!isDesktopMailApp(MailAppPath)) {
+        show(MailAppPath);
+        return;
+    }
+    platform::askMailtoHandlerEntry(context, [show](const QString &entry) { show(fieldTextOfEntry(entry)); });
 }
 
 QString mailAppDialogFilter()

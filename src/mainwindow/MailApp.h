@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QObject;
+
 namespace mainwindow {
 
 // The stored default, ":Mail.app", names another platform's mail
@@ -30,6 +32,10 @@ QString FaireMailAppPath(const QString &path, const QString &MailAppPath, const 
 // stored default, the name of the desktop's mail application (empty when it
 // has none); else the stored path itself.
 QString mailAppFieldText(const QString &MailAppPath);
+// The same without waiting for the desktop's tools: show(text) is called at
+// once for a stored path, and later for the stored default, unless context
+// is destroyed first.
+void askMailAppFieldText(const QString &MailAppPath, QObject *context, std::function<void(const QString &)> show);
 
 // The open dialog's filter for choosing the mail application: the program
 // types (FileTypes::QueApp), desktop entries, then any file (executables

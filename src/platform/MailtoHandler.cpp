@@ -1,11 +1,14 @@
 #include "platform/MailtoHandler.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -15,29 +18,79 @@ namespace {
 const QString kScheme = QStringLiteral("x-scheme-handler/mailto");
 constexpr int kAnswerTimeoutMs = 3000;
 
-// What program prints on its standard output, untranslated; none when it
-// is missing, fails or does not answer in time.
-std::optional<QString> outputOf(const QString &program, const QStringList &arguments)
+const QString kGio = QStringLiteral("gio");
+const QStringList kGioArguments = {QStringLiteral("mime"), kScheme};
+const QString kXdgMime = QStringLiteral("xdg-mime");
+const QStringList kXdgMimeArguments = {QStringLiteral("query"), QStringLiteral("default"), kScheme};
+
+// Starts program (found on PATH) with its arguments, no input, no error
+// output, and untranslated answers (they are parsed); false when it is not
+// there.
+bool startTool(QProcess &process, const QString &program, const QStringList &arguments)
 {
     const QString path = QStandardPaths::findExecutable(program);
     if (path.isEmpty())
-        return std::nullopt;
-    QProcess process;
+        return false;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The answer is parsed: its sentences must not be translated.
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     process.setProcessEnvironment(env);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(path, arguments);
+    return true;
+}
+
+// The standard output of a process that has ended; none when it failed.
+std::optional<QString> answerOf(QProcess &process)
+{
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// What program prints on its standard output; none when it is missing,
+// fails or does not answer in time.
+std::optional<QString> outputOf(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    if (!startTool(process, program, arguments))
+        return std::nullopt;
     if (!process.waitForFinished(kAnswerTimeoutMs)) {
         process.kill();
         process.waitForFinished(kAnswerTimeoutMs);
         return std::nullopt;
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return answerOf(process);
+}
+
+// The same without waiting: then(answer) is called once, later, unless
+// context is destroyed first (the process goes with it).
+void outputLater(QObject *context, const QString &program, const QStringList &arguments,
+                 std::function<void(const std::optional<QString> &)> then)
+{
+    auto *process = new QProcess(context);
+    auto answered = std::make_shared<bool>(false);
+    // A process still running when context goes is ended by its destructor,
+    // which reports the end: context is half destroyed then, and not told.
+    const QPointer<QObject> alive(context);
+    auto finish = [process, then, answered, alive](const std::optional<QString> &answer) {
+        if (*answered || !alive)
+            return;
+        *answered = true;
+        process->deleteLater();
+        then(answer);
+    };
+    QObject::connect(process, &QProcess::finished, process, [process, finish] { finish(answerOf(*process)); });
+    QObject::connect(process, &QProcess::errorOccurred, process, [finish](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(std::nullopt);
+    });
+    QTimer::singleShot(kAnswerTimeoutMs, process, [process, finish] {
+        process->kill();
+        finish(std::nullopt);
+    });
+    if (!startTool(*process, program, arguments))
+        QTimer::singleShot(0, process, [finish] { finish(std::nullopt); });
 }
 
 bool isEntryId(const QString &id)
@@ -72,17 +125,43 @@ QString locateEntry(const QString &id)
     return path;
 }
 
+QString entryFromGio(const QString &output)
+{
+    return locateEntry(idFromGio(output));
+}
+
+// xdg-mime prints the entry's ID alone on its first line.
+QString entryFromXdgMime(const QString &output)
+{
+    return locateEntry(output.section(u'\n', 0, 0).trimmed());
+}
+
 } // namespace
 
 QString mailtoHandlerEntry()
 {
     // GIO's answer, "none" included, is the desktop's; xdg-utils (a slower
     // script) is asked only when GIO could not answer.
-    if (const std::optional<QString> gio = outputOf(QStringLiteral("gio"), {QStringLiteral("mime"), kScheme}))
-        return locateEntry(idFromGio(*gio));
-    const std::optional<QString> xdg =
-        outputOf(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), kScheme});
-    return xdg ? locateEntry(xdg->section(u'\n', 0, 0).trimmed()) : QString();
+    if (const std::optional<QString> gio = outputOf(kGio, kGioArguments))
+        return entryFromGio(*gio);
+    const std::optional<QString> xdg = outputOf(kXdgMime, kXdgMimeArguments);
+    return xdg ? entryFromXdgMime(*xdg) : QString();
+}
+
+void askMailtoHandlerEntry(QObject *context, std::function<void(const QString &)> done)
+{
+    const QPointer<QObject> guard(context);
+    outputLater(context, kGio, kGioArguments, [guard, done](const std::optional<QString> &gio) {
+        if (gio) {
+            done(entryFromGio(*gio));
+            return;
+        }
+        if (!guard)
+            return;
+        outputLater(guard, kXdgMime, kXdgMimeArguments, [done](const std::optional<QString> &xdg) {
+            done(xdg ? entryFromXdgMime(*xdg) : QString());
+        });
+    });
 }
 
 QString desktopEntryName(const QString &path)

@@ -5,12 +5,20 @@
 // a tool that does not answer within a few seconds counts as none.
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace platform {
 
 // The absolute path of the desktop entry that handles "mailto:" links; empty
 // when the desktop names none, names one that is not installed, or neither
 // tool is there.
 QString mailtoHandlerEntry();
+
+// The same question without waiting for the tools: done(entry) is called
+// once, later, unless context is destroyed first.
+void askMailtoHandlerEntry(QObject *context, std::function<void(const QString &)> done);
 
 // The Name= of a desktop entry's [Desktop Entry] group (the name the desktop
 // shows for it); empty when the file cannot be read or has none.

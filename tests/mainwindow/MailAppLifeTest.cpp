@@ -6,10 +6,14 @@
 #include "model/MessageList.h"
 #include "toolkit/Resources.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
+
+#include <optional>
 
 namespace {
 
@@ -112,10 +116,25 @@ TEST(MailAppLife, TheStoredDefaultIsTheDesktopsMailApplication)
         EXPECT_EQ(mainwindow::FaireMailAppPath({}, QStringLiteral(":Mail.app"), QStringLiteral("/usr/share/applications")),
                   c.entry);
         EXPECT_EQ(mainwindow::mailAppFieldText(QStringLiteral(":Mail.app")), c.shown);
+        // The start-up's form names the same, without waiting for the tools.
+        QObject context;
+        std::optional<QString> later;
+        mainwindow::askMailAppFieldText(QStringLiteral(":Mail.app"), &context,
+                                        [&later](const QString &text) { later = text; });
+        EXPECT_FALSE(later.has_value()) << "answered before the tools ran";
+        QElapsedTimer waited;
+        waited.start();
+        while (!later && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        EXPECT_EQ(later, std::optional<QString>(c.shown));
     }
     // Any other stored path is shown as it is stored, whatever the desktop's.
     EXPECT_EQ(mainwindow::mailAppFieldText(QStringLiteral(":Mailer/mailer.desktop")),
               QStringLiteral(":Mailer/mailer.desktop"));
+    QString atOnce;
+    mainwindow::askMailAppFieldText(QStringLiteral(":Mailer/mailer.desktop"), nullptr,
+                                    [&atOnce](const QString &text) { atOnce = text; });
+    EXPECT_EQ(atOnce, QStringLiteral(":Mailer/mailer.desktop"));
     qputenv("PATH", savedPath);
     qputenv("XDG_DATA_HOME", savedHome);
     qputenv("XDG_DATA_DIRS", savedDirs);

@@ -32,7 +32,7 @@ struct FakeStartup : mainwindow::StartupPort {
         return listsRead;
     }
     void AffMasqHelpTag() override { calls << QStringLiteral("tooltips"); }
-    void showMailAppPath(const QString &path) override { calls << QStringLiteral("app ") + path; }
+    void showMailApp(const QString &path) override { calls << QStringLiteral("app ") + path; }
     void fillDetails(const QString &fin, const QString &nbSpam, const QString &tip, const QString &sign) override
     {
         calls << QStringLiteral("details ") + QStringList{fin, nbSpam, tip, sign}.join(QLatin1Char('|'));

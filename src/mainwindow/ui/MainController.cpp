@@ -1,5 +1,6 @@
 #include "mainwindow/ui/MainController.h"
 
+#include "mainwindow/MailApp.h"
 #include "mainwindow/ui/Satellites.h"
 #include "mainwindow/ui/WinMain.h"
 #include "model/AppSettings.h"
@@ -145,7 +146,14 @@ void MainController::FinWMopen(const QString &text)
 
 void MainController::InitBevButtRel() { state_->engine.InitBevButtRel(true); }
 void MainController::AffMasqHelpTag() { win_->AffMasqHelpTag(QString(), QString()); }
-void MainController::showMailAppPath(const QString &path) { win_->showMailAppPath(path); }
+void MainController::showMailApp(const QString &MailAppPath)
+{
+    // A choice the user made before the desktop answered is not overwritten.
+    askMailAppFieldText(MailAppPath, this, [this, MailAppPath](const QString &text) {
+        if (settings_.MailAppPath == MailAppPath)
+            win_->showMailAppPath(text);
+    });
+}
 void MainController::showDetails() { details().show(); }
 void MainController::uncheckMainWindowItem() { shell_.uncheckMainWindowItem(); }
 void MainController::showAbout() { shell_.showAbout(); }

@@ -136,7 +136,7 @@ private:
     void InitBevButtRel() override;
     bool DicosCharger() override;
     void AffMasqHelpTag() override;
-    void showMailAppPath(const QString &path) override;
+    void showMailApp(const QString &MailAppPath) override;
     void fillDetails(const QString &fin, const QString &nbSpam, const QString &nbSpamHelpTag,
                      const QString &sign) override;
     void showDetails() override;
