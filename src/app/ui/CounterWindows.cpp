@@ -10,6 +10,7 @@
 #include "toolkit/Fncts.h"
 #include "toolkit/ui/BlockLabels.h"
 #include "toolkit/ui/Controls.h"
+#include "toolkit/ui/LaidOut.h"
 #include "toolkit/ui/MessageBox.h"
 #include "toolkit/ui/Placement.h"
 
@@ -48,12 +49,7 @@ constexpr int kMinimumTop = 20;
 const QColor kBounceColour(0xFF, 0x00, 0x00, 0xFF - 0x55);
 constexpr int kBounceCorner = 16;
 
-QFont systemFont(int size)
-{
-    QFont f = QApplication::font();
-    f.setPixelSize(size);
-    return f;
-}
+using laidout::systemFont;
 
 // The translucent red rectangle of the bounce; clicks go through it.
 class BounceRect final : public QWidget {

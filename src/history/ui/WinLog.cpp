@@ -11,6 +11,7 @@
 #include "toolkit/Resources.h"
 #include "toolkit/ui/BlockLabels.h"
 #include "toolkit/ui/Controls.h"
+#include "toolkit/ui/LaidOut.h"
 #include "toolkit/ui/FileDialogs.h"
 #include "toolkit/ui/Keys.h"
 #include "toolkit/ui/MessageBox.h"
@@ -79,11 +80,7 @@ QFont pixelFont(const QFont &base, int size)
     return f;
 }
 
-template <class W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using laidout::named;
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &rect)
 {

@@ -4,6 +4,7 @@
 #include "classify/WordListEditing.h"
 #include "mainwindow/Geometry.h"
 #include "toolkit/ui/Controls.h"
+#include "toolkit/ui/LaidOut.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,19 +41,8 @@ inline int fontSize(const QWidget *w)
     return px > 0 ? px : QFontInfo(w->font()).pixelSize();
 }
 
-inline void setTextColour(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::Text, colour);
-    w->setPalette(p);
-}
-
-template <class W> inline W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using laidout::named;
+using laidout::setTextColour;
 
 inline QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, Qt::Alignment align)
 {

@@ -8,11 +8,11 @@
 #include "texts/Localisation.h"
 #include "toolkit/DialogPort.h"
 #include "toolkit/Fncts.h"
+#include "toolkit/ui/LaidOut.h"
 #include "toolkit/ui/MessageBox.h"
 #include "toolkit/ui/Placement.h"
 #include "toolkit/ui/Tooltips.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,44 +34,11 @@ constexpr int kSliderPage = 20;
 // lowers every slider, and this one is raised back to it.
 constexpr int kSliderLift = 2;
 
-// The system font at the layout's size (sizes are in pixels, as laid out).
-QFont systemFont(int size)
-{
-    QFont f = QApplication::font();
-    f.setPixelSize(size);
-    return f;
-}
-
-void setTextColor(QWidget *w, const QColor &color)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::Text, color);
-    w->setPalette(p);
-}
-
-QLabel *label(QWidget *window, const char *name, const QRect &rect, int fontSize, Qt::Alignment align,
-              const QString &text)
-{
-    auto *l = new QLabel(window);
-    l->setObjectName(QLatin1String(name));
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(rect);
-    l->setFont(systemFont(fontSize));
-    l->setAlignment(align | Qt::AlignVCenter);
-    l->setWordWrap(false);
-    l->setTextInteractionFlags(Qt::NoTextInteraction);
-    setTextColor(l, Qt::black);
-    l->setText(text);
-    return l;
-}
-
 QLineEdit *field(QWidget *window, const char *name, const QRect &rect, Qt::Alignment align)
 {
-    auto *f = new QLineEdit(window);
-    f->setObjectName(QLatin1String(name));
+    auto *f = laidout::named(new QLineEdit(window), name);
     f->setGeometry(rect);
-    f->setFont(systemFont(11));
+    f->setFont(laidout::systemFont(11));
     f->setAlignment(align | Qt::AlignVCenter);
     f->setReadOnly(true);
     f->setFrame(true);
@@ -91,27 +58,29 @@ WinDetails::WinDetails(AppSettings &settings, engine::EngineState &st, Satellite
     setWindowTitle(QStringLiteral("\u2713"));
     setFixedSize(kWidth, kHeight);
 
-    StaticTextIDenv = label(this, "StaticTextIDenv", {143, 67, 60, 18}, 9, Qt::AlignHCenter,
-                            Localisation::StText_IDenv());
+    StaticTextIDenv = laidout::label(this, "StaticTextIDenv", {143, 67, 60, 18}, 9,
+                                     Localisation::StText_IDenv(), Qt::AlignHCenter);
     EditFieldCpte = field(this, "EditFieldCpte", {59, 16, 221, 22}, Qt::AlignLeft);
-    StaticTextIDrecu = label(this, "StaticTextIDrecu", {225, 67, 60, 18}, 9, Qt::AlignHCenter,
-                             Localisation::StText_IDrecu());
+    StaticTextIDrecu = laidout::label(this, "StaticTextIDrecu", {225, 67, 60, 18}, 9,
+                                      Localisation::StText_IDrecu(), Qt::AlignHCenter);
     EditFieldIDenv = field(this, "EditFieldIDenv", {148, 45, 50, 22}, Qt::AlignRight);
     EditFieldIDrecu = field(this, "EditFieldIDrecu", {230, 45, 50, 22}, Qt::AlignRight);
-    StaticTextCpte = label(this, "StaticTextCpte", {12, 17, 43, 20}, 11, Qt::AlignLeft, Localisation::StText_Cpte());
-    StaticTextTest = label(this, "StaticTextTest", {198, 46, 32, 17}, 16, Qt::AlignHCenter,
-                           Localisation::Txt_Attente());
+    StaticTextCpte = laidout::label(this, "StaticTextCpte", {12, 17, 43, 20}, 11,
+                                    Localisation::StText_Cpte(), Qt::AlignLeft);
+    StaticTextTest = laidout::label(this, "StaticTextTest", {198, 46, 32, 17}, 16,
+                                    Localisation::Txt_Attente(), Qt::AlignHCenter);
 
     CheckBoxPasSupp = new QCheckBox(this);
     CheckBoxPasSupp->setObjectName(QStringLiteral("CheckBoxPasSupp"));
     CheckBoxPasSupp->setGeometry(12, 88, 268, 20);
-    CheckBoxPasSupp->setFont(systemFont(11));
+    CheckBoxPasSupp->setFont(laidout::systemFont(11));
     CheckBoxPasSupp->setText(dialogs::plainCaption(Localisation::ChBoxPasSupp()));
     CheckBoxPasSupp->setChecked(settings_.PasSuppSiIdDiff);
 
-    StaticTextFin = label(this, "StaticTextFin", {12, 44, 112, 20}, 11, Qt::AlignLeft, Localisation::StText_Fin());
-    StaticTextNbSpam = label(this, "StaticTextNbSpam", {12, 62, 90, 20}, 11, Qt::AlignLeft,
-                             Localisation::Txt_spam());
+    StaticTextFin = laidout::label(this, "StaticTextFin", {12, 44, 112, 20}, 11,
+                                   Localisation::StText_Fin(), Qt::AlignLeft);
+    StaticTextNbSpam = laidout::label(this, "StaticTextNbSpam", {12, 62, 90, 20}, 11,
+                                      Localisation::Txt_spam(), Qt::AlignLeft);
 
     SliderPause = new QSlider(Qt::Horizontal, this);
     SliderPause->setObjectName(QStringLiteral("SliderPause"));
@@ -123,8 +92,8 @@ WinDetails::WinDetails(AppSettings &settings, engine::EngineState &st, Satellite
     SliderPause->setTracking(false);
     SliderPause->setValue(0);
 
-    StaticTextPause = label(this, "StaticTextPause", {12, 109, 108, 16}, 11, Qt::AlignLeft,
-                            Localisation::StText_Pause());
+    StaticTextPause = laidout::label(this, "StaticTextPause", {12, 109, 108, 16}, 11,
+                                     Localisation::StText_Pause(), Qt::AlignLeft);
 
     LabBlockUI = addBlockLabels();
 
@@ -151,10 +120,10 @@ void WinDetails::refresh()
     case DetailsState::Sign::Waiting:
         break;
     case DetailsState::Sign::Equal:
-        setTextColor(StaticTextTest, kSignEqual);
+        laidout::setTextColour(StaticTextTest, kSignEqual);
         break;
     case DetailsState::Sign::Differ:
-        setTextColor(StaticTextTest, kSignDiffer);
+        laidout::setTextColour(StaticTextTest, kSignDiffer);
         break;
     }
     StaticTextTest->setText(shown_.signText());

@@ -17,20 +17,19 @@ namespace prefswindowui {
 
 namespace {
 
-void setBlack(QWidget *w, bool whiteBase)
+// Black text on a white ground.
+void setBlackOnWhite(QWidget *w)
 {
+    laidout::setTextColour(w, Qt::black);
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, Qt::black);
-    p.setColor(QPalette::Text, Qt::black);
-    if (whiteBase)
-        p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Base, Qt::white);
     w->setPalette(p);
 }
 
 template <class W>
 W *placed(W *w, const char *name, const QRect &rect, int fontSize)
 {
-    w->setObjectName(QLatin1String(name));
+    laidout::named(w, name);
     w->setGeometry(rect);
     w->setFont(systemFont(fontSize));
     return w;
@@ -38,34 +37,13 @@ W *placed(W *w, const char *name, const QRect &rect, int fontSize)
 
 } // namespace
 
-QFont systemFont(int size)
-{
-    QFont f = QApplication::font();
-    if (size > 0)
-        f.setPixelSize(size);
-    return f;
-}
-
-QLabel *label(QWidget *window, const char *name, const QRect &rect, int fontSize, const QString &text,
-              Qt::Alignment align)
-{
-    auto *l = placed(new QLabel(window), name, rect, fontSize);
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(align | Qt::AlignVCenter);
-    l->setWordWrap(false);
-    l->setTextInteractionFlags(Qt::NoTextInteraction);
-    setBlack(l, false);
-    l->setText(text);
-    return l;
-}
-
 QLineEdit *field(QWidget *window, const char *name, const QRect &rect, int fontSize, Qt::Alignment align)
 {
     auto *f = placed(new QLineEdit(window), name, rect, fontSize);
     f->setAlignment(align | Qt::AlignVCenter);
     f->setFrame(true);
     f->setMaxLength(std::numeric_limits<int>::max());
-    setBlack(f, true);
+    setBlackOnWhite(f);
     return f;
 }
 

@@ -3,7 +3,8 @@
 // describe them: placed by pixel, in the system font at a size in pixels,
 // texts shown as plain text. And the field cleaning that every text field
 // of these windows runs on each change.
-#include <QFont>
+#include "toolkit/ui/LaidOut.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,13 +18,9 @@ class QWidget;
 
 namespace prefswindowui {
 
-// The system font at size pixels (0: the system's default size).
-QFont systemFont(int size);
+using laidout::label;
+using laidout::systemFont;
 
-// A one-line label, not selectable, in black (right-aligned unless align
-// says otherwise).
-QLabel *label(QWidget *window, const char *name, const QRect &rect, int fontSize, const QString &text,
-              Qt::Alignment align = Qt::AlignRight);
 // A bordered text field, black on white, without a length limit of its own.
 QLineEdit *field(QWidget *window, const char *name, const QRect &rect, int fontSize,
                  Qt::Alignment align = Qt::AlignLeft);

@@ -4,6 +4,7 @@
 #include "texts/Localisation.h"
 #include "toolkit/ui/BlockLabels.h"
 #include "toolkit/ui/Controls.h"
+#include "toolkit/ui/LaidOut.h"
 #include "toolkit/ui/Placement.h"
 #include "toolkit/ui/Tooltips.h"
 
@@ -50,11 +51,7 @@ constexpr Locks kNone{false, false, false, false};
 constexpr qreal kHighlightOpacity = 0.30;
 constexpr qreal kHighlightCornerRadius = 4.0;
 
-template <class W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using laidout::named;
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &rect)
 {
