@@ -11,7 +11,6 @@
 #include "toolkit/TextHelpers.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace WordLists {
@@ -170,19 +169,13 @@ LoadResult loadList(QStringList &list, const QString &name, const QStringList &b
     return in.error() == QFileDevice::NoError ? LoadResult::Read : LoadResult::Unread;
 }
 
-bool writeFile(const FileItem &file, const QByteArray &bytes)
-{
-    QSaveFile out(file.path());
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
-}
-
 void saveList(const QStringList &list, const QString &name, bool &unreadAtLoad)
 {
     const FileItem file = wordListFile(name);
     // A file that could not be read must not be lost to the lists of this
     // run: it is copied first, and left alone when even that fails.
     const bool mayReplace = !unreadAtLoad || !file.exists() || Fncts::KeepUnreadFileAsBackup(file.path(), file.path() + QStringLiteral(".bak"), false);
-    const bool written = mayReplace && writeFile(file, WordLists::bytesFromEntries(list));
+    const bool written = mayReplace && Fncts::ReplaceFileWith(file.path(), WordLists::bytesFromEntries(list));
     if (written)
         unreadAtLoad = false;
     if (!written) {

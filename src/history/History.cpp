@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace history {
 
@@ -214,8 +213,7 @@ bool History::HistSauver(const platform::FileItem &file, const platform::TextEnc
             !keep || Fncts::KeepUnreadFileAsBackup(file.path(), file.path() + QStringLiteral(".bak"), false);
         if (mayReplace) {
             const QByteArray bytes = encodeOrQuestionMark(encoding, HistMessSupp);
-            QSaveFile out(file.path());
-            written = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+            written = Fncts::ReplaceFileWith(file.path(), bytes);
         }
         if (written && keep)
             unreadPath_.clear();

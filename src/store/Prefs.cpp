@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -470,10 +469,7 @@ void PrefsStore::PrefsSauver(bool)
         keepUnreadFile_ = false;
     }
 
-    QSaveFile file(target.path());
-    const bool ok = file.open(QIODevice::WriteOnly) && file.setPermissions(kOwnerReadWrite)
-        && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok)
+    if (!Fncts::ReplaceFileWith(target.path(), bytes, kOwnerReadWrite))
         reportWriteFailure();
 }
 

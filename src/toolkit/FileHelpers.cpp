@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <filesystem>
@@ -268,6 +269,17 @@ bool DefDossAppDataPref()
             DossierPref = FileItem();
     }
     return PasNil_Existe_Alias(DossierPref, true);
+}
+
+bool ReplaceFileWith(const QString &file, const QByteArray &bytes, QFileDevice::Permissions permissions)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    // Set on the new file before anything is written into it.
+    if (permissions != QFileDevice::Permissions() && !out.setPermissions(permissions))
+        return false;
+    return out.write(bytes) == bytes.size() && out.commit();
 }
 
 bool KeepUnreadFileAsBackup(const QString &file, const QString &backup, bool mayMove)

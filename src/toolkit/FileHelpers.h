@@ -5,6 +5,8 @@
 // per-user step of the data-folder choice.
 #include "platform/FileItem.h"
 
+#include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QUrl>
 
@@ -42,6 +44,11 @@ platform::FileItem GetFitemAbsPath(const QString &pathText, bool follow);
 // moved to that name. The backup is private to the user (an older backup is
 // replaced). True when there is nothing to keep or it was kept.
 bool KeepUnreadFileAsBackup(const QString &file, const QString &backup, bool mayMove);
+
+// Replaces file by bytes at once: they are written beside it and take its
+// place only when all were written, so a failure leaves the old file whole.
+// With permissions, the new file gets them. False when anything failed.
+bool ReplaceFileWith(const QString &file, const QByteArray &bytes, QFileDevice::Permissions permissions = {});
 
 // Removes a file, a link (as a file, never its target) or a folder with
 // everything in it. False when all is gone; true when something is left or
