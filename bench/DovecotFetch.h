@@ -1,9 +1,9 @@
 #pragma once
 // What the fetch benchmarks share: a Dovecot on loopback whose user "bench"
 // has 1,000 messages of 200 lines waiting (one in ten a spam by its
-// subject), and the pacing floor of a fetch: every wait the jobs ask for
-// (the workers' sleeps and the periods of the request, connection and
-// end-of-job timers), which no fetch can go below.
+// subject), and the pacing floors of a fetch and of a purge: every wait the
+// jobs ask for (the workers' sleeps and the periods of the request,
+// connection and end-of-job timers), which no job can go below.
 #include "pop3/EngineFixture.h"
 #include "pop3/Pacing.h"
 #include "platform/TickClock.h"
@@ -69,6 +69,22 @@ inline double fetchFloorMs(const engine::Pacing &p, int messages)
 {
     double ms = p.runStartMs + p.spacingMinMs + sessionFloorMs(p, 1) + p.fetchAfterConnectMs + p.afterAnswerMs;
     ms += messages * (2.0 * p.requestTimerMs + p.afterAnswerMs);
+    return ms + p.endTimerMs;
+}
+
+// A purge of rows list rows of one account, spam of them marked spam, with
+// every check passing, started more than a second after the last server
+// activity; rowsScanned rows are read before the first spam is found.
+inline double purgeFloorMs(const engine::Pacing &p, int rows, int spam, int rowsScanned)
+{
+    double ms = p.runStartMs + p.spacingMinMs + rowsScanned * p.requestTimerMs + sessionFloorMs(p, 0)
+        + p.purgeAfterConnectMs;
+    ms += p.requestTimerMs + p.afterAnswerMs;                // the account's status
+    ms += rows * (p.requestTimerMs + p.betweenRowsMs);       // every row copied
+    ms += spam * (2.0 * p.requestTimerMs + p.afterAnswerMs); // every spam asked again
+    ms += spam * double(p.afterAnswerMs);                    // and its unique id
+    ms += spam * (p.requestTimerMs + p.afterDeleMs);         // every deletion
+    ms += p.requestTimerMs;                                  // the history window
     return ms + p.endTimerMs;
 }
 

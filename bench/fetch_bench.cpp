@@ -4,7 +4,8 @@
 // Counters, for each job: the total time, the pacing floor (every wait the
 // jobs ask for: the workers' sleeps and the periods of the request,
 // connection and end-of-job timers), and our own cost per message, that is
-// the total less the floor, divided by the message count. Each job runs once
+// the total less the floor, divided by the message count (for the purge
+// also by the deleted messages). Each job runs once
 // (a fetch lasts over a minute).
 //
 // Three smaller measures tell where that cost goes: handling one answer (its
@@ -31,20 +32,8 @@ using bench::kLines;
 using bench::kMessages;
 using bench::kSpamEvery;
 using bench::message;
-using bench::sessionFloorMs;
+using bench::purgeFloorMs;
 using bench::startDovecot;
-
-double purgeFloorMs(const engine::Pacing &p, int rows, int spam, int rowsScanned)
-{
-    double ms = p.runStartMs + p.spacingMinMs + rowsScanned * p.requestTimerMs + sessionFloorMs(p, 0)
-        + p.purgeAfterConnectMs;
-    ms += p.requestTimerMs + p.afterAnswerMs;                         // the account's status
-    ms += rows * (p.requestTimerMs + p.betweenRowsMs);                // every row copied
-    ms += spam * (2.0 * p.requestTimerMs + p.afterAnswerMs);          // every spam asked again
-    ms += spam * (p.requestTimerMs + p.afterDeleMs);                  // every deletion
-    ms += p.requestTimerMs;                                           // the history window
-    return ms + p.endTimerMs;
-}
 
 void BM_FetchAndPurge(benchmark::State &state)
 {
@@ -101,6 +90,7 @@ void BM_FetchAndPurge(benchmark::State &state)
         state.counters["purge_floor_s"] = purgeFloor / 1000.0;
         state.counters["purge_over_floor_pct"] = 100.0 * (purgeMs - purgeFloor) / purgeFloor;
         state.counters["purge_own_ms_per_row"] = (purgeMs - purgeFloor) / kMessages;
+        state.counters["purge_own_ms_per_deleted"] = (purgeMs - purgeFloor) / (kMessages / kSpamEvery);
     }
 }
 
