@@ -83,7 +83,7 @@ Engine::~Engine()
     timerFinRel_.cancel();
     timerFinSupp_.cancel();
     timerRelAuto_.cancel();
-    heldPane_.cancel();
+    duringSleep_.cancel();
     st_.armTimerThr = nullptr;
     link_.attach(nullptr, {});
 }
@@ -210,19 +210,38 @@ platform::Task<> Engine::reportDisconnectionUnderWay(platform::Worker &w, const 
     co_await w.sleep(pacing_.reportSleepMs);
 }
 
+void Engine::whileSleeping(std::function<void()> step)
+{
+    duringSleep_.cancel();
+    duringSleep_ = platform::scheduler().post(std::move(step));
+}
+
+platform::Scheduler::Instant Engine::afterWait(const platform::Worker &w, int ms)
+{
+    return w.waitEnded() + std::chrono::milliseconds(ms);
+}
+
 platform::Task<> Engine::awaitTopLines(platform::Worker &w, qint64 number, int lines)
 {
     const Pacing &p = pacing_;
     st_.ReceptEnCours = true;
     // A session that dropped meanwhile, or a job that was stopped, gets no
     // request: the wait below sees it at once.
-    if (!Fncts::ArretUrg && session_.askTopLines(number, lines))
+    const bool asked = !Fncts::ArretUrg && session_.askTopLines(number, lines);
+    if (asked)
         co_await w.pause();
     // The pane of the message that came is drawn once this sleep has begun,
-    // not between the answer and the sleep.
-    heldPane_.cancel();
-    heldPane_ = platform::scheduler().post([this] { views_.messages.showHeldSourcePane(); });
-    co_await w.sleep(p.slowed(p.afterAnswerMs, st_.ValSlidPause));
+    // not between the answer and the sleep; the keys for the next message
+    // are read then too.
+    whileSleeping([this] {
+        views_.messages.showHeldSourcePane();
+        if (!st_.SupprOn)
+            desktop_.readKeyboard();
+    });
+    // The sleep counts from the moment the answer was whole: building its
+    // row took part of it.
+    const int ms = p.slowed(p.afterAnswerMs, st_.ValSlidPause);
+    co_await (asked ? w.sleepUntil(afterWait(w, ms)) : w.sleep(ms));
     co_await awaitAnswer(w);
 }
 
@@ -230,9 +249,11 @@ platform::Task<> Engine::awaitUniqueId(platform::Worker &w, qint64 number)
 {
     const Pacing &p = pacing_;
     st_.ReceptEnCours = true;
-    if (!Fncts::ArretUrg && session_.askUniqueId(number))
+    const bool asked = !Fncts::ArretUrg && session_.askUniqueId(number);
+    if (asked)
         co_await w.pause();
-    co_await w.sleep(p.slowed(p.afterAnswerMs, st_.ValSlidPause));
+    const int ms = p.slowed(p.afterAnswerMs, st_.ValSlidPause);
+    co_await (asked ? w.sleepUntil(afterWait(w, ms)) : w.sleep(ms));
     co_await awaitAnswer(w);
 }
 

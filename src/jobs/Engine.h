@@ -177,8 +177,16 @@ private:
     platform::Task<> awaitTopLines(platform::Worker &w, qint64 number, int lines);
     // The same for the unique id of a message (UIDL number).
     platform::Task<> awaitUniqueId(platform::Worker &w, qint64 number);
+    // Runs step from the event loop once the running worker has gone on to
+    // the sleep it is about to begin (the step it is in has ended): work
+    // that must not stand between an answer and that sleep. A step left
+    // for an earlier sleep that has not run yet is dropped.
+    void whileSleeping(std::function<void()> step);
     // Waits while an answer is awaited on a live session and no stop came.
     platform::Task<> awaitAnswer(platform::Worker &w);
+    // The end of a wait of ms that follows the event which ended w's last
+    // wait (an answer, a request performed, the sleep before).
+    static platform::Scheduler::Instant afterWait(const platform::Worker &w, int ms);
     void showNumberSign();
 
     void performWindowStep(WorkerRequest code, const QString &text);
@@ -209,8 +217,8 @@ private:
     platform::ScheduledCall timerFinRel_;
     platform::ScheduledCall timerFinSupp_;
     platform::ScheduledCall timerRelAuto_;
-    // Shows a fetched message's pane after the worker's step.
-    platform::ScheduledCall heldPane_;
+    // What a worker leaves for its sleep (whileSleeping()).
+    platform::ScheduledCall duringSleep_;
     int relAutoMode_ = 0;
     int relAutoPeriodMs_ = 300000;
     // Where request 16 puts its copy while a worker waits for it.

@@ -65,6 +65,7 @@ void Engine::L_ThreadRelMess()
         wm_.NbLignChargees = int(typed);
     }
     views_.status.setProgressWheel(true);
+    desktop_.readKeyboard();
     startJobWorker(fetchWorker_, QStringLiteral("L_ThreadRelMess"));
 }
 
@@ -115,6 +116,7 @@ platform::Task<> Engine::ReleverMessages()
     const int k = st_.CpteActuel;
     const QString name = accountName(k);
     st_.ReceptEnCours = false;
+    whileSleeping([this] { desktop_.readKeyboard(); });
     co_await w.sleep(p.afterAnswerMs);
     st_.TLRetrievEnCours = false;
     for (int i = 1; i <= nbMessage(k); ++i) {

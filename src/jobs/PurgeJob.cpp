@@ -179,7 +179,8 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
             else
                 failCheck();
         }
-        co_await w.sleep(p.betweenRowsMs);
+        // From the end of the row's last wait: its copy, or its check.
+        co_await w.sleepUntil(afterWait(w, p.betweenRowsMs));
         co_await w.yield();
     }
     if (failed)
@@ -202,7 +203,8 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
         }
         purge.entries.append({number, entry});
         co_await w.pause();
-        co_await w.sleep(p.afterDeleMs);
+        // From the moment the server's answer was whole.
+        co_await w.sleepUntil(afterWait(w, p.afterDeleMs));
         co_await awaitAnswer(w);
         co_await w.yield();
     }

@@ -94,6 +94,8 @@ public:
     // next setSourcePane() is held; any later one is shown at once and
     // replaces it.
     void holdNextSourcePane() { holdNext_ = true; }
+    // Whether the pane's content is held (see holdNextSourcePane()).
+    bool sourcePaneHeld() const { return held_; }
     // Announces the held content, if any.
     void showHeldSourcePane()
     {
@@ -133,7 +135,8 @@ public:
     // Asks for the list to be sorted again by its column and direction.
     void resort() { Q_EMIT resortRequested(); }
 
-    // Requests to the list view.
+    // Requests to the list view. A scroll asked while the pane is held goes
+    // with the pane: the view makes it when the pane is announced.
     void scrollListTo(int row) { Q_EMIT scrollRequested(row); }
     void focusList() { Q_EMIT focusRequested(); }
 

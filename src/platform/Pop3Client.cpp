@@ -3,6 +3,9 @@
 #include "platform/Scheduler.h"
 
 #include <QPointer>
+#include <QScopeGuard>
+
+#include <utility>
 
 namespace platform {
 
@@ -14,8 +17,33 @@ void Pop3Client::later(std::function<void()> fn)
 {
     scheduler().post([guard = QPointer<Pop3Client>(this), fn = std::move(fn)] {
         if (guard)
-            fn();
+            guard->deliver(scheduler().monotonicNow(), fn);
     });
+}
+
+void Pop3Client::answerLater(Scheduler::Instant at, std::function<void()> fn)
+{
+    scheduler().post([guard = QPointer<Pop3Client>(this), at, fn = std::move(fn)] {
+        if (guard)
+            guard->deliver(at, fn);
+    });
+}
+
+void Pop3Client::deliver(Scheduler::Instant at, const std::function<void()> &fn)
+{
+    // The handler may destroy the client: nothing of it is touched after.
+    const QPointer<Pop3Client> guard(this);
+    const std::optional<Scheduler::Instant> outer = std::exchange(delivering_, at);
+    auto restore = qScopeGuard([&] {
+        if (guard)
+            delivering_ = outer;
+    });
+    fn();
+}
+
+Scheduler::Instant Pop3Client::answeredAt() const
+{
+    return delivering_ ? *delivering_ : scheduler().monotonicNow();
 }
 
 } // namespace platform

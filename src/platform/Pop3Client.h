@@ -30,6 +30,7 @@
 //  - silence while an answer is awaited: pop3error::Timeout with the text
 //    "Timeout Error".
 #include "platform/MailMessage.h"
+#include "platform/Scheduler.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -40,6 +41,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -158,6 +160,12 @@ public:
     // The server answered QUIT with "+OK" on the last connection: only then
     // are the deletions of that connection committed.
     virtual bool quitAnswered() const = 0;
+    // While an event is being delivered: the moment (scheduler's monotonic
+    // clock) the answer it reports was whole, before the client read and
+    // parsed it and before the event loop came to the event; the moment
+    // the delivery began for an event that is no answer. Now at any other
+    // time.
+    Scheduler::Instant answeredAt() const;
 
 Q_SIGNALS:
     // The connection is up (TLS included when asked for), before the login.
@@ -182,6 +190,13 @@ protected:
     // Runs fn from the event loop (through the program's scheduler), unless
     // the client is destroyed first. Calls run in the order they were made.
     void later(std::function<void()> fn);
+    // later() for the event of an answer that was whole at the moment at.
+    void answerLater(Scheduler::Instant at, std::function<void()> fn);
+
+private:
+    void deliver(Scheduler::Instant at, const std::function<void()> &fn);
+
+    std::optional<Scheduler::Instant> delivering_;
 };
 
 } // namespace platform

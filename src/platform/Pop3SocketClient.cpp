@@ -218,6 +218,8 @@ void Pop3SocketClient::send(const Command &c)
     wire_ = c;
     reader_.start(multiLine, answerSizeLimit);
     socket_->write(line);
+    // Out at once, not at the event loop's next pass (after a repaint).
+    socket_->flush();
     updateSilence();
 }
 
@@ -226,6 +228,7 @@ void Pop3SocketClient::onReadyRead()
     if (!socket_)
         return;
     const QByteArray bytes = socket_->readAll();
+    readAt_ = scheduler().monotonicNow();
     QByteArrayView rest(bytes);
     while (!rest.isEmpty()) {
         if (!wire_) {
@@ -297,7 +300,7 @@ void Pop3SocketClient::handleAnswer(const Command &c)
         return;
     case Kind::Top:
         if (ok) {
-            later([this, number = c.number, message = MailMessage::parse(reader_.data())] {
+            answerLater(readAt_, [this, number = c.number, message = MailMessage::parse(reader_.data())] {
                 Q_EMIT TopLinesRetrieved(number, message);
             });
         } else {
@@ -306,7 +309,7 @@ void Pop3SocketClient::handleAnswer(const Command &c)
         return;
     case Kind::Dele:
         if (ok)
-            later([this, number = c.number] { Q_EMIT MessageDeleted(number); });
+            answerLater(readAt_, [this, number = c.number] { Q_EMIT MessageDeleted(number); });
         else
             fail(pop3error::DeleRejected, errText, c.number);
         return;
@@ -329,7 +332,8 @@ void Pop3SocketClient::handleAnswer(const Command &c)
         if (!ok) {
             fail(pop3error::UidlRejected, errText, c.number);
         } else if (const auto entry = parseUniqueIdLine(reader_.statusText()); entry && entry->first == c.number) {
-            later([this, number = c.number, id = entry->second] { Q_EMIT UniqueIdRetrieved(number, id); });
+            answerLater(readAt_,
+                        [this, number = c.number, id = entry->second] { Q_EMIT UniqueIdRetrieved(number, id); });
         } else {
             // An id for another number than the one asked would be compared
             // with the wrong record.

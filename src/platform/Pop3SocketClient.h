@@ -77,6 +77,8 @@ private:
     std::optional<Command> wire_;
     std::deque<Command> queue_;
     Pop3AnswerReader reader_;
+    // When the bytes being read came: the moment an answer they end was whole.
+    Scheduler::Instant readAt_{};
     QTimer silence_;
 };
 

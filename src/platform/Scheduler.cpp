@@ -6,7 +6,9 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 namespace platform {
@@ -77,11 +79,13 @@ ScheduledCall QtScheduler::after(int ms, std::function<void()> fn)
     return call;
 }
 
-ScheduledCall QtScheduler::afterExactly(int ms, std::function<void()> fn)
+ScheduledCall QtScheduler::atExactly(Instant deadline, std::function<void()> fn)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(qMax(0, ms));
+    const qint64 wakeMs =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count() - kWakeEarlyMs;
+    const int timerMs = int(std::clamp<qint64>(wakeMs, 0, std::numeric_limits<int>::max()));
     auto [call, state] = make(std::move(fn));
-    QTimer::singleShot(qMax(0, ms - kWakeEarlyMs), Qt::PreciseTimer, &context_, [state = state, deadline] {
+    QTimer::singleShot(timerMs, Qt::PreciseTimer, &context_, [state = state, deadline] {
         if (state->done)
             return; // cancelled: nothing to wait for
         waitUntil(deadline);
@@ -95,9 +99,12 @@ ScheduledCall VirtualScheduler::post(std::function<void()> fn)
     return after(0, std::move(fn));
 }
 
-ScheduledCall VirtualScheduler::afterExactly(int ms, std::function<void()> fn)
+ScheduledCall VirtualScheduler::atExactly(Instant deadline, std::function<void()> fn)
 {
-    return after(ms, std::move(fn));
+    const qint64 due = std::chrono::ceil<std::chrono::milliseconds>(deadline.time_since_epoch()).count();
+    auto [call, state] = make(std::move(fn));
+    queue_.emplace(std::make_pair(qMax(now_, due), seq_++), state);
+    return call;
 }
 
 ScheduledCall VirtualScheduler::after(int ms, std::function<void()> fn)
@@ -159,6 +166,11 @@ int VirtualScheduler::advance(qint64 ms)
     }
     moveTo(end);
     return count;
+}
+
+void VirtualScheduler::elapse(qint64 ms)
+{
+    moveTo(now_ + qMax<qint64>(0, ms));
 }
 
 int VirtualScheduler::pendingCount() const

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QtGlobal>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,17 +44,27 @@ private:
 
 class Scheduler {
 public:
+    // A moment on the scheduler's monotonic clock.
+    using Instant = std::chrono::steady_clock::time_point;
+
     virtual ~Scheduler() = default;
+    // The monotonic clock's time now: the moment waits count from.
+    virtual Instant monotonicNow() const = 0;
     // Runs fn from the event loop, never inside the caller; calls posted in
     // a row run in that order.
     virtual ScheduledCall post(std::function<void()> fn) = 0;
     // Runs fn once, ms milliseconds from now (a negative delay counts as 0).
     virtual ScheduledCall after(int ms, std::function<void()> fn) = 0;
-    // Like after(), for the waits whose length is part of the pacing (a
-    // worker's sleep, the request timer): fn runs ms milliseconds from now
-    // on the monotonic clock, never earlier, and as close to that as the
-    // system allows.
-    virtual ScheduledCall afterExactly(int ms, std::function<void()> fn) = 0;
+    // For the waits whose length is part of the pacing (a worker's sleep,
+    // the request timer): fn runs at deadline on the monotonic clock, never
+    // earlier, and as close to it as the system allows; from the event loop
+    // as soon as it can when deadline has already passed.
+    virtual ScheduledCall atExactly(Instant deadline, std::function<void()> fn) = 0;
+    // atExactly() ms milliseconds from now.
+    ScheduledCall afterExactly(int ms, std::function<void()> fn)
+    {
+        return atExactly(monotonicNow() + std::chrono::milliseconds(qMax(0, ms)), std::move(fn));
+    }
 
 protected:
     // For implementations: wraps fn in a shared state, and runs that state
@@ -66,17 +77,18 @@ protected:
 // single-shot timers on a private context object).
 //
 // The event loop's timers end up to a millisecond or more after their time,
-// never exactly on it. afterExactly() therefore sets a deadline on the
-// monotonic clock, lets a timer wake it a little before, and waits out the
-// rest (about kWakeEarlyMs at most) blocking the thread without dispatching
-// any event, so that nothing else can start in between and make it late.
+// never exactly on it. atExactly() therefore lets a timer wake it a little
+// before its deadline and waits out the rest (about kWakeEarlyMs at most)
+// blocking the thread without dispatching any event, so that nothing else
+// can start in between and make it late.
 class QtScheduler final : public Scheduler {
 public:
     static constexpr int kWakeEarlyMs = 2;
 
+    Instant monotonicNow() const override { return std::chrono::steady_clock::now(); }
     ScheduledCall post(std::function<void()> fn) override;
     ScheduledCall after(int ms, std::function<void()> fn) override;
-    ScheduledCall afterExactly(int ms, std::function<void()> fn) override;
+    ScheduledCall atExactly(Instant deadline, std::function<void()> fn) override;
 
 private:
     QObject context_;
@@ -90,10 +102,13 @@ class VirtualScheduler final : public Scheduler {
 public:
     explicit VirtualScheduler(VirtualTickClock *clock = nullptr) : clock_(clock) {}
 
+    // The virtual time, as a moment of the clock's epoch plus now().
+    Instant monotonicNow() const override { return Instant(std::chrono::milliseconds(now_)); }
     ScheduledCall post(std::function<void()> fn) override;
     ScheduledCall after(int ms, std::function<void()> fn) override;
-    // Virtual time is exact: the same as after().
-    ScheduledCall afterExactly(int ms, std::function<void()> fn) override;
+    // Virtual time is exact: at the deadline, in whole milliseconds (a
+    // fraction counts as a whole one).
+    ScheduledCall atExactly(Instant deadline, std::function<void()> fn) override;
 
     // Runs every call due now, including those they post; returns how many
     // ran. A chain of calls that keeps re-posting itself (a loop waiting for
@@ -104,6 +119,10 @@ public:
     // Moves time forward by ms, running each call at its due time, in order;
     // returns how many ran.
     int advance(qint64 ms);
+    // Moves time forward by ms without running anything, as a call that
+    // takes that long: the calls that fall due meanwhile run late, at the
+    // next runPending() or advance().
+    void elapse(qint64 ms);
     // Virtual milliseconds since construction.
     qint64 now() const { return now_; }
     // Calls scheduled and neither run nor cancelled.

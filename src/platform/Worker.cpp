@@ -25,15 +25,23 @@ bool Worker::start()
     root_ = body_();
     suspended_ = root_.h_;
     state_ = State::Running;
+    waitEnded_ = scheduler().monotonicNow();
     wake_ = scheduler().post([this] { step(); });
     return true;
 }
 
 void Worker::resumeIfPaused()
 {
+    if (state_ == State::Paused)
+        resumeIfPaused(scheduler().monotonicNow());
+}
+
+void Worker::resumeIfPaused(Scheduler::Instant since)
+{
     if (state_ != State::Paused)
         return;
     state_ = State::Running;
+    waitEnded_ = since;
     wake_ = scheduler().post([this] { step(); });
 }
 
@@ -54,7 +62,10 @@ bool Worker::SleepAwaiter::await_suspend(std::coroutine_handle<> h)
     if (!w.suspendHere(h, State::Sleeping, "sleep"))
         return false;
     Worker *self = &w;
-    w.wake_ = scheduler().afterExactly(ms, [self] { self->step(); });
+    w.wake_ = scheduler().atExactly(deadline, [self, end = deadline] {
+        self->waitEnded_ = end;
+        self->step();
+    });
     return true;
 }
 

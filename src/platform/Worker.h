@@ -14,6 +14,11 @@
 //    that resumed finishes first.
 //  - A sleep always lasts its full time, and ends as close to it as the
 //    system allows.
+//  - A wait that follows an event counts from that event: the worker knows
+//    when its last wait ended (waitEnded(): a sleep's deadline, or the
+//    moment of the event that resumed it, such as an answer that was whole
+//    before its handler ran), and sleepUntil() that moment plus the wait.
+//    What the program does meanwhile is then not added to the wait.
 //  - After the body ends, however it ends, the end action runs.
 //
 // Sub-steps that wait are coroutines too: `co_await connect(account);`.
@@ -177,8 +182,13 @@ public:
     // running body untouched.
     bool start();
     // Wakes the worker when it is Paused, from the event loop; otherwise
-    // nothing.
+    // nothing. since is the moment of the event that wakes it (now unless
+    // given), which waitEnded() then gives.
     void resumeIfPaused();
+    void resumeIfPaused(Scheduler::Instant since);
+    // The moment the worker's latest sleep or pause ended: the sleep's
+    // deadline, or the moment given when it was resumed.
+    Scheduler::Instant waitEnded() const { return waitEnded_; }
 
     State state() const { return state_; }
     // Started and not yet ended.
@@ -196,6 +206,10 @@ public:
     // Waits ms milliseconds, never less (scheduler().afterExactly); a resume
     // does not shorten it.
     SleepAwaiter sleep(int ms);
+    // Waits until deadline on the scheduler's monotonic clock, never less
+    // (scheduler().atExactly); a deadline already past only gives way to
+    // the event loop once. A resume does not shorten it.
+    SleepAwaiter sleepUntil(Scheduler::Instant deadline);
     // Lets the event loop run once, then goes on. The worker stays Running,
     // so a resume meanwhile is dropped.
     YieldAwaiter yield();
@@ -215,6 +229,7 @@ private:
     // resumes.
     std::coroutine_handle<> suspended_;
     ScheduledCall wake_;
+    Scheduler::Instant waitEnded_{};
     bool stepping_ = false;
 };
 
@@ -227,7 +242,7 @@ struct Worker::PauseAwaiter {
 
 struct Worker::SleepAwaiter {
     Worker &w;
-    int ms;
+    Scheduler::Instant deadline;
     bool await_ready() const noexcept { return false; }
     bool await_suspend(std::coroutine_handle<> h);
     void await_resume() const noexcept {}
@@ -241,7 +256,11 @@ struct Worker::YieldAwaiter {
 };
 
 inline Worker::PauseAwaiter Worker::pause() { return {*this}; }
-inline Worker::SleepAwaiter Worker::sleep(int ms) { return {*this, ms}; }
+inline Worker::SleepAwaiter Worker::sleep(int ms)
+{
+    return {*this, scheduler().monotonicNow() + std::chrono::milliseconds(qMax(0, ms))};
+}
+inline Worker::SleepAwaiter Worker::sleepUntil(Scheduler::Instant deadline) { return {*this, deadline}; }
 inline Worker::YieldAwaiter Worker::yield() { return {*this}; }
 
 // The one-slot mailbox through which a worker asks the main thread to do

@@ -18,9 +18,15 @@ class DesktopPort {
 public:
     virtual ~DesktopPort() = default;
 
-    // Whether Alt, resp. Control, is held down now.
+    // Whether Alt, resp. Control, is held down: now, or as readKeyboard()
+    // last found them where asking costs a round trip to the display server.
     virtual bool altKeyDown() const = 0;
     virtual bool ctrlKeyDown() const = 0;
+    // Reads the modifier keys for the next altKeyDown() and ctrlKeyDown().
+    // A fetch reads them while its worker sleeps before the next message, so
+    // that judging a message never waits for the display server; nothing
+    // to do where the keys are known at any time.
+    virtual void readKeyboard() {}
     // The program is the active application.
     virtual bool appIsFront() const = 0;
     // Shows the main window and brings it to the front.

@@ -119,9 +119,14 @@ void Pop3Session::stamp()
 
 void Pop3Session::resumeWhenPaused(platform::Worker *w)
 {
+    resumeWhenPaused(w, platform::scheduler().monotonicNow());
+}
+
+void Pop3Session::resumeWhenPaused(platform::Worker *w, platform::Scheduler::Instant since)
+{
     if (w && w->state() == platform::Worker::State::Paused) {
         st_.DrapAttThread = false;
-        w->resumeIfPaused();
+        w->resumeIfPaused(since);
     }
 }
 
@@ -410,10 +415,11 @@ void Pop3Session::TCPSocketPop3_UniqueIdRetrieved(qint64 number, const QByteArra
     const bool awaited = st_.ReceptEnCours;
     const bool handled = answerAwaited() && st_.SupprOn;
     // An awaited answer resumes the worker even when a stop came first and
-    // the answer counts for nothing: the worker waits for it, paused.
-    auto tail = qScopeGuard([this, awaited] {
+    // the answer counts for nothing: the worker waits for it, paused. Its
+    // wait after the answer counts from the answer.
+    auto tail = qScopeGuard([this, awaited, at = socket_->answeredAt()] {
         if (awaited)
-            resumeWhenPaused(st_.runningWorker());
+            resumeWhenPaused(st_.runningWorker(), at);
         st_.ReceptEnCours = false;
         stamp();
     });
@@ -424,9 +430,9 @@ void Pop3Session::TCPSocketPop3_UniqueIdRetrieved(qint64 number, const QByteArra
 void Pop3Session::TCPSocketPop3_MessageDeleted(qint64 number)
 {
     st_.DeleConfirmed.append(number);
-    auto tail = qScopeGuard([this] {
+    auto tail = qScopeGuard([this, at = socket_->answeredAt()] {
         st_.ReceptEnCours = false;
-        resumeWhenPaused(st_.ThreadSuppMess);
+        resumeWhenPaused(st_.ThreadSuppMess, at);
         stamp();
     });
 }
@@ -467,10 +473,11 @@ void Pop3Session::TCPSocketPop3_TopLinesRetrieved(qint64 number, const platform:
     const bool purge = st_.SupprOn;
     // The tail runs whatever happens in the branch, so that the worker is
     // never left waiting for an answer that came: also when a stop came
-    // first and the answer counts for nothing.
-    auto tail = qScopeGuard([this, awaited] {
+    // first and the answer counts for nothing. The worker's wait after the
+    // answer counts from the answer, not from the end of this handler.
+    auto tail = qScopeGuard([this, awaited, at = socket_->answeredAt()] {
         if (awaited)
-            resumeWhenPaused(st_.runningWorker());
+            resumeWhenPaused(st_.runningWorker(), at);
         st_.ReceptEnCours = false;
         stamp();
     });

@@ -100,8 +100,10 @@ public:
 
 private:
     void attachSocket();
-    // Resumes w when it is paused, after clearing DrapAttThread.
+    // Resumes w when it is paused, after clearing DrapAttThread; since: the
+    // moment of the event that resumes it (now by default).
     void resumeWhenPaused(platform::Worker *w);
+    void resumeWhenPaused(platform::Worker *w, platform::Scheduler::Instant since);
     // Runs an event handler; an exception it lets escape is reported.
     template <class F>
     void guarded(const char *what, F &&f);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace enginetest;
 
 TEST(Fetch, TwoAccountsGiveOneRowPerMessageInOrder)
@@ -75,6 +77,79 @@ TEST(Fetch, EachMessageIsShownOnceItsWorkerSleeps)
     EXPECT_EQ(shown, QStringList({"1", "2", "3"}));
     EXPECT_EQ(workerWas, QList<platform::Worker::State>(3, platform::Worker::State::Sleeping));
     EXPECT_EQ(h.win.paneWrites, 3);
+}
+
+// The server sees the next first-lines request no sooner after an answer
+// than the waits allow: the sleep after the answer (with the user's
+// slow-down) and the two request timers of the next message. The sleep
+// counts from the moment the answer was whole, so the time spent turning it
+// into a row is not added to it.
+TEST(Fetch, NextRequestFollowsAnAnswerByTheWaitsExactly)
+{
+    struct Case {
+        const char *name;
+        int handlingMs; // what turning an answer into a row takes
+        int slider;     // the details window's slow-down
+    };
+    const Case cases[] = {
+        {"instant handling", 0, 0},
+        {"5 ms of handling", 5, 0},
+        {"5 ms of handling, slowed down", 5, 2},
+        {"handling longer than the sleep", 75, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        JobsHarness h;
+        FakeMailbox &box = h.addAccount("Alpha", true, 4);
+        h.engine.state().ValSlidPause = c.slider;
+        QList<qint64> answered;
+        platform::Pop3Client &client = h.engine.session().socket();
+        QObject::connect(&client, &platform::Pop3Client::TopLinesRetrieved, &client, [&] {
+            answered << h.time.scheduler.now();
+            h.time.scheduler.elapse(c.handlingMs);
+        });
+        ASSERT_TRUE(h.fetch());
+
+        QList<qint64> asked;
+        for (qsizetype i = 0; i < box.calls.size(); ++i) {
+            if (box.calls.at(i).startsWith(QLatin1String("TOP ")))
+                asked << box.callMs.at(i);
+        }
+        ASSERT_EQ(asked.size(), 4);
+        ASSERT_EQ(answered.size(), 4);
+        const engine::Pacing &p = h.engine.pacing();
+        const qint64 waits = p.slowed(p.afterAnswerMs, c.slider) + 2 * p.requestTimerMs;
+        for (int n = 1; n < 4; ++n) {
+            const qint64 expected = std::max<qint64>(waits, c.handlingMs + 2 * p.requestTimerMs);
+            EXPECT_EQ(asked.at(n) - answered.at(n - 1), expected) << "TOP " << n + 1;
+        }
+        EXPECT_EQ(h.column(MsgCol::No), QStringList({"1", "2", "3", "4"}));
+    }
+}
+
+// The modifier keys the verdict reads are read while the worker sleeps
+// before each message (and when the fetch starts), never while an answer
+// is being turned into a row: on a desktop, reading them waits for the
+// display server.
+TEST(Fetch, KeysAreReadWhileTheWorkerSleeps)
+{
+    JobsHarness h;
+    h.addAccount("Alpha", true, 3);
+    h.addAccount("Beta", true, 2);
+    QStringList seen;
+    h.win.onReadKeyboard = [&] {
+        seen << (h.engine.ThreadRelMess().state() == platform::Worker::State::Sleeping ? "keys, worker sleeping"
+                                                                                         : "keys, worker not sleeping");
+    };
+    QObject::connect(&h.wm.ListBoxMessages, &QAbstractItemModel::rowsInserted, &h.win, [&] { seen << "row"; });
+    ASSERT_TRUE(h.fetch());
+
+    const QString keys = QStringLiteral("keys, worker sleeping");
+    const QString row = QStringLiteral("row");
+    EXPECT_EQ(seen, QStringList({"keys, worker not sleeping", // the press
+                                 keys, row, keys, row, keys, row, keys, // Alpha
+                                 keys, row, keys, row, keys}))          // Beta
+        << seen.join(u'\n').toStdString();
 }
 
 TEST(Fetch, ScopeChoosesTheAccounts)

@@ -72,6 +72,59 @@ TEST(Purge, DeletesExactlyTheMessagesMarkedSpam)
     EXPECT_TRUE(h.engine.state().TampAlerte.isEmpty());
 }
 
+// The server sees each request of a purge no sooner after the event it
+// follows than the waits allow, and the waits count from that event: a
+// check's unique id 60 ms after the answer to its first lines, the next
+// spam's first lines after the wait that ends its check, the wait between
+// rows and the three request timers of its row (its copy, the status, the
+// details), a deletion after the wait that follows the answer to the one
+// before and the request timer of its row's copy. The time spent on an
+// answer once it was whole is not added.
+TEST(Purge, RequestsFollowTheEventsTheyWaitForByTheWaitsExactly)
+{
+    for (const int handlingMs : {0, 5}) {
+        SCOPED_TRACE(testing::Message() << handlingMs << " ms spent on each answer");
+        JobsHarness h;
+        FakeMailbox &a = account(h, "A", 4, {2, 3});
+        ASSERT_TRUE(h.fetch());
+        const int before = int(a.calls.size());
+        QList<std::pair<QString, qint64>> answered;
+        platform::Pop3Client &client = h.engine.session().socket();
+        auto answer = [&](const QString &what) {
+            answered << std::make_pair(what, h.time.scheduler.now());
+            h.time.scheduler.elapse(handlingMs);
+        };
+        QObject::connect(&client, &platform::Pop3Client::TopLinesRetrieved, &client,
+                         [&](qint64 n) { answer(QStringLiteral("TOP %1").arg(n)); });
+        QObject::connect(&client, &platform::Pop3Client::UniqueIdRetrieved, &client,
+                         [&](qint64 n) { answer(QStringLiteral("UIDL %1").arg(n)); });
+        QObject::connect(&client, &platform::Pop3Client::MessageDeleted, &client,
+                         [&](qint64 n) { answer(QStringLiteral("DELE %1").arg(n)); });
+        ASSERT_TRUE(h.purge());
+
+        // Each request after an answer: the time between them.
+        const QStringList calls = purgeCalls(a, before);
+        ASSERT_EQ(calls, QStringList({"Connect", "TOP 2 20", "UIDL 2", "TOP 3 20", "UIDL 3", "DELE 3", "DELE 2", "QUIT",
+                                      "Close"}));
+        auto askedAt = [&](const QString &call) { return a.callMs.at(before + calls.indexOf(call)); };
+        auto answeredAt = [&](const QString &what) {
+            for (const auto &[w, ms] : answered) {
+                if (w == what)
+                    return ms;
+            }
+            ADD_FAILURE() << "no answer " << what.toStdString();
+            return qint64(0);
+        };
+        const engine::Pacing &p = h.engine.pacing();
+        const int check = p.afterAnswerMs;
+        EXPECT_EQ(askedAt("UIDL 2") - answeredAt("TOP 2"), check);
+        EXPECT_EQ(askedAt("TOP 3 20") - answeredAt("UIDL 2"), check + p.betweenRowsMs + 3 * p.requestTimerMs);
+        EXPECT_EQ(askedAt("UIDL 3") - answeredAt("TOP 3"), check);
+        EXPECT_EQ(askedAt("DELE 2") - answeredAt("DELE 3"), p.afterDeleMs + p.requestTimerMs);
+        EXPECT_EQ(subjects(a), QStringList({"Message 1", "Message 4"}));
+    }
+}
+
 TEST(Purge, OnlyAccountsWithSpamAreOpened)
 {
     JobsHarness h;

@@ -463,3 +463,34 @@ TEST_F(ListFollowsTheFetch, NewestRowStaysInViewAndARowInsideTheListGoesToTheTop
     QApplication::processEvents();
     EXPECT_TRUE(shown(0));
 }
+
+// A fetched message's scroll goes with its pane: neither is drawn while the
+// answer is turned into a row (the scroll bar's move asks the display
+// server where the pointer is), both once the worker sleeps.
+TEST_F(ListFollowsTheFetch, ScrollAskedWhileThePaneIsHeldFollowsThePane)
+{
+    win.resize(800, 660);
+    auto *list = win.control<QAbstractItemView>("ListBoxMessages");
+    auto *pane = win.control<QTextEdit>("TxtAreaSource");
+    for (int r = 0; r < 300; ++r)
+        addMessage("inco", "inco");
+    QApplication::processEvents();
+    MessageViewState &messages = state.views.messages;
+
+    messages.holdNextSourcePane();
+    messages.setSourcePane({QStringLiteral("Message 300"), {}, 0});
+    messages.scrollListTo(300);
+    QApplication::processEvents();
+    EXPECT_EQ(list->indexAt(QPoint(1, 1)).row(), 0) << "the list waits for the pane";
+    EXPECT_NE(pane->toPlainText(), QStringLiteral("Message 300"));
+
+    messages.showHeldSourcePane();
+    QApplication::processEvents();
+    EXPECT_EQ(pane->toPlainText(), QStringLiteral("Message 300"));
+    EXPECT_GT(list->indexAt(QPoint(1, 1)).row(), 250) << "the newest rows are in view";
+
+    // Nothing held: at once.
+    messages.scrollListTo(120);
+    QApplication::processEvents();
+    EXPECT_EQ(list->indexAt(QPoint(1, 1)).row(), 120);
+}

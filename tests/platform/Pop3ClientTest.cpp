@@ -4,8 +4,20 @@
 #include "support/FakePop3Server.h"
 #include "support/QtPrinters.h"
 #include "support/TestCertificates.h"
+#include "support/VirtualScheduler.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSslError>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -396,4 +408,191 @@ TEST(Pop3Client, Tls)
             EXPECT_FALSE(run.server.received().join('\n').contains("secret"));
         EXPECT_EQ(run.log.eventsInsideCalls, 0);
     }
+}
+
+// ---- Timing: a command leaves at once, an answer knows when it came -------------
+
+namespace {
+
+// A server on 127.0.0.1 driven by the test itself, one line at a time,
+// through plain sockets: what it reads is what has left the client,
+// whatever the client's event loop does.
+class LineServer {
+public:
+    LineServer()
+    {
+        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ok_ = listen_ >= 0 && ::bind(listen_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
+            && ::listen(listen_, 1) == 0 && ::getsockname(listen_, reinterpret_cast<sockaddr *>(&a), &len) == 0;
+        port_ = ntohs(a.sin_port);
+    }
+    ~LineServer()
+    {
+        for (int fd : {listen_, peer_}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    bool ok() const { return ok_; }
+    quint16 port() const { return port_; }
+
+    // Accepts the client, running the client's event loop meanwhile.
+    bool accept()
+    {
+        for (QElapsedTimer t = started(); peer_ < 0 && t.elapsed() < 5000;) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (readable(listen_, 5))
+                peer_ = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+        }
+        return peer_ >= 0;
+    }
+    void send(const QByteArray &bytes) { [[maybe_unused]] const ssize_t n = ::write(peer_, bytes.data(), size_t(bytes.size())); }
+    // The client's next line; the client's event loop runs meanwhile only
+    // when spin is true. Empty when none came within ms.
+    QByteArray line(bool spin, int ms = 5000)
+    {
+        for (QElapsedTimer t = started(); t.elapsed() < ms;) {
+            const qsizetype end = in_.indexOf('\n');
+            if (end >= 0) {
+                const QByteArray l = in_.left(end + 1);
+                in_.remove(0, end + 1);
+                return l;
+            }
+            if (spin)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            if (readable(peer_, 2)) {
+                char buf[1024];
+                const ssize_t n = ::read(peer_, buf, sizeof buf);
+                if (n <= 0)
+                    return {};
+                in_.append(buf, n);
+            }
+        }
+        return {};
+    }
+
+private:
+    static QElapsedTimer started()
+    {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }
+    static bool readable(int fd, int ms)
+    {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, ms) > 0;
+    }
+
+    int listen_ = -1;
+    int peer_ = -1;
+    quint16 port_ = 0;
+    bool ok_ = false;
+    QByteArray in_;
+};
+
+// Connects client to server and logs it in with USER and PASS.
+void logIn(Pop3SocketClient &client, LineServer &server)
+{
+    client.Address = QStringLiteral("127.0.0.1");
+    client.Port = server.port();
+    client.Username = QStringLiteral("bob");
+    client.Password = QStringLiteral("secret");
+    client.Connect();
+    ASSERT_TRUE(server.accept());
+    server.send("+OK ready\r\n");
+    ASSERT_EQ(server.line(true), "USER bob\r\n");
+    server.send("+OK\r\n");
+    ASSERT_EQ(server.line(true), "PASS secret\r\n");
+    server.send("+OK logged in\r\n");
+    // The client takes the answer in; its events wait for the event loop.
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+}
+
+} // namespace
+
+// A request is on the wire when the call returns, not at the event loop's
+// next pass, which may first repaint windows for a while.
+TEST(Pop3Client, RequestLeavesBeforeTheEventLoopRunsAgain)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Pop3SocketClient &)> ask;
+        QByteArray line;
+    };
+    const Case cases[] = {
+        {"TOP", [](Pop3SocketClient &c) { c.RetrieveLines(3, 20); }, "TOP 3 20\r\n"},
+        {"DELE", [](Pop3SocketClient &c) { c.RemoveMessageAt(2); }, "DELE 2\r\n"},
+        {"UIDL n", [](Pop3SocketClient &c) { c.RetrieveUniqueId(4); }, "UIDL 4\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LineServer server;
+        ASSERT_TRUE(server.ok());
+        Pop3SocketClient client;
+        ASSERT_NO_FATAL_FAILURE(logIn(client, server));
+        c.ask(client);
+        EXPECT_EQ(server.line(false, 500), c.line);
+    }
+}
+
+// The moment an answer was whole is the moment its bytes were read, before
+// the client parsed it and however late the event loop came to its event;
+// other events give the moment they are delivered.
+TEST(Pop3Client, AnAnswerTellsWhenItWasWhole)
+{
+    testsupport::ScopedVirtualScheduler vs;
+    LineServer server;
+    ASSERT_TRUE(server.ok());
+    Pop3SocketClient client;
+    ASSERT_NO_FATAL_FAILURE(logIn(client, server));
+    QStringList seen;
+    auto note = [&](const QString &event) {
+        const auto ms = [&](platform::Scheduler::Instant i) {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(i.time_since_epoch()).count();
+        };
+        seen << event + QStringLiteral(" whole at %1, delivered at %2").arg(ms(client.answeredAt())).arg(vs.scheduler.now());
+    };
+    QObject::connect(&client, &platform::Pop3Client::LoginSuccessful, &client, [&] { note(QStringLiteral("login")); });
+    QObject::connect(&client, &platform::Pop3Client::TopLinesRetrieved, &client,
+                     [&](qint64, const platform::MailMessage &) { note(QStringLiteral("TOP")); });
+    QObject::connect(&client, &platform::Pop3Client::MessageDeleted, &client, [&](qint64) { note(QStringLiteral("DELE")); });
+    QObject::connect(&client, &platform::Pop3Client::UniqueIdRetrieved, &client,
+                     [&](qint64, const QByteArray &) { note(QStringLiteral("UIDL")); });
+    vs.scheduler.advance(10);
+
+    struct Step {
+        std::function<void()> ask;
+        QByteArray answer;
+    };
+    const Step steps[] = {
+        {[&] { client.RetrieveLines(1, 2); }, "+OK\r\nSubject: Hi\r\n\r\nbody\r\n.\r\n"},
+        {[&] { client.RemoveMessageAt(1); }, "+OK deleted\r\n"},
+        {[&] { client.RetrieveUniqueId(2); }, "+OK 2 abc\r\n"},
+    };
+    for (const Step &s : steps) {
+        const int before = vs.scheduler.pendingCount();
+        s.ask();
+        ASSERT_FALSE(server.line(true).isEmpty());
+        vs.scheduler.advance(5);
+        server.send(s.answer);
+        // The client reads the answer and posts its event...
+        QElapsedTimer t;
+        t.start();
+        while (vs.scheduler.pendingCount() == before && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        // ...which the event loop reaches 7 ms later.
+        vs.scheduler.elapse(7);
+        vs.scheduler.runPending();
+        EXPECT_EQ(client.answeredAt(), vs.scheduler.monotonicNow()) << "outside a delivery: now";
+    }
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("login whole at 0, delivered at 0"),
+                                 QStringLiteral("TOP whole at 15, delivered at 22"),
+                                 QStringLiteral("DELE whole at 27, delivered at 34"),
+                                 QStringLiteral("UIDL whole at 39, delivered at 46")}));
 }

@@ -86,6 +86,49 @@ TEST(VirtualScheduler, ClockKeepsInStepOverManySmallAdvancesAndOutsideMoves)
     EXPECT_EQ(vs.clock.ticks(), 125);
 }
 
+// Deadlines on the monotonic clock: a fraction of a millisecond counts as a
+// whole one (never early), a deadline already past runs at the next turn;
+// a call that takes time (elapse()) makes the calls due meanwhile late, in
+// their order, none skipped.
+TEST(VirtualScheduler, DeadlinesAndTimeTakenByACall)
+{
+    using std::chrono::microseconds;
+    using std::chrono::milliseconds;
+    testsupport::ScopedVirtualScheduler vs;
+    auto &s = platform::scheduler();
+    const platform::Scheduler::Instant zero = s.monotonicNow();
+    QList<std::pair<QString, qint64>> seen;
+    auto note = [&](const QString &label) { seen.append({label, vs.scheduler.now()}); };
+
+    s.atExactly(zero + microseconds(10200), [&] { note(QStringLiteral("10.2")); });
+    s.atExactly(zero + milliseconds(4), [&] { note(QStringLiteral("4")); });
+    s.after(0, [&] {
+        note(QStringLiteral("slow"));
+        vs.scheduler.elapse(30); // a call that takes 30 ms
+        s.atExactly(zero + milliseconds(20), [&] { note(QStringLiteral("20, past")); });
+        s.afterExactly(5, [&] { note(QStringLiteral("+5")); });
+    });
+    EXPECT_EQ(vs.scheduler.runPending(), 1);
+    EXPECT_EQ(vs.scheduler.now(), 30);
+    EXPECT_EQ(s.monotonicNow() - zero, milliseconds(30));
+    EXPECT_EQ(vs.scheduler.runPending(), 3) << "what fell due while it ran runs late, nothing is lost";
+    vs.scheduler.advance(5);
+
+    const QList<std::pair<QString, qint64>> expected = {
+        {QStringLiteral("slow"), 0}, {QStringLiteral("4"), 30}, {QStringLiteral("10.2"), 30},
+        {QStringLiteral("20, past"), 30}, {QStringLiteral("+5"), 35},
+    };
+    EXPECT_EQ(seen, expected);
+
+    // Whole milliseconds: 10.2 ms after 35 runs at 46, not at 45.
+    seen.clear();
+    s.atExactly(s.monotonicNow() + microseconds(10200), [&] { note(QStringLiteral("late fraction")); });
+    vs.scheduler.advance(10);
+    EXPECT_TRUE(seen.isEmpty());
+    vs.scheduler.advance(1);
+    EXPECT_EQ(seen, (QList<std::pair<QString, qint64>>{{QStringLiteral("late fraction"), 46}}));
+}
+
 TEST(VirtualScheduler, SelfRepostingLoopIsReportedInsteadOfHanging)
 {
     testsupport::ScopedVirtualScheduler vs;
@@ -173,4 +216,34 @@ TEST(QtScheduler, ExactCallsNeverRunBeforeTheirDeadline)
         EXPECT_GE(w.ran - w.asked, std::chrono::milliseconds(w.ms)) << w.ms << " ms";
     }
     EXPECT_FALSE(cancelledRan);
+}
+
+// A wait that counts from an earlier moment (an answer read before its
+// handler ran): its deadline is that moment plus the wait, never earlier,
+// and one already past runs from the event loop, not inside the caller.
+TEST(QtScheduler, CallsAtADeadlineNeverRunBeforeIt)
+{
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    platform::QtScheduler s;
+    const Clock::time_point event = s.monotonicNow() - milliseconds(4);
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> runs; // deadline, ran
+    QEventLoop loop;
+    for (int ms : {0, 3, 6, 10, 30}) {
+        const Clock::time_point deadline = event + milliseconds(ms);
+        s.atExactly(deadline, [&runs, &loop, deadline] {
+            runs.emplace_back(deadline, Clock::now());
+            if (runs.size() == 5)
+                loop.quit();
+        });
+    }
+    EXPECT_TRUE(runs.empty()) << "nothing runs inside the caller, also when its deadline has passed";
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit); // guard against a hang
+    loop.exec();
+    ASSERT_EQ(runs.size(), 5u);
+    for (const auto &[deadline, ran] : runs)
+        EXPECT_GE(ran, deadline);
+    // In the order of their deadlines.
+    for (size_t i = 1; i < runs.size(); ++i)
+        EXPECT_LT(runs[i - 1].first, runs[i].first);
 }

@@ -468,6 +468,63 @@ TEST_F(WorkerTest, AwaitingAnotherWorkersPauseIsReportedAndDoesNotWait)
     EXPECT_EQ(ends, 1);
 }
 
+// A wait that follows an event counts from the event: the moment given to
+// the resume (an answer read before its handler ran), or the deadline of
+// the sleep before; the time the program took in between is not added. A
+// deadline already past only gives way once.
+TEST_F(WorkerTest, WaitsCountFromTheEventTheyFollow)
+{
+    using std::chrono::milliseconds;
+    using Instant = platform::Scheduler::Instant;
+    const Instant zero = platform::scheduler().monotonicNow();
+    auto msOf = [&](Instant i) { return std::chrono::duration_cast<milliseconds>(i - zero).count(); };
+    QList<std::pair<QString, qint64>> seen; // what the body did, and when
+    Worker *self = nullptr;
+    Worker w(
+        QStringLiteral("Paced"),
+        [&]() -> Task<> {
+            co_await self->pause();
+            seen.append({QStringLiteral("resumed, wait ended at %1").arg(msOf(self->waitEnded())), vs.scheduler.now()});
+            co_await self->sleepUntil(self->waitEnded() + milliseconds(60));
+            seen.append({QStringLiteral("slept, wait ended at %1").arg(msOf(self->waitEnded())), vs.scheduler.now()});
+            co_await self->yield();
+            // Runs before the body goes on only if the sleep gives way.
+            platform::scheduler().post([&] { seen.append({QStringLiteral("the event loop ran"), vs.scheduler.now()}); });
+            co_await self->sleepUntil(self->waitEnded() - milliseconds(10));
+            seen.append({QStringLiteral("past deadline, wait ended at %1").arg(msOf(self->waitEnded())),
+                         vs.scheduler.now()});
+            co_await self->pause();
+            seen.append({QStringLiteral("resumed, wait ended at %1").arg(msOf(self->waitEnded())), vs.scheduler.now()});
+        },
+        [&] { ++ends; });
+    self = &w;
+    ASSERT_TRUE(w.start());
+    vs.scheduler.advance(10);
+    ASSERT_EQ(w.state(), State::Paused);
+    w.resumeIfPaused(zero + milliseconds(4)); // the answer was whole at 4
+    vs.scheduler.elapse(3);                   // its handler took 3 ms
+    vs.scheduler.runPending();
+    EXPECT_EQ(w.state(), State::Sleeping);
+    vs.scheduler.advance(50); // 63: one millisecond short
+    EXPECT_EQ(w.state(), State::Sleeping);
+    vs.scheduler.advance(1);
+    EXPECT_EQ(w.state(), State::Paused);
+    vs.scheduler.advance(6);
+    w.resumeIfPaused();
+    vs.scheduler.runPending();
+
+    const QList<std::pair<QString, qint64>> expected = {
+        {QStringLiteral("resumed, wait ended at 4"), 13},
+        {QStringLiteral("slept, wait ended at 64"), 64},
+        {QStringLiteral("the event loop ran"), 64},
+        {QStringLiteral("past deadline, wait ended at 54"), 64},
+        {QStringLiteral("resumed, wait ended at 70"), 70},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(errors.texts.isEmpty());
+}
+
 // --- on the real event loop ----------------------------------------------------
 
 // A sleep never ends before its time, read on the monotonic clock, whatever

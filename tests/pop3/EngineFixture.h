@@ -64,6 +64,7 @@ struct FakeWindows : QObject, engine::DesktopPort, SoundPort {
     bool alt = false;
     bool ctrl = false;
     bool failKeys = false; // reading the keys throws, as a failing step would
+    std::function<void()> onReadKeyboard;
     QString fetchCaption = Localisation::Btn_Relever();
     bool arrowVisible = true;
     QString purgeCaption = Localisation::Btn_Purger();
@@ -156,6 +157,11 @@ struct FakeWindows : QObject, engine::DesktopPort, SoundPort {
         return alt;
     }
     bool ctrlKeyDown() const override { return ctrl; }
+    void readKeyboard() override
+    {
+        if (onReadKeyboard)
+            onReadKeyboard();
+    }
     void JouerSon(const QString &name, bool wait) override { sounds << name + (wait ? QString() : QStringLiteral("~")); }
     bool appIsFront() const override { return front; }
     void showMainWindow() override { ++mainShows; }

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -33,6 +34,8 @@ struct FakeMailbox {
     // Every call made on any client, as short texts: "Connect", "STAT", "UIDL",
     // "TOP 1 20", "DELE 2", "QUIT", "Disconnect", "Close".
     QStringList calls;
+    // When each call was made, in ms of the scheduler's clock.
+    QList<qint64> callMs;
     int clientsMade = 0;
     int connections = 0;
 
@@ -76,7 +79,7 @@ public:
 
     void Connect() override
     {
-        box().calls << QStringLiteral("Connect");
+        note(QStringLiteral("Connect"));
         if (box().onConnect)
             box().onConnect();
         if (box().refuseConnection) {
@@ -123,13 +126,13 @@ public:
 
     void CountMessages() override
     {
-        box().calls << QStringLiteral("STAT");
+        note(QStringLiteral("STAT"));
         answer(Step::Stat, 0, [this] { Q_EMIT MessageCount(visible().size()); }, platform::pop3error::StatRejected);
     }
 
     void RetrieveLines(qint64 number, int lines) override
     {
-        box().calls << QStringLiteral("TOP %1 %2").arg(number).arg(lines);
+        note(QStringLiteral("TOP %1 %2").arg(number).arg(lines));
         if (box().beforeTop)
             box().beforeTop(number);
         answer(
@@ -146,7 +149,7 @@ public:
 
     void RemoveMessageAt(qint64 number) override
     {
-        box().calls << QStringLiteral("DELE %1").arg(number);
+        note(QStringLiteral("DELE %1").arg(number));
         if (box().beforeDele)
             box().beforeDele(number);
         answer(
@@ -163,7 +166,7 @@ public:
 
     void RetrieveUniqueIds() override
     {
-        box().calls << QStringLiteral("UIDL");
+        note(QStringLiteral("UIDL"));
         answer(
             Step::Uidl, 0,
             [this] {
@@ -182,7 +185,7 @@ public:
 
     void RetrieveUniqueId(qint64 number) override
     {
-        box().calls << QStringLiteral("UIDL %1").arg(number);
+        note(QStringLiteral("UIDL %1").arg(number));
         answer(
             Step::Uidl, number,
             [this, number] {
@@ -199,7 +202,7 @@ public:
 
     void DisconnectFromServer() override
     {
-        box().calls << QStringLiteral("QUIT");
+        note(QStringLiteral("QUIT"));
         if (!connected_ || quitAsked_)
             return;
         quitAsked_ = true;
@@ -220,12 +223,12 @@ public:
 
     void Disconnect() override
     {
-        box().calls << QStringLiteral("Disconnect");
+        note(QStringLiteral("Disconnect"));
         drop();
     }
     void Close() override
     {
-        box().calls << QStringLiteral("Close");
+        note(QStringLiteral("Close"));
         drop();
     }
     bool IsConnected() const override { return connected_; }
@@ -233,6 +236,14 @@ public:
     bool quitAnswered() const override { return quitAnswered_; }
 
 private:
+    void note(const QString &call)
+    {
+        box().calls << call;
+        box().callMs << std::chrono::duration_cast<std::chrono::milliseconds>(
+                            platform::scheduler().monotonicNow().time_since_epoch())
+                            .count();
+    }
+
     // Message indexes in server order: the session sees every message of the
     // mailbox as it stood; marks only hide them from TOP and DELE.
     QList<int> visible() const

@@ -15,12 +15,18 @@ namespace mainwindow {
 
 bool Desktop::altKeyDown() const
 {
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+    return keys_.testFlag(Qt::AltModifier);
 }
 
 bool Desktop::ctrlKeyDown() const
 {
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    return keys_.testFlag(Qt::ControlModifier);
+}
+
+void Desktop::readKeyboard()
+{
+    // The keys as they are, also while another application is in front.
+    keys_ = QGuiApplication::queryKeyboardModifiers();
 }
 
 bool Desktop::appIsFront() const

@@ -5,6 +5,8 @@
 #include "pop3/EnginePorts.h"
 #include "store/Prefs.h"
 
+#include <qnamespace.h>
+
 #include <functional>
 
 struct AppSettings;
@@ -21,8 +23,11 @@ public:
     // The main window, once it exists.
     void setMainWindow(WinMain *window) { window_ = window; }
 
+    // As readKeyboard() found them.
     bool altKeyDown() const override;
     bool ctrlKeyDown() const override;
+    // Asks the display server (a round trip on X11).
+    void readKeyboard() override;
     bool appIsFront() const override;
     void showMainWindow() override;
     QString mailAppAbsolutePath() const override;
@@ -34,6 +39,7 @@ private:
     const LifeState &life_;
     const AppSettings &settings_;
     WinMain *window_ = nullptr;
+    Qt::KeyboardModifiers keys_;
 };
 
 } // namespace mainwindow

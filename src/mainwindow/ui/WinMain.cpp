@@ -21,6 +21,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <utility>
+
 namespace mainwindow {
 
 using namespace widgets;
@@ -203,8 +205,12 @@ void WinMain::bindState()
     connect(&status, &StatusBarState::purgeCaptionChanged, PushButtPurger, &QPushButton::setText);
 
     MessageViewState &messages = views.messages;
-    connect(&messages, &MessageViewState::sourcePaneChanged, this,
-            [this, &messages] { showSourcePane(messages.sourcePane()); });
+    connect(&messages, &MessageViewState::sourcePaneChanged, this, [this, &messages] {
+        showSourcePane(messages.sourcePane());
+        // A scroll asked while the pane was held follows it.
+        if (const std::optional<int> row = std::exchange(heldScroll_, std::nullopt))
+            scrollList(*row);
+    });
     connect(&messages, &MessageViewState::clearSourceSelectionRequested, this, [this] {
         QTextCursor c = TxtAreaSource->textCursor();
         c.clearSelection();
@@ -215,18 +221,14 @@ void WinMain::bindState()
         ListBoxMessages->horizontalHeader()->setSortIndicator(column,
                                                                ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     });
-    connect(&messages, &MessageViewState::scrollRequested, this, [this, &wm](int row) {
-        // The first visible row; one past the end (the row after the newest
-        // during a fetch) scrolls as far as the list goes, so that the
-        // newest rows stay in view.
-        const int rows = wm.ListBoxMessages.rowCount();
-        if (rows == 0)
-            return;
-        if (row >= rows - 1)
-            ListBoxMessages->scrollToBottom();
+    connect(&messages, &MessageViewState::scrollRequested, this, [this, &messages](int row) {
+        // A fetched message's scroll, like its pane, waits until the worker
+        // sleeps: moving the scroll bar asks the display server where the
+        // pointer is.
+        if (messages.sourcePaneHeld())
+            heldScroll_ = row;
         else
-            ListBoxMessages->scrollTo(wm.ListBoxMessages.index(std::max(row, 0), MsgCol::No),
-                                      QAbstractItemView::PositionAtTop);
+            scrollList(row);
     });
     connect(&messages, &MessageViewState::focusRequested, this, [this] { ListBoxMessages->setFocus(); });
 
@@ -418,6 +420,21 @@ void WinMain::showSourcePane(const PaneContent &content)
     caret.setPosition(std::clamp(content.caret, 0, length));
     TxtAreaSource->setTextCursor(caret);
     TxtAreaSource->verticalScrollBar()->setValue(0);
+}
+
+void WinMain::scrollList(int row)
+{
+    // The first visible row; one past the end (the row after the newest
+    // during a fetch) scrolls as far as the list goes, so that the newest
+    // rows stay in view.
+    const MessageList &list = state_.wm.ListBoxMessages;
+    const int rows = list.rowCount();
+    if (rows == 0)
+        return;
+    if (row >= rows - 1)
+        ListBoxMessages->scrollToBottom();
+    else
+        ListBoxMessages->scrollTo(list.index(std::max(row, 0), MsgCol::No), QAbstractItemView::PositionAtTop);
 }
 
 void WinMain::refreshDot()

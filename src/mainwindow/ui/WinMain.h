@@ -18,6 +18,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -185,6 +186,9 @@ private:
     // The fetch button's menu of accounts, at a point of the button.
     void showFetchMenu(const QPoint &at);
     void showSourcePane(const PaneContent &content);
+    // Makes row the first visible row of the message list; one past the
+    // end scrolls as far as the list goes.
+    void scrollList(int row);
     void refreshDot();
     QListView *wordListView(WordListId list) const;
     QLineEdit *wordField(WordListId list) const;
@@ -195,6 +199,8 @@ private:
     void keepPlace();
 
     MainState &state_;
+    // A scroll of the message list that waits for the held source pane.
+    std::optional<int> heldScroll_;
 
     // ---- Controls, in the order they are made -----------------------------------
     TabPanel *TabPanelMessFiltr = nullptr;
