@@ -7,7 +7,8 @@
 // A command's time is taken when the relay has read its line from the
 // client; the end of its answer when the relay has written the answer's
 // last byte to the client (the status line, or the closing "." line of a
-// positive multi-line answer).
+// positive multi-line answer). The server's greeting counts as the answer
+// to a command "(greeting)" sent when the client connected.
 #include "BenchSupport.h"
 
 #include <QByteArray>
@@ -102,6 +103,19 @@ public:
         return gaps;
     }
 
+    // The time the server took over a connection's commands: from each
+    // command (the connection, for the greeting) to the end of its answer,
+    // in ms.
+    static double serverMs(const std::vector<Command> &all, int connection)
+    {
+        double ms = 0;
+        for (const Command &c : all) {
+            if (c.connection == connection && c.answered != Clock::time_point{})
+                ms += std::chrono::duration<double, std::milli>(c.answered - c.sent).count();
+        }
+        return ms;
+    }
+
     // The connections that sent verb at least once, in order.
     static std::vector<int> connectionsWith(const std::vector<Command> &all, const QByteArray &verb)
     {
@@ -121,13 +135,13 @@ private:
         int server = -1;
         QByteArray fromClient; // the line being read
         QByteArray fromServer;
-        // Answers still to come, the oldest first: index into commands_,
-        // -1 for the greeting; whether a positive answer has lines.
+        // Answers still to come, the oldest first: index into commands_;
+        // whether a positive answer has lines.
         struct Awaited {
             qsizetype command;
             bool multiLine;
         };
-        std::deque<Awaited> awaited{{-1, false}};
+        std::deque<Awaited> awaited;
         bool inLines = false; // inside the lines of a positive multi-line answer
         ~Pair()
         {
@@ -154,6 +168,7 @@ private:
         const int client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             return;
+        const Clock::time_point at = Clock::now();
         const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -171,6 +186,11 @@ private:
         p->id = ++lastId_;
         p->client = client;
         p->server = server;
+        {
+            std::lock_guard lock(mutex_);
+            commands_.push_back({p->id, QByteArrayLiteral("(greeting)"), at, {}});
+            p->awaited.push_back({qsizetype(commands_.size()) - 1, false});
+        }
         pairs_.push_back(std::move(p));
     }
 

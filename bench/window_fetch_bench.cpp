@@ -26,10 +26,13 @@
 // mean of its two runs), their ratio; the end of answer to the next TOP,
 // median, 90th percentile and mean, for the program and for the bare client
 // (both runs), and each one's own cost per message over its floor from the
-// mean; the purge's total, floor and own cost per deleted message, and the
-// end of a DELE answer to the next DELE (median, floor 61 ms: the wait after
-// a deletion and the request timer of the next row's copy); the machine's
-// load average when the fetch started and when the purge ended.
+// mean; the purge's total, floor and own cost per deleted message, the
+// server's part of it (from each command of its session to the end of the
+// answer, the greeting and the login included) and the own cost without
+// that part, and the end of a DELE answer to the next DELE (median, floor
+// 61 ms: the wait after a deletion and the request timer of the next row's
+// copy); the machine's load average when the fetch started and when the
+// purge ended.
 #include "BenchSupport.h"
 #include "DovecotFetch.h"
 #include "Pop3Relay.h"
@@ -285,6 +288,12 @@ void BM_FetchThroughTheWindow(benchmark::State &state)
         state.counters["purge_total_s"] = purgeMs / 1000.0;
         state.counters["purge_floor_s"] = purgeFloor / 1000.0;
         state.counters["purge_own_ms_per_deleted"] = (purgeMs - purgeFloor) / spam;
+        // What the server took to answer (its greeting, the login, every
+        // check, deletion and the QUIT), set aside as the gaps above set it
+        // aside.
+        const double purgeServer = bench::Pop3Relay::serverMs(commands, sessions[3]);
+        state.counters["purge_server_ms_per_deleted"] = purgeServer / spam;
+        state.counters["purge_own_less_server_ms_per_deleted"] = (purgeMs - purgeFloor - purgeServer) / spam;
         state.counters["dele_gap_median_ms"] =
             bench::percentile(bench::Pop3Relay::gapsBetween(commands, sessions[3], "DELE"), 1, 2);
         state.counters["load_start"] = loadBefore;

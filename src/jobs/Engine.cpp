@@ -131,12 +131,22 @@ void Engine::performWindowStep(WorkerRequest code, const QString &text)
 void Engine::resumeJobWorker()
 {
     platform::Worker *w = st_.runningWorker();
-    if (w && w->state() == platform::Worker::State::Paused)
-        w->resumeIfPaused();
+    if (!w || w->state() != platform::Worker::State::Paused)
+        return;
+    // For the waits that follow it, the request ended one period after the
+    // worker's last wait: the steps of the event loop before the worker
+    // posted it, and the lateness of the timer, are taken off them rather
+    // than added up, row after row.
+    const platform::Scheduler::Instant now = platform::scheduler().monotonicNow();
+    w->resumeIfPaused(std::min(now, requestFrom_ + std::chrono::milliseconds(requestPeriodMs_)));
 }
 
 void Engine::armTimerThr(int ms)
 {
+    const platform::Worker *w = st_.runningWorker();
+    requestFrom_ = w && w->state() == platform::Worker::State::Running ? w->waitEnded()
+                                                                        : platform::scheduler().monotonicNow();
+    requestPeriodMs_ = ms;
     // Its period is part of the jobs' pacing: it ends on time, never early.
     timerThr_.cancel();
     timerThr_ = platform::scheduler().afterExactly(ms, [this] { TimerThr_Action(); });

@@ -221,6 +221,10 @@ private:
     platform::ScheduledCall duringSleep_;
     int relAutoMode_ = 0;
     int relAutoPeriodMs_ = 300000;
+    // The request timer's start as the waits that follow count it (the end
+    // of the poster's last wait), and its period.
+    platform::Scheduler::Instant requestFrom_{};
+    int requestPeriodMs_ = 0;
     // Where request 16 puts its copy while a worker waits for it.
     RowCopy *rowCopy_ = nullptr;
     platform::Worker fetchWorker_;

@@ -193,15 +193,17 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
         const qint64 number = toDelete.at(e);
         const int row = int(number) + firstRow - 1;
         const RowCopy copy = co_await copyRow(row);
-        const QList<EmailRecord> &records = wm_.ListBoxMessages.records();
-        const QString entry = history::History::entry(row >= 0 && row < records.size() ? records.at(row) : EmailRecord(),
-                                                      copy[MsgCol::De], copy[MsgCol::Objet], wm_.dates);
         st_.ReceptEnCours = true;
         if (!session_.askDelete(number)) {
             st_.ReceptEnCours = false;
             break;
         }
-        purge.entries.append({number, entry});
+        // The message's entry, from the row copied before its deletion was
+        // asked, is written while the server answers.
+        const QList<EmailRecord> &records = wm_.ListBoxMessages.records();
+        purge.entries.append({number, history::History::entry(row >= 0 && row < records.size() ? records.at(row)
+                                                                                             : EmailRecord(),
+                                                              copy[MsgCol::De], copy[MsgCol::Objet], wm_.dates)});
         co_await w.pause();
         // From the moment the server's answer was whole.
         co_await w.sleepUntil(afterWait(w, p.afterDeleMs));

@@ -125,6 +125,45 @@ TEST(Purge, RequestsFollowTheEventsTheyWaitForByTheWaitsExactly)
     }
 }
 
+// An event loop that is always a little late (a busy desktop) makes each
+// step of a row a little late, but rows do not add that up: the next spam,
+// ten rows on, is asked for by the waits of those rows after the last
+// answer, give or take the lateness of its own steps.
+TEST(Purge, RowsDoNotAddUpTheLatenessOfTheEventLoop)
+{
+    JobsHarness h;
+    FakeMailbox &a = account(h, "A", 12, {1, 11});
+    ASSERT_TRUE(h.fetch());
+    const int before = int(a.calls.size());
+    qint64 uidlAnswered = -1;
+    platform::Pop3Client &client = h.engine.session().socket();
+    QObject::connect(&client, &platform::Pop3Client::UniqueIdRetrieved, &client,
+                     [&](qint64 n) {
+                         if (n == 1)
+                             uidlAnswered = h.time.scheduler.now();
+                     });
+    // Every 3 ms something takes 1 ms.
+    std::function<void()> busy = [&] {
+        h.time.scheduler.elapse(1);
+        platform::scheduler().after(2, busy);
+    };
+    platform::scheduler().after(0, busy);
+    ASSERT_TRUE(h.purge());
+
+    const QStringList calls = purgeCalls(a, before);
+    const qsizetype top11 = calls.indexOf(QStringLiteral("TOP 11 20"));
+    ASSERT_GE(top11, 0);
+    ASSERT_GE(uidlAnswered, 0);
+    const engine::Pacing &p = h.engine.pacing();
+    // The check's wait, the wait after row 1, nine rows of a copy and a wait,
+    // then row 11's copy, status and details.
+    const qint64 waits = p.afterAnswerMs + p.betweenRowsMs + 9 * (p.requestTimerMs + p.betweenRowsMs)
+        + 3 * p.requestTimerMs;
+    const qint64 gap = a.callMs.at(before + top11) - uidlAnswered;
+    EXPECT_GE(gap, waits);
+    EXPECT_LE(gap, waits + 3) << "the lateness of the rows between added up";
+}
+
 TEST(Purge, OnlyAccountsWithSpamAreOpened)
 {
     JobsHarness h;
