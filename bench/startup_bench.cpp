@@ -11,7 +11,12 @@
 // turn; Retest classifies the whole list again ("Vérifier la liste"). The
 // resident memory with 10,000 rows is reported as a counter. Those rows
 // share the corpus's parsed messages; InsertParsedRows fills the list again
-// with each row's message parsed from its own bytes, as a real fetch does.
+// with each row's message parsed from its own bytes and its record packed,
+// as a real fetch leaves them. On those rows, ShowRowSourcePane times a
+// click on a row until its source pane is drawn, for each form the keys
+// choose (the summary, with Ctrl its HTML text, with Alt the source written
+// again, with Alt and Ctrl the source as received), and RetestParsedRows
+// classifies them all again.
 //
 // The messages are the TOP answers of bench/corpus, taken in turn.
 #include "BenchSupport.h"
@@ -166,6 +171,9 @@ void insertRows(App &app, bool eachParsed = false)
         list.setCell(r, MsgCol::MarqueMess, classify::codeText(verdict));
         list.setCell(r, MsgCol::VerdictMess, classify::codeText(verdict));
         classifier.countArrival(verdict);
+        // The fetch packs the record once its worker sleeps.
+        if (eachParsed)
+            list.packRecords();
     }
     // What each account's session counted, as the fetch leaves it.
     for (int a = 0; a < wm.accounts.size(); ++a)
@@ -242,6 +250,57 @@ void InsertParsedRows(benchmark::State &state)
     state.counters["RSS_MiB"] = double(residentKiB()) / 1024.0;
 }
 BENCHMARK(InsertParsedRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// On the rows InsertParsedRows left: a click on each of 200 rows spread
+// over the list, until its source pane is drawn; the median, 90th
+// percentile and largest time, in ms, for each form the keys choose.
+void ShowRowSourcePane(benchmark::State &state)
+{
+    App &app = sharedProgram();
+    mainwindow::MainController &c = app.controller();
+    classify::Classifier &classifier = c.state().classifier;
+    const int rows = c.model().ListBoxMessages.rowCount();
+    if (rows == 0) {
+        state.SkipWithError("run InsertParsedRows first");
+        return;
+    }
+    const struct {
+        const char *name;
+        bool alt, ctrl;
+    } forms[] = {{"summary", false, false}, {"html", false, true}, {"source", true, false}, {"raw", true, true}};
+    std::vector<std::vector<double>> times(std::size(forms));
+    for (auto _ : state) {
+        for (int k = 0; k < 200; ++k) {
+            const int row = int((qint64(k) * 7919) % rows);
+            for (std::size_t f = 0; f < std::size(forms); ++f) {
+                const auto t0 = bench::Clock::now();
+                classifier.ClicMessage(row, forms[f].alt, forms[f].ctrl);
+                QCoreApplication::processEvents();
+                times[f].push_back(bench::micros(t0, bench::Clock::now()) / 1000.0);
+            }
+        }
+    }
+    for (std::size_t f = 0; f < std::size(forms); ++f) {
+        const std::string n(forms[f].name);
+        state.counters[n + "_median_ms"] = bench::percentile(times[f], 1, 2);
+        state.counters[n + "_p90_ms"] = bench::percentile(times[f], 9, 10);
+        state.counters[n + "_max_ms"] = bench::percentile(times[f], 1, 1);
+    }
+}
+BENCHMARK(ShowRowSourcePane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The re-test ("Vérifier la liste") of the rows InsertParsedRows left.
+void RetestParsedRows(benchmark::State &state)
+{
+    App &app = sharedProgram();
+    mainwindow::MainState &program = app.controller().state();
+    for (auto _ : state) {
+        Fncts::DrapMenu = true;
+        program.classifier.VerifierMessages();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(RetestParsedRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

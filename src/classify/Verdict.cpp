@@ -33,20 +33,19 @@ int codeOfText(const QString &text)
 
 namespace {
 
-// Appends piece with every CR LF and lone CR made LF.
+// Appends piece with every CR LF and lone CR made LF, a line at a time.
 void appendLf(QString &text, QStringView piece)
 {
     text.reserve(text.size() + piece.size());
-    for (qsizetype i = 0; i < piece.size(); ++i) {
-        const QChar c = piece[i];
-        if (c == QLatin1Char('\r')) {
-            text += QLatin1Char('\n');
-            if (i + 1 < piece.size() && piece[i + 1] == QLatin1Char('\n'))
-                ++i;
-        } else {
-            text += c;
-        }
+    qsizetype from = 0;
+    for (qsizetype cr; (cr = piece.indexOf(QLatin1Char('\r'), from)) >= 0;) {
+        text.append(piece.sliced(from, cr - from));
+        text += QLatin1Char('\n');
+        from = cr + 1;
+        if (from < piece.size() && piece[from] == QLatin1Char('\n'))
+            ++from;
     }
+    text.append(piece.sliced(from));
 }
 
 QString withLf(QStringView piece)
@@ -164,7 +163,7 @@ MessageText summaryText(const EmailRecord &record, const QString &sender, const 
     line(Localisation::Txt_PiecesJointes(), record.EmailPJ.isEmpty() ? Localisation::Txt_Aucune() : record.EmailPJ);
     t += QLatin1Char('\n');
     const bool html = record.EmailPText.isEmpty() || (alternate && !record.EmailTHtml.isEmpty());
-    appendLf(t, html ? record.EmailTHtml : record.EmailPText);
+    appendLf(t, (html ? record.EmailTHtml : record.EmailPText).text());
     addWholeFields(m, record);
     return m;
 }

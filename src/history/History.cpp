@@ -146,7 +146,7 @@ QString History::entry(const EmailRecord &record, const QString &from, const QSt
     e += Localisation::Txt_Taille() + record.EmailTaille + Localisation::Txt_octets() + kLineEnd;
     e += Localisation::Txt_PiecesJointes() + (record.EmailPJ.isEmpty() ? Localisation::Txt_Aucune() : record.EmailPJ)
         + kLineEnd;
-    e += (record.EmailTHtml.isEmpty() ? record.EmailPText : record.EmailTHtml) + kLineEnd;
+    e += (record.EmailTHtml.isEmpty() ? record.EmailPText : record.EmailTHtml).text() + kLineEnd;
     e += separatorRun() + kLineEnd;
     return e;
 }

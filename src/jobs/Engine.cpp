@@ -241,12 +241,14 @@ platform::Task<> Engine::awaitTopLines(platform::Worker &w, qint64 number, int l
     if (asked)
         co_await w.pause();
     // The pane of the message that came is drawn once this sleep has begun,
-    // not between the answer and the sleep; the keys for the next message
-    // are read then too.
+    // not between the answer and the sleep; then its record is packed for
+    // the life of its row, and the keys for the next message are read.
     whileSleeping([this] {
         views_.messages.showHeldSourcePane();
-        if (!st_.SupprOn)
-            desktop_.readKeyboard();
+        if (st_.SupprOn)
+            return;
+        wm_.ListBoxMessages.packRecords();
+        desktop_.readKeyboard();
     });
     // The sleep counts from the moment the answer was whole: building its
     // row took part of it.

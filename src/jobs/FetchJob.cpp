@@ -166,6 +166,7 @@ void Engine::TimerFinRelMess_Action()
     views_.status.setProgressWheel(false);
     // A message that came after its worker stopped waiting for it.
     views_.messages.showHeldSourcePane();
+    wm_.ListBoxMessages.packRecords();
     showNumberSign();
     if (Fncts::ArretUrg) {
         Fncts::BeepNbT(1);

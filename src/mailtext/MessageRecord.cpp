@@ -165,8 +165,14 @@ EmailRecord buildRecord(const platform::MailMessage &message, bool plainTextIsBa
 {
     DetectionTexts texts(message, app);
     EmailRecord r;
-    r.EmailTHtml = partText(message.htmlPart(), PartKind::Html, false, texts, app, DefMailEncod);
-    r.EmailPText = partText(message.plainPart(), PartKind::Plain, plainTextIsBase64, texts, app, DefMailEncod);
+    // A record lives as long as its row, ten thousand of them at times: the
+    // texts keep no room the decoding steps reserved and left unused.
+    QString html = partText(message.htmlPart(), PartKind::Html, false, texts, app, DefMailEncod);
+    html.squeeze();
+    r.EmailTHtml = std::move(html);
+    QString plain = partText(message.plainPart(), PartKind::Plain, plainTextIsBase64, texts, app, DefMailEncod);
+    plain.squeeze();
+    r.EmailPText = std::move(plain);
     r.EmailDestA = recipients(message, "To", app);
     r.EmailDestCC = recipients(message, "Cc", app);
     r.EmailDate = dates.Date_fd(QString::fromLatin1(message.header("Date")));
@@ -174,11 +180,7 @@ EmailRecord buildRecord(const platform::MailMessage &message, bool plainTextIsBa
     r.EmailTaille = sizeText(message.source().size(), lineFields(message.source()), NbLignChargees);
     r.EmailPJ = attachmentList(message, app);
     r.EmailNo = message;
-    // A record lives as long as its row, ten thousand of them at times: the
-    // parts' bytes are decoded above and read no more, and the texts keep no
-    // room the decoding steps reserved and left unused.
-    r.EmailNo.dropPartContents();
-    for (QString *text : {&r.EmailTHtml, &r.EmailPText, &r.EmailDestA, &r.EmailDestCC, &r.EmailTaille, &r.EmailPJ})
+    for (QString *text : {&r.EmailDestA, &r.EmailDestCC, &r.EmailTaille, &r.EmailPJ})
         text->squeeze();
     return r;
 }
@@ -233,6 +235,22 @@ bool SourceDeclaresBase64(QByteArrayView rawSource)
         return s.first(h).contains(declared, Qt::CaseInsensitive)
             || s.sliced(p).contains(declared, Qt::CaseInsensitive);
     return s.contains(declared, Qt::CaseInsensitive);
+}
+
+void RecordText::pack()
+{
+    if (wide_.isEmpty() || !QStringView(wide_).isValidUtf16())
+        return; // a lone surrogate would not come back from UTF-8
+    utf8_ = wide_.toUtf8();
+    utf8_.squeeze(); // the conversion reserves room for the worst case
+    wide_ = QString();
+}
+
+void EmailRecord::pack()
+{
+    EmailNo.pack();
+    EmailTHtml.pack();
+    EmailPText.pack();
 }
 
 EmailRecord failedRecord(const platform::MailMessage &message)

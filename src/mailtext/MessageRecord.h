@@ -10,14 +10,37 @@
 #include <QString>
 
 #include <concepts>
+#include <utility>
 
 class AppText;
 class DateHeaders;
 
+// One of the long texts of a record (the texts of the body): a QString as
+// it is built; once the record is packed (EmailRecord::pack()), its UTF-8
+// bytes, half the room for the mostly ASCII text of mail, when they give
+// the same text back. Read with text().
+class RecordText {
+public:
+    RecordText() = default;
+    RecordText(const QString &text) : wide_(text) {}
+    RecordText(QString &&text) : wide_(std::move(text)) {}
+    RecordText(const char *utf8) : wide_(QString::fromUtf8(utf8)) {}
+
+    QString text() const { return utf8_.isEmpty() ? wide_ : QString::fromUtf8(utf8_); }
+    bool isEmpty() const { return wide_.isEmpty() && utf8_.isEmpty(); }
+    void clear() { *this = RecordText(); }
+    void pack();
+    friend bool operator==(const RecordText &a, const RecordText &b) { return a.text() == b.text(); }
+
+private:
+    QString wide_;
+    QByteArray utf8_;
+};
+
 struct EmailRecord {
     platform::MailMessage EmailNo; // the parsed TOP answer
-    QString EmailTHtml;            // readable text of the HTML part
-    QString EmailPText;            // decoded plain text
+    RecordText EmailTHtml;         // readable text of the HTML part
+    RecordText EmailPText;         // decoded plain text
     QString EmailDestA;            // decoded To value
     QString EmailDestCC;           // decoded Cc value
     QString EmailTaille;           // size text, ">" in front when cut by TOP
@@ -27,6 +50,11 @@ struct EmailRecord {
     // fetched it; empty when the server gave none. A deletion proves the
     // message is still this one by it, or, without it, by the header block.
     QByteArray EmailUid;
+
+    // Keeps the record as a list row keeps it for as long as it lives: the
+    // message packed (MailMessage::pack()), the texts of the body packed.
+    // Everything reads the same afterwards.
+    void pack();
 };
 
 // Builds the record of one fetched message from its TOP answer.

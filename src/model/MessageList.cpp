@@ -151,6 +151,13 @@ void MessageList::setRecordUid(qsizetype index, const QByteArray &uid)
 void MessageList::clearRecords()
 {
     records_.clear();
+    packed_ = 0;
+}
+
+void MessageList::packRecords()
+{
+    for (; packed_ < records_.size(); ++packed_)
+        records_[packed_].pack();
 }
 
 int MessageList::recordIndexOfRow(int row) const

@@ -83,6 +83,10 @@ public:
     // Sets the unique id of record index (no effect out of range).
     void setRecordUid(qsizetype index, const QByteArray &uid);
     void clearRecords();
+    // Packs the records appended since the last call (EmailRecord::pack()):
+    // what the fetch does with each message's record once its worker
+    // sleeps.
+    void packRecords();
     // The record of a row, through its "No" cell; nullptr when the cell does
     // not name an existing record.
     const EmailRecord *recordOfRow(int row) const;
@@ -99,6 +103,7 @@ private:
 
     QList<MessageRow> rows_;
     QList<EmailRecord> records_;
+    qsizetype packed_ = 0; // the first records_ that are packed
     QItemSelectionModel selection_;
 };
 

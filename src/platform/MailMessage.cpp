@@ -2,8 +2,11 @@
 
 #include "platform/GMimeSupport.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -44,6 +47,59 @@ QByteArray trimRawValue(const char *raw)
     if (end > begin && v[end - 1] == '\r')
         --end;
     return v.mid(begin, end - begin);
+}
+
+// Compression of a packed message's body: zlib's deflate at its fastest
+// level, the stream kept from one message to the next (starting one costs
+// more than compressing a message). The size of the bytes comes first, in
+// four bytes.
+QByteArray deflated(QByteArrayView bytes)
+{
+    struct Deflater {
+        z_stream s{};
+        bool ok = deflateInit2(&s, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        ~Deflater() { deflateEnd(&s); }
+    };
+    thread_local Deflater d;
+    const quint32 size = quint32(bytes.size());
+    QByteArray out;
+    if (!d.ok || deflateReset(&d.s) != Z_OK)
+        return out;
+    out.resize(4 + qsizetype(deflateBound(&d.s, uLong(size))));
+    for (int i = 0; i < 4; ++i)
+        out[i] = char(size >> (8 * (3 - i)));
+    d.s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
+    d.s.avail_in = uInt(size);
+    d.s.next_out = reinterpret_cast<Bytef *>(out.data() + 4);
+    d.s.avail_out = uInt(out.size() - 4);
+    if (deflate(&d.s, Z_FINISH) != Z_STREAM_END)
+        return QByteArray();
+    out.truncate(4 + qsizetype(d.s.total_out));
+    out.squeeze();
+    return out;
+}
+
+QByteArray inflated(QByteArrayView packed)
+{
+    if (packed.size() < 4)
+        return {};
+    quint32 size = 0;
+    for (int i = 0; i < 4; ++i)
+        size = (size << 8) | quint8(packed[i]);
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    z_stream s{};
+    if (inflateInit2(&s, -15) != Z_OK)
+        return {};
+    s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.data() + 4));
+    s.avail_in = uInt(packed.size() - 4);
+    s.next_out = reinterpret_cast<Bytef *>(out.data());
+    s.avail_out = uInt(size);
+    const int r = inflate(&s, Z_FINISH);
+    const uLong got = s.total_out;
+    inflateEnd(&s);
+    if (r != Z_STREAM_END || got != size)
+        return {};
+    return out;
 }
 
 QByteArray readStream(GMimeStream *stream)
@@ -511,10 +567,41 @@ QByteArray decodeTransferEncoding(QByteArrayView encoded, QByteArrayView encodin
     }
 }
 
-void MailMessage::dropPartContents()
+QByteArray MailMessage::rawSource() const
 {
-    plain_.rawContent = QByteArray();
-    html_.rawContent = QByteArray();
+    if (packedBody_.isEmpty())
+        return raw_;
+    return raw_ + inflated(packedBody_);
+}
+
+QByteArray MailMessage::source() const
+{
+    return packed_ && !failed_ ? parse(rawSource()).source_ : source_;
+}
+
+void MailMessage::pack()
+{
+    if (packed_)
+        return;
+    packed_ = true;
+    source_ = QByteArray();
+    plain_ = MailPart();
+    html_ = MailPart();
+    attachments_ = QList<MailAttachment>();
+    const qsizetype head = headerBlock().size();
+    // The fields must stand in the header block kept as it is.
+    for (const FieldPlace &f : std::as_const(fields_)) {
+        if (f.name + f.nameLength > head || f.value + f.valueLength > head)
+            return;
+    }
+    if (head >= raw_.size())
+        return;
+    QByteArray body = deflated(QByteArrayView(raw_).sliced(head));
+    if (body.isEmpty())
+        return; // kept whole
+    packedBody_ = std::move(body);
+    raw_ = raw_.first(head);
+    fields_.squeeze();
 }
 
 } // namespace platform

@@ -76,14 +76,15 @@ public:
     bool parseFailed() const { return failed_; }
 
     // The bytes as received.
-    const QByteArray &rawSource() const { return raw_; }
+    QByteArray rawSource() const;
     // The header block as received: the raw source up to the blank line that
     // ends the headers (the line end before it included, the blank line not);
     // the whole source when there is no blank line.
     QByteArray headerBlock() const;
     // The message written again by GMime from what it read: headers first,
-    // then the parts, with LF line ends. Empty when parsing failed.
-    const QByteArray &source() const { return source_; }
+    // then the parts, with LF line ends. Empty when parsing failed. A packed
+    // message parses its bytes again for it.
+    QByteArray source() const;
 
     // The message's own header fields, in the order they stand (made on
     // each call: the fields are kept as places in the raw source).
@@ -103,14 +104,20 @@ public:
 
     const MailPart &plainPart() const { return plain_; }
     const MailPart &htmlPart() const { return html_; }
-    // Lets go of the two body parts' content bytes (their headers stay):
-    // a message kept beside the texts decoded from them, for as long as its
-    // row lives, need not hold its body a third time.
-    void dropPartContents();
 
     const QList<MailAttachment> &attachments() const { return attachments_; }
     // The names of the attachments that have one, in order.
     QList<QByteArray> attachmentNames() const;
+
+    // Keeps only what a list row reads again of the message for as long as
+    // it lives, ten thousand rows at times: the bytes as received, the body
+    // compressed, and the places of the header fields. What GMime made of
+    // them goes: source() parses the bytes again, and the body parts and the
+    // attachments read as none (parse(rawSource()) gives them back). The
+    // header fields, headerBlock(), rawSource() and parseFailed() are
+    // unchanged.
+    void pack();
+    bool isPacked() const { return packed_; }
 
 private:
     // A header field as a place in raw_: its name, and its value as
@@ -128,7 +135,11 @@ private:
     void eachHeader(Visit &&visit) const;
 
     bool failed_ = false;
+    bool packed_ = false;
+    // The bytes as received; packed, only the header block (the fields'
+    // places stand in it), the rest being packedBody_.
     QByteArray raw_;
+    QByteArray packedBody_;
     QByteArray source_;
     QList<FieldPlace> fields_;
     // The fields, copied, in the unexpected case that one of them does not

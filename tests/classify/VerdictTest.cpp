@@ -195,6 +195,37 @@ TEST(Verdict, SummaryAndSourceTexts)
     EXPECT_TRUE(sourceText(rec, false).text.contains("To: me@example.com"));
 }
 
+// What a row shows of its message is the same once its record is packed
+// for the life of the row: each summary and each source form.
+TEST(Verdict, PackedRecordShowsTheSameTexts)
+{
+    const QByteArray answer = topAnswer(
+        "From: Ann <ann@example.org>\r\nTo: me@example.com\r\nCc: boss@example.org\r\nSubject: Report\r\n"
+        "Content-Type: multipart/alternative; boundary=\"B\"\r\n",
+        "--B\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"
+        "l'=C3=A9t=C3=A9 arrive\r\nsecond line\r\n--B\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
+        "<p>l&apos;\xc3\xa9t\xc3\xa9 <b>arrive</b></p>\r\n--B--\r\n");
+    const platform::MailMessage m = platform::MailMessage::parse(answer);
+    const EmailRecord rec = CreerTabEmail(m, PlainTextIsBase64(m), 200, testsupport::env().app,
+                                          platform::encodingUtf16(), testsupport::env().dates);
+    ASSERT_FALSE(rec.EmailPText.isEmpty());
+    ASSERT_FALSE(rec.EmailTHtml.isEmpty());
+    EmailRecord packed = rec;
+    packed.pack();
+    const QString from = "Ann <ann@example.org>";
+    for (const bool alternate : {false, true}) {
+        SCOPED_TRACE(alternate ? "alternate" : "plain");
+        const MessageText a = summaryText(rec, from, "Report", testsupport::env().dates, alternate);
+        const MessageText b = summaryText(packed, from, "Report", testsupport::env().dates, alternate);
+        EXPECT_EQ(b.text, a.text);
+        EXPECT_EQ(b.to.at, a.to.at);
+        const MessageText c = sourceText(rec, alternate);
+        const MessageText d = sourceText(packed, alternate);
+        EXPECT_EQ(d.text, c.text);
+        EXPECT_EQ(d.cc.at, c.cc.at);
+    }
+}
+
 // The pane for one small message: block words red, pass words green, in the
 // order block 0, pass 0, block 1...; the address found green.
 TEST(SourceDisplay, RunsOfASmallMessage)

@@ -152,6 +152,29 @@ TEST(Fetch, KeysAreReadWhileTheWorkerSleeps)
         << seen.join(u'\n').toStdString();
 }
 
+// Each row keeps what it reads again of its message (the answer's bytes,
+// its record) and not what parsing made of the answer: that is read again
+// where a view needs it.
+TEST(Fetch, RowsKeepTheAnswerNotWhatParsingMadeOfIt)
+{
+    JobsHarness h;
+    FakeMailbox &box = h.addAccount("Alpha", true, 3);
+    box.messages[1] = mail("x@example.org", "Cheap viagra", "First line.\r\nSecond line.");
+    ASSERT_TRUE(h.fetch());
+    const QList<EmailRecord> &records = h.wm.ListBoxMessages.records();
+    ASSERT_EQ(records.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const platform::MailMessage &kept = records.at(i).EmailNo;
+        EXPECT_EQ(kept.rawSource(), box.messages.at(i));
+        EXPECT_EQ(kept.source(), platform::MailMessage::parse(box.messages.at(i)).source());
+        EXPECT_FALSE(kept.plainPart().present) << "the parsed body went with the answer";
+        EXPECT_FALSE(records.at(i).EmailPText.isEmpty());
+    }
+    EXPECT_EQ(records.at(1).EmailPText.text(), "First line.\nSecond line.\n");
+    EXPECT_EQ(h.column(MsgCol::MarqueMess), QStringList({"inco", "spam", "inco"}));
+}
+
 TEST(Fetch, ScopeChoosesTheAccounts)
 {
     struct Case {

@@ -6,6 +6,7 @@
 #include "support/WireText.h"
 #include "support/TestData.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -87,9 +88,9 @@ TEST(MessageRecord, FieldsFromTopAnswers)
         SCOPED_TRACE(c.file);
         const MailMessage m = MailMessage::parse(fixture(c.file));
         const EmailRecord r = build(m);
-        EXPECT_EQ(r.EmailTHtml.simplified(), c.html);
-        EXPECT_FALSE(r.EmailTHtml.contains(u'<'));
-        EXPECT_EQ(r.EmailPText, c.plain);
+        EXPECT_EQ(r.EmailTHtml.text().simplified(), c.html);
+        EXPECT_FALSE(r.EmailTHtml.text().contains(u'<'));
+        EXPECT_EQ(r.EmailPText.text(), c.plain);
         EXPECT_EQ(r.EmailDestA, c.to);
         EXPECT_EQ(r.EmailDestCC, c.cc);
         EXPECT_EQ(r.EmailPJ, c.attachments);
@@ -208,10 +209,10 @@ TEST(MessageRecord, PartTextsComeOffTheirTransferEncodingThenTheirCharset)
         const EmailRecord r = build(raw + "\r\n" + c.body);
         if (c.type.startsWith("text/html")) {
             EXPECT_TRUE(r.EmailPText.isEmpty());
-            EXPECT_EQ(r.EmailTHtml.simplified(), c.text);
+            EXPECT_EQ(r.EmailTHtml.text().simplified(), c.text);
         } else {
             EXPECT_TRUE(r.EmailTHtml.isEmpty());
-            EXPECT_EQ(r.EmailPText, c.text);
+            EXPECT_EQ(r.EmailPText.text(), c.text);
         }
     }
     EXPECT_EQ(beeps.count(), 0);
@@ -264,7 +265,7 @@ TEST(MessageRecord, UnreadableDateGivesFailureDate)
     for (const QByteArray date : {"Date: someday soon\r\n", "Date: \r\n", "Date: Mon, 2 Jun 2025\r\n"}) {
         const EmailRecord r = build("From: f@example.net\r\n" + date + "Subject: s\r\n\r\nbody\r\n");
         EXPECT_EQ(r.EmailDate, DateHeaders::failureDate()) << date.toStdString();
-        EXPECT_EQ(r.EmailPText, u"body\n"_qs);
+        EXPECT_EQ(r.EmailPText.text(), u"body\n"_qs);
     }
 }
 
@@ -285,7 +286,7 @@ TEST(MessageRecord, Base64PlainTextKeepsItsEnd)
     for (const Case &c : cases) {
         const QByteArray raw = "Subject: s\r\nContent-Type: text/plain; charset=" + c.charset
             + "\r\nContent-Transfer-Encoding: base64\r\n\r\n" + c.body + "\r\n";
-        EXPECT_EQ(build(raw).EmailPText, c.text) << c.body.toStdString();
+        EXPECT_EQ(build(raw).EmailPText.text(), c.text) << c.body.toStdString();
     }
 }
 
@@ -327,7 +328,7 @@ TEST(MessageRecord, Base64Flags)
         EXPECT_EQ(SourceDeclaresBase64(c.raw), c.declared);
         EXPECT_EQ(PlainTextIsBase64(m), c.plainIsBase64);
         // Whatever the flags, the plain text comes out right.
-        EXPECT_EQ(build(m).EmailPText.trimmed(), c.raw.contains("YQ==") ? u"a"_qs : u"café"_qs);
+        EXPECT_EQ(build(m).EmailPText.text().trimmed(), c.raw.contains("YQ==") ? u"a"_qs : u"café"_qs);
     }
 }
 
@@ -382,6 +383,42 @@ struct FakeList {
 };
 
 // Row "No" = n always finds its own record at n - 1.
+// A record packed for the life of its row reads the same: its texts, its
+// message's bytes and fields.
+TEST(MessageRecord, PackedRecordReadsTheSame)
+{
+    const QDir dir(testsupport::testDataPath(QStringLiteral("mailtext"), QStringLiteral("records")));
+    const QStringList files = dir.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const EmailRecord r = build(fixture(file.toLatin1().constData()));
+        EmailRecord packed = r;
+        packed.pack();
+        EXPECT_TRUE(packed.EmailNo.isPacked());
+        EXPECT_EQ(packed.EmailPText.text(), r.EmailPText.text());
+        EXPECT_EQ(packed.EmailTHtml.text(), r.EmailTHtml.text());
+        EXPECT_EQ(packed.EmailPText.isEmpty(), r.EmailPText.isEmpty());
+        EXPECT_EQ(packed.EmailTHtml.isEmpty(), r.EmailTHtml.isEmpty());
+        EXPECT_EQ(packed.EmailNo.rawSource(), r.EmailNo.rawSource());
+        EXPECT_EQ(packed.EmailNo.source(), r.EmailNo.source());
+        EXPECT_EQ(packed.EmailNo.header("To"), r.EmailNo.header("To"));
+        EXPECT_EQ(packed.EmailDestA, r.EmailDestA);
+        EXPECT_EQ(packed.EmailDate, r.EmailDate);
+    }
+
+    // Texts that UTF-8 holds and one it cannot give back (a lone surrogate,
+    // which a numeric character reference can make): each comes back as it was.
+    const QString texts[] = {QString(), u"plain ASCII"_qs, u"l'été à 30 € — “quoted” — Привет, 你好, 🙂"_qs,
+                             u"lone "_qs + QChar(0xD800) + u" surrogate"_qs};
+    for (const QString &t : texts) {
+        RecordText kept(t);
+        kept.pack();
+        EXPECT_EQ(kept.text(), t);
+        EXPECT_EQ(kept.isEmpty(), t.isEmpty());
+    }
+}
+
 TEST(MessageRecord, AppendRecordForKeepsRowsAndRecordsInStep)
 {
     const MailMessage m = MailMessage::parse(fixture("qp-plain.eml"));

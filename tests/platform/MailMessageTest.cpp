@@ -330,3 +330,53 @@ TEST(MailMessage, TransferDecoding)
     EXPECT_EQ(platform::decodeBase64("aGk="), QByteArray("hi"));
     EXPECT_EQ(platform::decodeQuotedPrintable("=E9t=E9"), QByteArray("\xe9t\xe9"));
 }
+
+// A packed message (what a list row keeps) reads the same bytes, header
+// fields, header block and rewritten source as the message it was; only
+// what parsing made of its body is gone, parse(rawSource()) giving it back.
+TEST(MailMessage, PackedMessageReadsTheSame)
+{
+    const QByteArray newsletter = fixture("newsletter-top.eml");
+    ASSERT_FALSE(newsletter.isEmpty());
+    QList<std::pair<const char *, QByteArray>> cases = {
+        {"newsletter cut by TOP", newsletter},
+        {"single part, LF line ends",
+         "From: a@example.org\nSubject: Hello\n there\nTo: me@example.com\n\nBody line\nsecond\n"},
+        {"headers only", "From: a@example.org\r\nSubject: No body\r\n"},
+        {"a blank line and nothing after", "Subject: s\r\n\r\n"},
+        {"no header line", "no header line here\n"},
+        {"nothing", QByteArray()},
+    };
+    for (qsizetype cut = 0; cut <= newsletter.size(); cut += 911)
+        cases.append({"a cut of the newsletter", newsletter.left(cut)});
+    for (const auto &[name, bytes] : cases) {
+        SCOPED_TRACE(testing::Message() << name << ", " << bytes.size() << " bytes");
+        const MailMessage whole = MailMessage::parse(bytes);
+        MailMessage packed = whole;
+        packed.pack();
+        EXPECT_TRUE(packed.isPacked());
+        EXPECT_FALSE(whole.isPacked());
+        EXPECT_EQ(packed.rawSource(), bytes);
+        EXPECT_EQ(packed.headerBlock(), whole.headerBlock());
+        EXPECT_EQ(packed.source(), whole.source());
+        EXPECT_EQ(packed.parseFailed(), whole.parseFailed());
+        EXPECT_EQ(packed.charset(), whole.charset());
+        ASSERT_EQ(packed.headers().size(), whole.headers().size());
+        for (qsizetype i = 0; i < whole.headers().size(); ++i) {
+            EXPECT_EQ(packed.headers()[i].name, whole.headers()[i].name);
+            EXPECT_EQ(packed.headers()[i].rawValue, whole.headers()[i].rawValue);
+        }
+        for (const char *field : {"From", "Subject", "To", "Cc", "Message-ID", "Content-Type"})
+            EXPECT_EQ(packed.header(field), whole.header(field)) << field;
+        EXPECT_FALSE(packed.plainPart().present);
+        EXPECT_FALSE(packed.htmlPart().present);
+        EXPECT_TRUE(packed.attachments().isEmpty());
+        const MailMessage again = MailMessage::parse(packed.rawSource());
+        EXPECT_EQ(again.plainPart().rawContent, whole.plainPart().rawContent);
+        EXPECT_EQ(again.attachmentNames(), whole.attachmentNames());
+        // Packing twice changes nothing.
+        MailMessage twice = packed;
+        twice.pack();
+        EXPECT_EQ(twice.rawSource(), bytes);
+    }
+}
