@@ -243,6 +243,8 @@ TEST_F(Block, DiagSiModifAsksForEachValueAndStoresIt)
         {"SMTP mode", [](AccountBlock &b) { b.smtp.WsmtpMode = 0; }, [](const ParamCpte &a) { return a.ModeSMTP == 0; }, false},
         {"authentication", [](AccountBlock &b) { b.smtp.WsmtpAuthentif = true; }, [](const ParamCpte &a) { return a.AuthentifOut; }, false},
         {"signature", [](AccountBlock &b) { b.smtp.WsmtpSignatur = "Ann"; }, [](const ParamCpte &a) { return a.SignaturEm == "Ann"; }, false},
+        {"signature in other letter case", [](AccountBlock &b) { b.smtp.WsmtpSignatur = "--\nsent from Quillamorant"; },
+         [](const ParamCpte &a) { return a.SignaturEm == "--\nsent from Quillamorant"; }, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
