@@ -400,6 +400,14 @@ bool PrefsStore::PrefsCharger()
     app_.UtilTroussAcces = false;
 
     AffectClefsCptes(true, st.identifiers, st.passwords, true, win_.accounts, storeKey, app_.PhrasePasseComptes);
+    // Cleaned once the passwords are found under the values as they were
+    // saved: a TAB left in a user name or host would split its entry in the
+    // store line of the next save.
+    for (ParamCpte &a : win_.accounts) {
+        for (QString ParamCpte::*value : {&ParamCpte::UserNameIn, &ParamCpte::ServerPOP, &ParamCpte::UserPassIn,
+                                          &ParamCpte::UserNameOut, &ParamCpte::ServerSMTP, &ParamCpte::UserPassOut})
+            a.*value = cleanCredential(a.*value);
+    }
     return firstUse;
 }
 
