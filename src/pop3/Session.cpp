@@ -204,6 +204,7 @@ platform::Task<> Pop3Session::ConnectServeur(bool open)
                                       platform::ReportForm::Comma);
         }
         s.silenceTimeoutMs = p.silenceTimeoutMs;
+        s.answerDeadlineMs = p.answerDeadlineMs;
 
         int attempt = 1;
         stamp();

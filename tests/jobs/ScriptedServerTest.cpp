@@ -145,6 +145,26 @@ TEST(ScriptedServer, SilenceEndsWithTheTimeoutReport)
     EXPECT_EQ(run.e.wm.accounts.at(0).NbMessage, 0);
 }
 
+// A server that trickles its answer, a byte well within the silence
+// time-out each: the answer's deadline ends the session with the same
+// time-out report.
+TEST(ScriptedServer, TricklingAnswerEndsWithTheTimeoutReport)
+{
+    QList<QByteArray> script = login();
+    script << "C: STAT" << "S: +OK 1 300" << uidl(1) << "C: TOP 1 50" << "S: +OK"
+           << "S: Subject: " + QByteArray(300, 'x') << "S: ." << "C: QUIT" << "S: +OK bye";
+    ScriptedRun run(script, true);
+    run.server.setByteIntervalMs(20);
+    run.e.engine.pacing().answerDeadlineMs = 1500;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(run.fetch());
+    EXPECT_TRUE(run.e.win.infos.contains("Erreur -23016 sur box")) << run.e.win.infos.join(" / ").toStdString();
+    EXPECT_EQ(run.e.wm.ListBoxMessages.rowCount(), 0);
+    // The TOP answer alone would take 6 s.
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
 // A server without UIDL: the purge proves the message by its whole answer.
 // After another client deleted message 1, a look-alike with the very same
 // header lines stands at the spam's number; its body tells it apart.
