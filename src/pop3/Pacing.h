@@ -9,6 +9,9 @@ namespace engine {
 struct Pacing {
     // ---- Session opening and closing -------------------------------------------
     qint64 watchdogTicks = 300;   // silence that makes an attempt expire
+    // Once a stop is asked, the silence after which the session is dropped:
+    // a stopped job does not wait on a server that is not answering.
+    qint64 stopSilenceTicks = 20;
     int connectAttempts = 3;
     int afterExpiredAttemptMs = 600;
     int connectPollMs = 200;      // connection and disconnection waits
