@@ -204,6 +204,13 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
         co_await w.pause();
         co_await w.sleep(p.afterDeleMs);
         co_await awaitAnswer(w);
+        // A stop (or the end of the session) came before the server answered
+        // this deletion: a further one would only wait behind it, and the
+        // session could not end until a server that may never answer did.
+        if (st_.ReceptEnCours) {
+            st_.ReceptEnCours = false;
+            break;
+        }
         co_await w.yield();
     }
     purge.lowerCount = st_.Connecte && !Fncts::ArretUrg && wm_.NbTsMessMem > 0;

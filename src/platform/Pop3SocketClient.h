@@ -52,6 +52,7 @@ private:
     // handled; false when there is no socket (left).
     bool readLastBytes();
     void onSilence();
+    void startDeadline();
 
     void request(Command c);
     void pump();
@@ -78,6 +79,7 @@ private:
     std::deque<Command> queue_;
     Pop3AnswerReader reader_;
     QTimer silence_;
+    QTimer deadline_;
 };
 
 } // namespace platform
