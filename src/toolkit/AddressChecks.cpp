@@ -3,6 +3,7 @@
 #include "toolkit/PurgeTexte.h"
 
 #include <QStringList>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -30,6 +31,21 @@ bool isDomainChar(QChar c)
     return isAsciiAlnum(c) || c == u'-' || c == u'.';
 }
 
+// A domain label in ASCII-compatible form ("xn--" and Punycode) must stand
+// for a name: it decodes, and the name encodes back to the same label.
+// Mail writers decode such labels for display and encode them again when
+// they write the address; a label that does not come back is written as
+// raw 8-bit bytes, which no reader takes for an address.
+bool isSoundAceLabel(QStringView label)
+{
+    if (!label.startsWith(u"xn--", Qt::CaseInsensitive))
+        return true;
+    const QByteArray ace = label.toLatin1();
+    const QString name = QUrl::fromAce(ace, QUrl::IgnoreIDNWhitelist);
+    return !name.isEmpty() && name.compare(label, Qt::CaseInsensitive) != 0
+        && QUrl::toAce(name, QUrl::IgnoreIDNWhitelist).compare(ace, Qt::CaseInsensitive) == 0;
+}
+
 bool isValidAddress(const QString &e)
 {
     if (e.size() < 5)
@@ -42,14 +58,20 @@ bool isValidAddress(const QString &e)
         return false;
     if (e.at(at - 1) == u'.' || e.at(at + 1) == u'.')
         return false;
-    if (e.contains(QLatin1String("..")))
+    // A dot starts no address: the part before the "@" is a run of words
+    // joined by single dots (a dot at its end or two in a row are refused
+    // above).
+    if (e.contains(QLatin1String("..")) || e.startsWith(u'.'))
         return false;
     const QStringView local = QStringView(e).first(at);
     const QStringView domain = QStringView(e).sliced(at + 1);
     if (local.size() > 64 || domain.size() > 255)
         return false;
-    return std::all_of(local.begin(), local.end(), isLocalChar)
-        && std::all_of(domain.begin(), domain.end(), isDomainChar);
+    if (!std::all_of(local.begin(), local.end(), isLocalChar)
+        || !std::all_of(domain.begin(), domain.end(), isDomainChar))
+        return false;
+    const QList<QStringView> labels = domain.split(u'.');
+    return std::all_of(labels.begin(), labels.end(), isSoundAceLabel);
 }
 
 QString trimStart(const QString &s)
