@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 #include <fcntl.h>
 
 namespace platform {
@@ -16,6 +18,7 @@ using gmime::GObjectPtr;
 namespace {
 
 constexpr int kEncodedWordMax = 75;
+constexpr int kFoldedLineMax = 78;
 constexpr char kWordStart[] = "=?UTF-8?Q?";
 constexpr char kWordEnd[] = "?=";
 
@@ -145,10 +148,62 @@ GObjectPtr<GMimeDataWrapper> contentOf(const QByteArray &bytes)
         g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
 }
 
-void setParamCharset(GMimeParamList *params, const char *name)
+// RFC 2231 attribute characters: what a parameter value may hold as it
+// stands; every other byte is percent-encoded.
+bool isAttrChar(char c)
 {
-    if (GMimeParam *p = params ? g_mime_param_list_get_parameter(params, name) : nullptr)
-        g_mime_param_set_charset(p, "UTF-8");
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+        || QByteArrayView("!#$&+-.^_`|~").contains(c);
+}
+
+// A parameter of a Content-Type or Content-Disposition field, on folded
+// lines of its own: name="value" for a short printable ASCII value, else
+// the value's UTF-8 bytes percent-encoded (RFC 2231), cut into numbered
+// pieces when long (name*0*=UTF-8''...; name*1*=...). A piece ends between
+// two characters, never inside one: GMime's own writer cuts anywhere
+// between two encoded bytes, and a reader that decodes each piece on its
+// own (or checks each piece's UTF-8) then finds a broken character.
+QByteArray parameterLines(const QByteArray &name, const QString &value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    const bool printable = std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+    if (printable) {
+        QByteArray quoted = utf8;
+        quoted.replace("\\", "\\\\").replace("\"", "\\\"");
+        // A TAB, the name, =, two quotes and the ";" that may follow.
+        if (1 + name.size() + 3 + quoted.size() + 1 <= kFoldedLineMax)
+            return ";\n\t" + name + "=\"" + quoted + '"';
+    }
+    // A TAB, the name, "*NNN*=" and the ";" that may follow.
+    const qsizetype room = kFoldedLineMax - 1 - name.size() - 6 - 1;
+    QList<QByteArray> pieces{"UTF-8''"};
+    for (const char32_t c : value.toUcs4()) {
+        QByteArray encoded;
+        for (const char b : QString::fromUcs4(&c, 1).toUtf8()) {
+            const auto u = static_cast<unsigned char>(b);
+            if (isAttrChar(b))
+                encoded.append(b);
+            else
+                encoded.append('%').append(kHex[u >> 4]).append(kHex[u & 0xf]);
+        }
+        if (pieces.last().size() + encoded.size() > room)
+            pieces.append(QByteArray());
+        pieces.last().append(encoded);
+    }
+    if (pieces.size() == 1)
+        return ";\n\t" + name + "*=" + pieces.first();
+    QByteArray lines;
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        lines += ";\n\t" + name + '*' + QByteArray::number(i) + "*=" + pieces[i];
+    return lines;
+}
+
+// Replaces the value GMime would write for one of the object's header
+// fields (value: what follows the colon, in folded lines).
+void setWrittenValue(GMimeObject *object, const char *field, const QByteArray &value)
+{
+    if (GMimeHeader *h = g_mime_header_list_get_header(g_mime_object_get_header_list(object), field))
+        g_mime_header_set_raw_value(h, (' ' + value + '\n').constData());
 }
 
 struct ByteArrayFree {
@@ -348,7 +403,6 @@ bool EmailMessage::Data::write(QString *failedPath)
     gmime::ensureInit();
     GMimeFormatOptions *opts = g_mime_format_options_new();
     g_mime_format_options_set_newline_format(opts, GMIME_NEWLINE_FORMAT_DOS);
-    g_mime_format_options_set_param_encoding_method(opts, GMIME_PARAM_ENCODING_METHOD_RFC2231);
     struct OptionsFree {
         void operator()(GMimeFormatOptions *o) const { g_mime_format_options_free(o); }
     };
@@ -384,15 +438,20 @@ bool EmailMessage::Data::write(QString *failedPath)
             GObjectPtr<GMimePart> part(typeOk ? g_mime_part_new_with_type(type[0].toLatin1().constData(),
                                                                           type[1].toLatin1().constData())
                                               : g_mime_part_new_with_type("application", "octet-stream"));
-            g_mime_part_set_filename(part.get(), withoutControls(a.name).toUtf8().constData());
             GMimeObject *o = GMIME_OBJECT(part.get());
-            setParamCharset(g_mime_content_disposition_get_parameters(g_mime_object_get_content_disposition(o)),
-                            "filename");
-            setParamCharset(g_mime_content_type_get_parameters(g_mime_object_get_content_type(o)), "name");
+            g_mime_object_set_disposition(o, GMIME_DISPOSITION_ATTACHMENT);
             g_mime_part_set_content_encoding(part.get(), GMIME_CONTENT_ENCODING_BASE64);
             GObjectPtr<GMimeDataWrapper> content(
                 g_mime_data_wrapper_new_with_stream(file.get(), GMIME_CONTENT_ENCODING_DEFAULT));
             g_mime_part_set_content(part.get(), content.get());
+            // The file's name, in the Content-Type field's name (for older
+            // readers) and the Content-Disposition field's filename, in
+            // pieces that each hold whole characters.
+            const QString fileName = withoutControls(a.name);
+            GCharPtr mimeType(g_mime_content_type_get_mime_type(g_mime_object_get_content_type(o)));
+            setWrittenValue(o, "Content-Type", mimeType.get() + parameterLines("name", fileName));
+            setWrittenValue(o, "Content-Disposition",
+                            GMIME_DISPOSITION_ATTACHMENT + parameterLines("filename", fileName));
             g_mime_multipart_add(mixed.get(), o);
         }
     }

@@ -23,7 +23,9 @@
 //  - with attachments, a multipart/mixed message whose first part is the
 //    text (the Content-type and Content-transfer-encoding fields move to
 //    that part), then one Base64 part per attachment with its file name as
-//    an RFC 2231 parameter;
+//    the Content-Type's name and the Content-Disposition's filename, quoted
+//    when short ASCII, else RFC 2231 pieces that each hold whole
+//    characters;
 //  - every line ends with CR LF. Dot-stuffing is the SMTP client's.
 #include <QByteArray>
 #include <QByteArrayView>
