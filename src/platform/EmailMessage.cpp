@@ -67,39 +67,26 @@ bool sameName(const QString &a, const char *b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-// The mailboxes of an address text, names marked as UTF-8 so that GMime
-// encodes them in that charset.
-GObjectPtr<InternetAddressList> parseAddresses(const QString &text)
-{
-    GObjectPtr<InternetAddressList> list(
-        internet_address_list_parse(nullptr, withoutControls(text).toUtf8().constData()));
-    if (!list)
-        return GObjectPtr<InternetAddressList>(internet_address_list_new());
-    for (int i = 0; i < internet_address_list_length(list.get()); ++i)
-        internet_address_set_charset(internet_address_list_get_address(list.get(), i), "UTF-8");
-    return list;
-}
+// One mailbox per address, built from the address as it stands (never
+// parsed from a text, where a name's specials would be read as syntax),
+// with its name, if any, marked as UTF-8 so that GMime writes it as a
+// quoted string or as RFC 2047 words as it needs.
+struct Mailbox {
+    QString name;
+    QString address;
+};
 
-// The first mailbox's bare address in an address text; the text itself,
-// trimmed, when GMime finds none.
-QString bareAddress(const QString &text)
-{
-    GObjectPtr<InternetAddressList> list = parseAddresses(text);
-    for (int i = 0; i < internet_address_list_length(list.get()); ++i) {
-        InternetAddress *a = internet_address_list_get_address(list.get(), i);
-        if (INTERNET_ADDRESS_IS_MAILBOX(a))
-            return QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a)));
-    }
-    return text.trimmed();
-}
-
-// "Name: value" for an address list, folded by GMime, ending in CR LF.
-QByteArray addressField(const char *name, const QStringList &addresses, GMimeFormatOptions *options)
+// "Name: value" for a list of mailboxes, folded by GMime, ending in CR LF.
+QByteArray addressField(const char *name, const QList<Mailbox> &mailboxes, GMimeFormatOptions *options)
 {
     GObjectPtr<InternetAddressList> all(internet_address_list_new());
-    for (const QString &a : addresses) {
-        GObjectPtr<InternetAddressList> one = parseAddresses(a);
-        internet_address_list_append(all.get(), one.get());
+    for (const Mailbox &m : mailboxes) {
+        const QByteArray display = withoutControls(m.name).trimmed().toUtf8();
+        const QByteArray address = withoutControls(m.address).trimmed().toUtf8();
+        GObjectPtr<InternetAddress> one(
+            internet_address_mailbox_new(display.isEmpty() ? nullptr : display.constData(), address.constData()));
+        internet_address_set_charset(one.get(), "UTF-8");
+        internet_address_list_add(all.get(), one.get());
     }
     GString *s = g_string_new(name);
     g_string_append(s, ": ");
@@ -109,6 +96,14 @@ QByteArray addressField(const char *name, const QStringList &addresses, GMimeFor
     if (!field.endsWith("\r\n"))
         field.append("\r\n");
     return field;
+}
+
+QList<Mailbox> bareMailboxes(const QStringList &addresses)
+{
+    QList<Mailbox> out;
+    for (const QString &a : addresses)
+        out.append({QString(), a});
+    return out;
 }
 
 // An extra header's value: controls out, and RFC 2047 words when it is not
@@ -253,7 +248,8 @@ struct EmailMessage::Data {
         QString mimeType;
     };
 
-    QString from;
+    QString fromAddress;
+    QString fromName;
     QString subject;
     QString body;
     QList<std::pair<QString, QString>> headers;
@@ -272,8 +268,13 @@ struct EmailMessage::Data {
 
 EmailMessage::EmailMessage() : d_(std::make_shared<Data>()) {}
 
-QString EmailMessage::FromAddress() const { return d_->from; }
-void EmailMessage::setFromAddress(const QString &from) { d_->from = from; }
+QString EmailMessage::FromAddress() const { return d_->fromAddress; }
+QString EmailMessage::FromName() const { return d_->fromName; }
+void EmailMessage::setFrom(const QString &address, const QString &name)
+{
+    d_->fromAddress = address;
+    d_->fromName = name;
+}
 QString EmailMessage::Subject() const { return d_->subject; }
 void EmailMessage::setSubject(const QString &subject) { d_->subject = subject; }
 QString EmailMessage::BodyPlainText() const { return d_->body; }
@@ -321,8 +322,7 @@ QByteArrayView EmailMessage::wireBytes() const
 
 QString EmailMessage::envelopeFrom() const
 {
-    gmime::ensureInit();
-    return bareAddress(d_->from);
+    return d_->fromAddress.trimmed();
 }
 
 QStringList EmailMessage::envelopeRecipients() const
@@ -353,18 +353,18 @@ qint64 EmailMessage::Data::expectedSize() const
 
 QByteArray EmailMessage::Data::headerBlock(GMimeFormatOptions *options, bool multipart) const
 {
-    QByteArray h = addressField("From", {from}, options);
+    QByteArray h = addressField("From", {{fromName, fromAddress}}, options);
     if (!to.isEmpty())
-        h += addressField("To", to, options);
+        h += addressField("To", bareMailboxes(to), options);
     if (!cc.isEmpty())
-        h += addressField("Cc", cc, options);
+        h += addressField("Cc", bareMailboxes(cc), options);
     h += "Subject:";
     const QList<QByteArray> words = subjectEncodedWords(subject);
     for (const QByteArray &w : words)
         h += (&w == &words.first() ? " " : "\r\n ") + w;
     h += "\r\n";
     h += dateField();
-    h += messageIdField(bareAddress(from));
+    h += messageIdField(fromAddress.trimmed());
 
     bool haveVersion = false;
     bool haveType = false;

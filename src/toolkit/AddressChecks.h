@@ -13,6 +13,12 @@ namespace Fncts {
 // and line ends out, blanks collapsed and trimmed).
 QString VrifLabelEmail(const QString &list, bool bareOnly);
 
+// The display name of one element ("Name <addr>" or "\"Name\" <addr>"),
+// read as VrifLabelEmail reads it: cleaned, trimmed, without the double
+// quotes around it, nothing unescaped; empty when the element has none or
+// is not well formed.
+QString DisplayNameEmail(const QString &element);
+
 // The list with runs of blanks made single, no blank at either end or next
 // to a comma; with dropEmpty no empty element and no comma at either end;
 // with displayForm every comma written " , ".

@@ -68,7 +68,7 @@ bool hasBareLineEnd(QByteArrayView wire)
 EmailMessage reply(const QString &subject, const QString &body)
 {
     EmailMessage m;
-    m.setFromAddress(QStringLiteral("ann@example.org"));
+    m.setFrom(QStringLiteral("ann@example.org"));
     m.setSubject(subject);
     m.setBodyPlainText(body);
     m.AddHeader(QStringLiteral("Mime-version"), QStringLiteral("1.0"));
@@ -147,7 +147,7 @@ TEST(EmailMessage, WithoutAttachmentsTheFourHeadersStandAsWritten)
 TEST(EmailMessage, HeaderValuesCarryNoLineBreakOrControl)
 {
     EmailMessage m = reply(QStringLiteral("Hi\r\nBcc: victim@example.org"), QStringLiteral("x"));
-    m.setFromAddress(QString::fromUtf8("Ann Lée\r\nBcc: v2@example.org <ann@example.org>"));
+    m.setFrom(QStringLiteral("ann@example.org"), QString::fromUtf8("Ann Lée\r\nBcc: v2@example.org"));
     m.AddHeader(QStringLiteral("X-Note"), QStringLiteral("one\ntwo\x01"));
     m.AddHeader(QStringLiteral("Bad Name"), QStringLiteral("dropped"));
     ASSERT_TRUE(m.compose());
@@ -217,9 +217,9 @@ TEST(EmailMessage, AnUnreadableAttachmentIsNamed)
     EXPECT_EQ(failed, dir.path());
 }
 
-// Another mail reader (Python's email package) finds in the message every
-// attachment's name exactly as it was given, and reports no defect in any
-// part or header field.
+// Another mail reader (Python's email package) finds in the message the
+// sender's name and every attachment's name exactly as they were given,
+// and reports no defect in any part or header field.
 TEST(EmailMessage, NamesReadBackExactlyWithAnotherReader)
 {
     QTemporaryDir dir;
@@ -244,16 +244,29 @@ TEST(EmailMessage, NamesReadBackExactlyWithAnotherReader)
                         << QString(shift, u'a') + QString::fromUtf8("日本語のファイル").repeated(5)
                         << QString(shift, u'a') + QString::fromUtf8("😀").repeated(20);
     }
-    {
+    const QString senderNames[] = {
+        QStringLiteral("Ann; x"),
+        QStringLiteral("J. [IT]"),
+        QString::fromUtf8("Lée; [IT] (Paris)"),
+        QStringLiteral("a \"b\" \\c <d@e.f>, g"),
+        QString::fromUtf8("Jean-Pierre L'Écrivain de la Compagnie Générale des Eaux, Service Informatique"),
+        QString::fromUtf8("日本語 ファイル"),
+        QString(),
+    };
+    for (const QString &sender : senderNames) {
+        SCOPED_TRACE(sender.toStdString());
         EmailMessage m = reply(QString::fromUtf8("Re: été"), QString::fromUtf8("Bonjour\u00a0!\n"));
+        m.setFrom(QStringLiteral("ann@example.org"), sender);
         for (const QString &name : attachmentNames)
             m.AddAttachment(file, name, QStringLiteral("text/plain"));
         ASSERT_TRUE(m.compose());
+        EXPECT_EQ(m.envelopeFrom(), QStringLiteral("ann@example.org"));
 
         QString error;
         const QJsonObject got = testsupport::Aiosmtpd::analyse(m.wireBytes(), &error);
         ASSERT_FALSE(got.isEmpty()) << error.toStdString();
         EXPECT_EQ(strings(got["defects"]), QStringList()) << m.wireBytes().toByteArray().toStdString();
+        EXPECT_EQ(strings(got["from_mailboxes"]), (QStringList{sender, QStringLiteral("ann@example.org")}));
         EXPECT_EQ(got["body"].toString(), QString::fromUtf8("Bonjour\u00a0!\n"));
         const QJsonArray attachments = got["attachments"].toArray();
         ASSERT_EQ(attachments.size(), attachmentNames.size());

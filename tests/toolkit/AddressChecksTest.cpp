@@ -129,6 +129,26 @@ TEST(VrifLabelEmail, Elements)
         EXPECT_EQ(Fncts::VrifLabelEmail(s(c.in), c.bareOnly), s(c.out)) << c.in;
 }
 
+TEST(DisplayNameEmail, TheNameAsTypedWithoutItsQuotes)
+{
+    const struct {
+        const char *in;
+        const char *name;
+    } cases[] = {
+        {"Ann; x <ann@x.org>", "Ann; x"},
+        {"  \"J. [IT]\"  <ann@x.org>", "J. [IT]"},
+        {"Bob\r\n   Smith <b@s.org>", "Bob Smith"},
+        // Nothing is unescaped: the name is what stands between the quotes.
+        {"\" Jo\\ \"X\" Doe \" <j@d.oe>", "Jo\\ \"X\" Doe"},
+        {"<ann@x.org>", ""},
+        {"ann@x.org", ""},
+        {"Bob bob@x.org>", ""},
+        {"Bob <a@b.c> x", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Fncts::DisplayNameEmail(s(c.in)), s(c.name)) << c.in;
+}
+
 TEST(VrifLabelEmail, UnreadableElementsFailTheCheckAndEmptyOnesAreDropped)
 {
     EXPECT_FALSE(Fncts::ValidEmails(Fncts::VrifLabelEmail(s("a@b.cd, Bob bob@x.org>"), true), 0));
