@@ -4,9 +4,12 @@
 #include "platform/GMimeSupport.h"
 #include "platform/MailMessage.h"
 
+#include "support/Aiosmtpd.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -42,6 +45,15 @@ QList<QByteArray> headerLines(QByteArrayView wire)
     return lines;
 }
 
+// A JSON array of texts (or of arrays of texts, flattened).
+QStringList strings(const QJsonValue &v)
+{
+    QStringList out;
+    for (const QJsonValue &x : v.toArray())
+        out << (x.isArray() ? strings(x) : QStringList{x.toString()});
+    return out;
+}
+
 bool hasBareLineEnd(QByteArrayView wire)
 {
     for (qsizetype i = 0; i < wire.size(); ++i) {
@@ -56,7 +68,7 @@ bool hasBareLineEnd(QByteArrayView wire)
 EmailMessage reply(const QString &subject, const QString &body)
 {
     EmailMessage m;
-    m.setFromAddress(QStringLiteral("ann@example.org"));
+    m.setFrom(QStringLiteral("ann@example.org"));
     m.setSubject(subject);
     m.setBodyPlainText(body);
     m.AddHeader(QStringLiteral("Mime-version"), QStringLiteral("1.0"));
@@ -135,7 +147,7 @@ TEST(EmailMessage, WithoutAttachmentsTheFourHeadersStandAsWritten)
 TEST(EmailMessage, HeaderValuesCarryNoLineBreakOrControl)
 {
     EmailMessage m = reply(QStringLiteral("Hi\r\nBcc: victim@example.org"), QStringLiteral("x"));
-    m.setFromAddress(QString::fromUtf8("Ann Lée\r\nBcc: v2@example.org <ann@example.org>"));
+    m.setFrom(QStringLiteral("ann@example.org"), QString::fromUtf8("Ann Lée\r\nBcc: v2@example.org"));
     m.AddHeader(QStringLiteral("X-Note"), QStringLiteral("one\ntwo\x01"));
     m.AddHeader(QStringLiteral("Bad Name"), QStringLiteral("dropped"));
     ASSERT_TRUE(m.compose());
@@ -203,4 +215,70 @@ TEST(EmailMessage, AnUnreadableAttachmentIsNamed)
     n.AddAttachment(dir.path(), QStringLiteral("dir 1"), QString());
     EXPECT_FALSE(n.compose(&failed));
     EXPECT_EQ(failed, dir.path());
+}
+
+// Another mail reader (Python's email package) finds in the message the
+// sender's name and every attachment's name exactly as they were given,
+// and reports no defect in any part or header field.
+TEST(EmailMessage, NamesReadBackExactlyWithAnotherReader)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("data.bin"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("data");
+    }
+    // Long names of characters of 2, 3 and 4 UTF-8 bytes, shifted by one
+    // to three ASCII characters so that every kind of character meets the
+    // place where a long value is cut.
+    QStringList attachmentNames{
+        QString::fromUtf8("日本語 ファイル.txt"),
+        QString::fromUtf8("Compte rendu de la réunion du comité d'entreprise (version définitive).pdf"),
+        QStringLiteral("a \"quoted\" back\\slash 100% *star* 'single'.txt"),
+        QStringLiteral("x").repeated(90) + QStringLiteral(".txt"),
+    };
+    for (int shift = 0; shift < 4; ++shift) {
+        attachmentNames << QString(shift, u'a') + QString::fromUtf8("é").repeated(40)
+                        << QString(shift, u'a') + QString::fromUtf8("日本語のファイル").repeated(5)
+                        << QString(shift, u'a') + QString::fromUtf8("😀").repeated(20);
+    }
+    const QString senderNames[] = {
+        QStringLiteral("Ann; x"),
+        QStringLiteral("J. [IT]"),
+        QString::fromUtf8("Lée; [IT] (Paris)"),
+        QStringLiteral("a \"b\" \\c <d@e.f>, g"),
+        QString::fromUtf8("Jean-Pierre L'Écrivain de la Compagnie Générale des Eaux, Service Informatique"),
+        QString::fromUtf8("日本語 ファイル"),
+        QString(),
+    };
+    for (const QString &sender : senderNames) {
+        SCOPED_TRACE(sender.toStdString());
+        EmailMessage m = reply(QString::fromUtf8("Re: été"), QString::fromUtf8("Bonjour\u00a0!\n"));
+        m.setFrom(QStringLiteral("ann@example.org"), sender);
+        for (const QString &name : attachmentNames)
+            m.AddAttachment(file, name, QStringLiteral("text/plain"));
+        ASSERT_TRUE(m.compose());
+        EXPECT_EQ(m.envelopeFrom(), QStringLiteral("ann@example.org"));
+
+        QString error;
+        const QJsonObject got = testsupport::Aiosmtpd::analyse(m.wireBytes(), &error);
+        ASSERT_FALSE(got.isEmpty()) << error.toStdString();
+        EXPECT_EQ(strings(got["defects"]), QStringList()) << m.wireBytes().toByteArray().toStdString();
+        EXPECT_EQ(strings(got["from_mailboxes"]), (QStringList{sender, QStringLiteral("ann@example.org")}));
+        EXPECT_EQ(got["body"].toString(), QString::fromUtf8("Bonjour\u00a0!\n"));
+        const QJsonArray attachments = got["attachments"].toArray();
+        ASSERT_EQ(attachments.size(), attachmentNames.size());
+        for (qsizetype i = 0; i < attachmentNames.size(); ++i) {
+            EXPECT_EQ(attachments[i].toObject()["filename"].toString(), attachmentNames[i]);
+            EXPECT_EQ(attachments[i].toObject()["name"].toString(), attachmentNames[i]);
+        }
+        // Each piece of a name stands on a line of at most 78 characters.
+        for (const QByteArray &line : m.wireBytes().toByteArray().split('\n')) {
+            if (line.startsWith("\tname") || line.startsWith("\tfilename")) {
+                EXPECT_LE(line.chopped(1).size(), 78) << line.toStdString();
+            }
+        }
+    }
 }

@@ -311,6 +311,35 @@ TEST_F(ComposerTest, SocketErrorEndsTheSendAfterItsReport)
     EXPECT_TRUE(composer->TimerTimeOut.running());
 }
 
+TEST_F(ComposerTest, AnErrorDoesNotShortenTheNextSendsTimeOut)
+{
+    // The session reports a socket error, then ends before the short delay
+    // that follows the error has run out: the send ends as refused, and
+    // the time-out is switched off with its period still short.
+    open();
+    send();
+    client->error(5, QStringLiteral("Broken pipe"));
+    client->mailSent();
+    time.scheduler.runPending();
+    expectEditing();
+    ASSERT_FALSE(composer->TimerTimeOut.running());
+
+    // The next attempt has the whole time-out for a server that is slow to
+    // answer, not the 100 ms left over from the error.
+    client->sent.clear();
+    client->calls.clear();
+    dialogs.requests.clear();
+    send();
+    EXPECT_EQ(composer->TimerTimeOut.period(), 10000);
+    time.scheduler.advance(9999);
+    EXPECT_THAT(ports.sounds, IsEmpty());
+    EXPECT_TRUE(composer->DrapEnvMail);
+    time.scheduler.advance(1);
+    EXPECT_THAT(ports.sounds, ElementsAre("ErreurDG wait"));
+    expectEditing();
+    EXPECT_THAT(dialogs.requests, IsEmpty());
+}
+
 TEST_F(ComposerTest, TimeOutCountsSilenceOnly)
 {
     open();

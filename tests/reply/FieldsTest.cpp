@@ -66,6 +66,14 @@ TEST(ReplyFields, ChecksOfASendInTheirOrder)
         {"bad Bcc and no subject: only Bcc", ann, QStringLiteral("bob@x.org"), {}, QStringLiteral("x..y@z.org"), {},
          Refusal::Bcc, QStringLiteral("Cci : x..y@z.org")},
         {"no subject", ann, QStringLiteral("bob@x.org"), {}, {}, {}, Refusal::NoSubject, {}},
+        {"a sender with special characters in its name", QStringLiteral("Ann; x [IT] <ann@x.org>"),
+         QStringLiteral("bob@x.org"), {}, {}, QStringLiteral("Hi"), Refusal::None, {}},
+        {"a sender address beginning with a dot", QStringLiteral("Ann <.ann@x.org>"), QStringLiteral("bob@x.org"),
+         {}, {}, QStringLiteral("Hi"), Refusal::Sender, QString::fromUtf8("De : .ann@x.org")},
+        {"a To address beginning with a dot", ann, QStringLiteral("bob@x.org .ob@ple.org"), {}, {},
+         QStringLiteral("Hi"), Refusal::To, QString::fromUtf8("À : bob@x.org , .ob@ple.org")},
+        {"a Cc domain label that decodes to no name", ann, QStringLiteral("bob@x.org"),
+         QStringLiteral("ob@xn--a.org"), {}, QStringLiteral("Hi"), Refusal::Cc, QStringLiteral("Cc : ob@xn--a.org")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 
 #include "app/FakeDesktop.h"
 #include "reply/ComposerFakes.h"
+#include "support/Aiosmtpd.h"
 #include "support/BeepCounter.h"
 #include "support/DialogCapture.h"
 #include "support/QtPrinters.h"
@@ -18,6 +19,9 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -407,6 +411,40 @@ TEST_F(WinMessageTest, DropOnTheListWithItsHighlight)
     EXPECT_EQ(beeps.count(), 1);
     ASSERT_EQ(dialogs.requests.size(), 1);
     EXPECT_EQ(dialogs.requests[0].message, QString::fromUtf8("Seuls les fichiers sont acceptés comme pièces jointes."));
+}
+
+// What the user types in the body is what the message carries, as another
+// mail reader (Python's email package) reads it: the no-break spaces of
+// French punctuation stay, and a line break inside a paragraph
+// (Shift+Return) is a line end like a new paragraph (Return).
+TEST_F(WinMessageTest, TheBodyIsSentAsTyped)
+{
+    open();
+    showActive();
+    auto *body = control<QTextEdit>("TxtAreaMessage");
+    body->setFocus();
+    // One key per character, as a French keyboard types them (keyClicks
+    // takes ASCII only).
+    const auto type = [body](const char *utf8) {
+        for (const QChar c : QString::fromUtf8(utf8))
+            QTest::sendKeyEvent(QTest::Click, body, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+    type("Bonjour\u00a0! Ça va\u00a0?");
+    QTest::keyClick(body, Qt::Key_Return, Qt::ShiftModifier);
+    type("Deux\u202fpoints\u00a0:");
+    QTest::keyClick(body, Qt::Key_Return);
+    type("« fin\u00a0»");
+    const QString typed = QString::fromUtf8("Bonjour\u00a0! Ça va\u00a0?\nDeux\u202fpoints\u00a0:\n« fin\u00a0»\n--\nAnn");
+
+    QTest::mouseClick(control<QPushButton>("PushButtonSend"), Qt::LeftButton);
+    ASSERT_NE(client, nullptr);
+    ASSERT_EQ(client->sent.size(), 1);
+    EXPECT_EQ(client->sent[0].BodyPlainText(), typed + u'\n');
+    QString error;
+    const QJsonObject got = testsupport::Aiosmtpd::analyse(client->sent[0].wireBytes(), &error);
+    ASSERT_FALSE(got.isEmpty()) << error.toStdString();
+    EXPECT_EQ(got["body"].toString(), typed + u'\n');
+    EXPECT_TRUE(got["defects"].toArray().isEmpty()) << QJsonDocument(got["defects"].toArray()).toJson().toStdString();
 }
 
 TEST_F(WinMessageTest, SendShowsItsStateAndCloses)

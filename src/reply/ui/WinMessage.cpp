@@ -2,6 +2,7 @@
 #include "reply/ui/WinMessage.h"
 
 #include "texts/Localisation.h"
+#include "toolkit/TextHelpers.h"
 #include "toolkit/ui/BlockLabels.h"
 #include "toolkit/ui/Controls.h"
 #include "toolkit/ui/LaidOut.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -388,7 +390,7 @@ QWidget *WinMessage::widget(Ctl control) const
 QString WinMessage::text(Ctl field) const
 {
     if (field == Ctl::TxtAreaMessage)
-        return TxtAreaMessage->toPlainText();
+        return Fncts::typedText(TxtAreaMessage->document()->toRawText());
     if (const auto *line = qobject_cast<const QLineEdit *>(widget(field)))
         return line->text();
     return {};
