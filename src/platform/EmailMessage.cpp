@@ -398,6 +398,16 @@ QByteArray EmailMessage::Data::headerBlock(GMimeFormatOptions *options, bool mul
     return h;
 }
 
+bool writtenAsAscii(const QString &address)
+{
+    gmime::ensureInit();
+    struct OptionsFree {
+        void operator()(GMimeFormatOptions *o) const { g_mime_format_options_free(o); }
+    };
+    std::unique_ptr<GMimeFormatOptions, OptionsFree> options(g_mime_format_options_new());
+    return isAscii(addressField("To", {{QString(), address}}, options.get()));
+}
+
 bool EmailMessage::Data::write(QString *failedPath)
 {
     gmime::ensureInit();

@@ -101,4 +101,11 @@ private:
 // written =XX. Control characters are left out. No word for an empty text.
 QList<QByteArray> subjectEncodedWords(const QString &subject);
 
+// Whether an address comes out of the message writer as 7-bit text. A
+// domain label in "xn--" form is decoded for display and encoded again on
+// writing; one that does not encode back (a symbol, not a name) would be
+// written as raw 8-bit bytes, which neither a server without SMTPUTF8 nor
+// a reader takes for an address.
+bool writtenAsAscii(const QString &address);
+
 } // namespace platform
