@@ -8,7 +8,8 @@ and is looked at with the X tools (xprop, xwininfo, xdotool).
 
     realwindows.py PROGRAM CASE
 
-CASE is one of: place, stacking, hidden-main, modal-owner, modal-minimised.
+CASE is one of: place, stacking, hidden-main, modal-owner, modal-minimised,
+empty-titles.
 Exit status 0: passed, 1: failed, 77: skipped (a tool is missing).
 """
 import os
@@ -303,6 +304,18 @@ def motif_functions(display, wid):
     return functions
 
 
+def titles(display, wid):
+    """WM_NAME and _NET_WM_NAME as the window manager reads them (None:
+    not set)."""
+    out = display.x("xprop", "-id", str(wid), "WM_NAME", "_NET_WM_NAME")
+    names = {}
+    for key in ("WM_NAME", "_NET_WM_NAME"):
+        m = re.search("^" + key + r"\([A-Z0-9_]+\) = (.*)$", out, re.M)
+        value = m.group(1) if m else None
+        names[key] = value[1:-1] if value and value.startswith('"') else value
+    return names
+
+
 def active_window(display):
     m = re.search(r"window id # (0x[0-9a-f]+)", display.x("xprop", "-root", "_NET_ACTIVE_WINDOW"))
     return int(m.group(1), 16) if m else None
@@ -417,8 +430,43 @@ def case_modal_minimised(program):
     program.stop()
 
 
+def case_empty_titles(program):
+    """A window whose title is empty shows an empty title, not the program's
+    name: the preferences window's three sheets, its question box and the
+    first-use warning. The windows with a title show their own."""
+    display = program.display
+    prefs, main = prefs_at_first_use(program)
+    for w, title in ((main, "Quillamorant"), (prefs, "Préférences")):
+        check(titles(display, w["id"])["_NET_WM_NAME"] == title, "window %r is not titled %r" % (w["name"], title))
+    known = {prefs["id"], main["id"]}
+
+    def check_empty(w, what):
+        names = titles(display, w["id"])
+        check(names == {"WM_NAME": "", "_NET_WM_NAME": ""}, "%s is titled %r" % (what, names))
+
+    # Where to click in the preferences window, what opens, how to leave it.
+    steps = (
+        ("the account-name sheet", (33, 50), (300, 123), lambda w: key(display, w, "Escape")),
+        ("the SMTP sheet", (481, 252), (507, 309), lambda w: click(display, w, 437, 279)),
+        ("the reorder sheet", (527, 50), (300, 283), lambda w: key(display, w, "Escape")),
+        ("the question of the remove button", (62, 50), None, lambda w: key(display, w, "Escape")),
+    )
+    for what, (x, y), size, leave in steps:
+        click(display, prefs, x, y)
+        w = opened(program, what, known, size)
+        check_empty(w, what)
+        leave(w)
+        gone(program, what, w)
+    click(display, prefs, 500, 602)
+    gone(program, "the preferences window", prefs)
+    box = opened(program, "the first-use warning", known)
+    check_empty(box, "the first-use warning")
+    key(display, box, "Return")
+    program.stop()
+
+
 CASES = {"place": case_place, "stacking": case_stacking, "hidden-main": case_hidden_main,
-         "modal-owner": case_modal_owner, "modal-minimised": case_modal_minimised}
+         "modal-owner": case_modal_owner, "modal-minimised": case_modal_minimised, "empty-titles": case_empty_titles}
 
 
 def main():

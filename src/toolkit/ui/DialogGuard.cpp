@@ -1,5 +1,7 @@
 #include "toolkit/ui/DialogGuard.h"
 
+#include "toolkit/ui/WindowTitle.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -107,12 +109,14 @@ std::function<void()> setAfterDialogs(std::function<void()> action)
 void runModal(QDialog &dialog)
 {
     dialog.setWindowModality(Qt::ApplicationModal);
-    // The native window exists from here on, with the owner it is mapped
-    // with.
+    // The native window exists from here on, with the owner and the title
+    // it is mapped with.
     dialog.winId();
     const QWidget *owner = frontWindow(&dialog);
     if (QWindow *window = dialog.windowHandle(); window && owner && owner->windowHandle())
         window->setTransientParent(owner->windowHandle());
+    if (dialog.windowTitle().isEmpty())
+        controls::showEmptyTitle(&dialog);
     if (const Runner &runner = runnerSlot())
         runner(dialog);
     else

@@ -54,7 +54,8 @@ inline Runner setRunner(Runner runner)
 // Shows dialog application-modal and waits until it ends (through the
 // runner when one is installed). The dialog belongs to the program's window
 // in front (the one the user was working in): the window manager keeps it
-// above that window and minimises and restores the two together.
+// above that window and minimises and restores the two together. An empty
+// title is shown empty.
 void runModal(QDialog &dialog);
 
 // What runs once the last of the program's dialogs and modal windows has
