@@ -6,6 +6,7 @@
 #include "prefswindow/ui/WinSMTP.h"
 #include "support/BeepCounter.h"
 #include "support/DialogCapture.h"
+#include "support/FieldLook.h"
 #include "toolkit/ui/DialogGuard.h"
 
 #include <QApplication>
@@ -156,6 +157,26 @@ TEST(SmtpSheet, EscDoesNothingAndFermerWritesTheCopyBack)
     EXPECT_EQ(copy.WsmtpUserName, QStringLiteral("popuser"));
     EXPECT_EQ(copy.WsmtpUserPass, QStringLiteral("poppass"));
     EXPECT_EQ(copy.WsmtpSignatur, QStringLiteral("--\nAnn"));
+}
+
+TEST(SmtpSheet, UserAndPasswordLookDisabledWhileAuthenticationIsOff)
+{
+    accounts::SmtpCopy copy;
+    copy.WsmtpUserName = QStringLiteral("user");
+    copy.WsmtpUserPass = QStringLiteral("pass");
+    SheetRunner runner([](QDialog &d) {
+        const QList<QLineEdit *> fields = d.findChildren<QLineEdit *>();
+        ASSERT_FALSE(child<QLineEdit>(d, "EditFieldUserNameOut")->isEnabled());
+        ASSERT_FALSE(child<QLineEdit>(d, "EditFieldUserPassOut")->isEnabled());
+        for (const QLineEdit *field : fields)
+            testsupport::expectFieldLook(field);
+        child<QCheckBox>(d, "CheckBoxAuthentif")->click();
+        ASSERT_TRUE(child<QLineEdit>(d, "EditFieldUserNameOut")->isEnabled());
+        for (const QLineEdit *field : fields)
+            testsupport::expectFieldLook(field);
+        child<QPushButton>(d, "PushButtonFermer")->click();
+    });
+    WinSMTP::Edit(copy, QString(), QString(), false, nullptr);
 }
 
 } // namespace
