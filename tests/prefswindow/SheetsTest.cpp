@@ -99,6 +99,35 @@ TEST(NameSheet, AnEmptyNameDisablesOk)
     EXPECT_EQ(beeps.count(), 1);
 }
 
+TEST(NameSheet, OkFollowsTheCleanedName)
+{
+    struct Case {
+        const char *pasted;
+        QString shown;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"\t", QString(), false},
+        {"\r\n", QString(), false},
+        {"\x01\t\x1f", QString(), false},
+        {"\tB", QStringLiteral("B"), true},
+        {" ", QStringLiteral(" "), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pasted);
+        SheetRunner runner([&c](QDialog &d) {
+            QLineEdit *field = child<QLineEdit>(d, "EditFieldUserCpte");
+            // A paste over the whole proposed name.
+            field->selectAll();
+            field->insert(QString::fromLatin1(c.pasted));
+            EXPECT_EQ(field->text(), c.shown);
+            EXPECT_EQ(child<QPushButton>(d, "PushButtonOk")->isEnabled(), c.ok);
+            child<QPushButton>(d, "PushButtonAnnul")->click();
+        });
+        WinNomCpte::Ask(QStringLiteral("Nouveau Compte 2"), QStringLiteral("Créer Compte"), nullptr);
+    }
+}
+
 TEST(ReorderSheet, AnswersByButtonAndEsc)
 {
     const QStringList names{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
