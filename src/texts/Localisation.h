@@ -25,6 +25,10 @@ namespace Localisation {
 // QString when there is no such text.
 QString byName(const QString &name);
 
+// The ISO 639 code of the language the texts are in ("fr" for the
+// program's own French).
+QString languageCode();
+
 // Every accessor's name, in the table's order.
 QStringList names();
 

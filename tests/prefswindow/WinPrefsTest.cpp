@@ -6,6 +6,7 @@
 #include "prefswindow/ui/WinPrefs.h"
 #include "support/BeepCounter.h"
 #include "support/DialogCapture.h"
+#include "support/FieldLook.h"
 #include "toolkit/Fncts.h"
 #include "toolkit/ui/DialogGuard.h"
 
@@ -259,3 +260,17 @@ TEST_F(PrefsWindow, TypingIsCleanedWhereTheUserTypes)
 }
 
 } // namespace
+
+TEST_F(PrefsWindow, FieldsLookDisabledOnlyWhileDisabled)
+{
+    WinPrefs win(host, 1920);
+    auto *type = control<QLineEdit>(win, "EditFieldSSLTypeIn");
+    ASSERT_FALSE(type->isEnabled()) << "the TLS type waits for the SSL box";
+    const QList<QLineEdit *> fields = win.findChildren<QLineEdit *>();
+    ASSERT_GE(fields.size(), 7);
+    for (const QLineEdit *field : fields)
+        testsupport::expectFieldLook(field);
+    control<QCheckBox>(win, "CheckBoxSSLin")->click();
+    ASSERT_TRUE(type->isEnabled());
+    testsupport::expectFieldLook(type);
+}

@@ -8,7 +8,8 @@ and is looked at with the X tools (xprop, xwininfo, xdotool).
 
     realwindows.py PROGRAM CASE
 
-CASE is one of: place, stacking, hidden-main.
+CASE is one of: place, stacking, hidden-main, modal-owner, modal-minimised,
+empty-titles.
 Exit status 0: passed, 1: failed, 77: skipped (a tool is missing).
 """
 import os
@@ -280,7 +281,192 @@ def case_hidden_main(program):
     program.stop()
 
 
-CASES = {"place": case_place, "stacking": case_stacking, "hidden-main": case_hidden_main}
+# ---- modal windows -------------------------------------------------------------------
+
+# _MOTIF_WM_HINTS: what a window asks of the window manager.
+MWM_HINTS_FUNCTIONS = 0x1
+MWM_FUNC_ALL = 0x1
+MWM_FUNC_MINIMIZE = 0x8
+MWM_FUNC_MAXIMIZE = 0x10
+MWM_FUNC_CLOSE = 0x20
+
+
+def motif_functions(display, wid):
+    """The functions the window allows (minimise, maximise, close...), or
+    None when it leaves them all to the window manager."""
+    line = display.x("xprop", "-id", str(wid), "_MOTIF_WM_HINTS")
+    m = re.search(r"= (0x[0-9a-f]+), (0x[0-9a-f]+)", line)
+    if not m:
+        return None
+    flags, functions = int(m.group(1), 16), int(m.group(2), 16)
+    if not flags & MWM_HINTS_FUNCTIONS or functions & MWM_FUNC_ALL:
+        return None
+    return functions
+
+
+def titles(display, wid):
+    """WM_NAME and _NET_WM_NAME as the window manager reads them (None:
+    not set)."""
+    out = display.x("xprop", "-id", str(wid), "WM_NAME", "_NET_WM_NAME")
+    names = {}
+    for key in ("WM_NAME", "_NET_WM_NAME"):
+        m = re.search("^" + key + r"\([A-Z0-9_]+\) = (.*)$", out, re.M)
+        value = m.group(1) if m else None
+        names[key] = value[1:-1] if value and value.startswith('"') else value
+    return names
+
+
+def active_window(display):
+    m = re.search(r"window id # (0x[0-9a-f]+)", display.x("xprop", "-root", "_NET_ACTIVE_WINDOW"))
+    return int(m.group(1), 16) if m else None
+
+
+def click(display, w, x, y):
+    """A click at x, y in the window's content."""
+    display.x("xdotool", "mousemove", str(w["x"] + x), str(w["y"] + y), "click", "1")
+
+
+def key(display, w, keys):
+    display.x("xdotool", "windowactivate", "--sync", str(w["id"]))
+    display.x("xdotool", "key", "--clearmodifiers", keys)
+
+
+def viewable(program, wid):
+    return any(w["id"] == wid and w["viewable"] for w in program.display.windows(program.process.pid))
+
+
+def opened(program, what, known, size=None):
+    """Waits for a window of the program that was not on screen before (not
+    in known) and returns it, once its place is settled."""
+    def probe():
+        for w in program.display.windows(program.process.pid):
+            if w["viewable"] and w["id"] not in known and (size is None or (w["width"], w["height"]) == size):
+                return w
+        return None
+
+    wait_until(what, probe)
+    time.sleep(0.3)
+    return probe()
+
+
+def gone(program, what, w):
+    wait_until(what + " to close", lambda: not viewable(program, w["id"]), timeout=10)
+
+
+def prefs_at_first_use(program):
+    """A first start: the About window, then (after its Ok) the preferences
+    window over the main window. Returns the preferences and main windows."""
+    program.start()
+    about = opened(program, "the About window", set(), (430, 480))
+    key(program.display, about, "Return")
+    prefs = opened(program, "the preferences window", {about["id"]}, (560, 632))
+    main = program.main_window()
+    check(main is not None, "no main window")
+    return prefs, main
+
+
+def check_modal(display, w, owner, what, allowed=0):
+    """w belongs to owner and asks for no minimise, maximise or close button
+    but the allowed ones."""
+    check(w["transient_for"] == owner["id"],
+          "%s belongs to %s, not to window %#x" % (what, hex(w["transient_for"] or 0), owner["id"]))
+    functions = motif_functions(display, w["id"])
+    check(functions is not None, what + " leaves every button to the window manager")
+    for bit, name in ((MWM_FUNC_MINIMIZE, "minimise"), (MWM_FUNC_MAXIMIZE, "maximise"), (MWM_FUNC_CLOSE, "close")):
+        check(bool(functions & bit) == bool(allowed & bit),
+              "%s %s a %s button" % (what, "asks for" if functions & bit else "has no", name))
+
+
+def case_modal_owner(program):
+    """The modal windows belong to the window they block: the preferences
+    window and the composer to the main window, the sheets and boxes opened
+    from the preferences window to it. None asks for a button it does not
+    have: the composer asks for its minimise and maximise buttons only."""
+    display = program.display
+    prefs, main = prefs_at_first_use(program)
+    check_modal(display, prefs, main, "the preferences window")
+    # The account-name sheet ("+" at 20,40), left with Esc.
+    click(display, prefs, 33, 50)
+    sheet = opened(program, "the account-name sheet", {prefs["id"], main["id"]}, (300, 123))
+    check_modal(display, sheet, prefs, "the account-name sheet")
+    key(display, sheet, "Escape")
+    gone(program, "the account-name sheet", sheet)
+    # Ok (460,592) ends the first use with the warning box.
+    click(display, prefs, 500, 602)
+    gone(program, "the preferences window", prefs)
+    box = opened(program, "the first-use warning", {main["id"]})
+    check_modal(display, box, main, "the first-use warning", allowed=MWM_FUNC_CLOSE)
+    key(display, box, "Return")
+    gone(program, "the first-use warning", box)
+    # The composer: its button at the main window's bottom right.
+    click(display, main, main["width"] - 36, main["height"] - 54)
+    composer = opened(program, "the composer", {main["id"]}, (590, 500))
+    check_modal(display, composer, main, "the composer", allowed=MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE)
+    program.stop()
+
+
+def case_modal_minimised(program):
+    """The preferences window at first use, minimised all the same (openbox
+    gives every window a minimise button): once the user clicks the main
+    window, it is back and in front."""
+    display = program.display
+    prefs, main = prefs_at_first_use(program)
+    display.x("xdotool", "windowminimize", "--sync", str(prefs["id"]))
+    gone(program, "the minimised preferences window", prefs)
+    time.sleep(0.5)
+    if viewable(program, main["id"]):
+        # Where the preferences window stood: the main window is all
+        # there is to click.
+        click(display, main, main["width"] // 2, main["height"] // 2)
+    else:
+        # The window manager minimised the main window with it (openbox
+        # minimises a window with those it belongs to): the user brings it
+        # back from the task bar.
+        display.x("xdotool", "windowactivate", "--sync", str(main["id"]))
+    wait_until("the preferences window to come back", lambda: viewable(program, prefs["id"]), timeout=10)
+    wait_until("the preferences window to be active", lambda: active_window(display) == prefs["id"], timeout=10)
+    stacking = display.stacking()
+    check(stacking.index(prefs["id"]) > stacking.index(main["id"]), "the preferences window is behind the main window")
+    program.stop()
+
+
+def case_empty_titles(program):
+    """A window whose title is empty shows an empty title, not the program's
+    name: the preferences window's three sheets, its question box and the
+    first-use warning. The windows with a title show their own."""
+    display = program.display
+    prefs, main = prefs_at_first_use(program)
+    for w, title in ((main, "Quillamorant"), (prefs, "Préférences")):
+        check(titles(display, w["id"])["_NET_WM_NAME"] == title, "window %r is not titled %r" % (w["name"], title))
+    known = {prefs["id"], main["id"]}
+
+    def check_empty(w, what):
+        names = titles(display, w["id"])
+        check(names == {"WM_NAME": "", "_NET_WM_NAME": ""}, "%s is titled %r" % (what, names))
+
+    # Where to click in the preferences window, what opens, how to leave it.
+    steps = (
+        ("the account-name sheet", (33, 50), (300, 123), lambda w: key(display, w, "Escape")),
+        ("the SMTP sheet", (481, 252), (507, 309), lambda w: click(display, w, 437, 279)),
+        ("the reorder sheet", (527, 50), (300, 283), lambda w: key(display, w, "Escape")),
+        ("the question of the remove button", (62, 50), None, lambda w: key(display, w, "Escape")),
+    )
+    for what, (x, y), size, leave in steps:
+        click(display, prefs, x, y)
+        w = opened(program, what, known, size)
+        check_empty(w, what)
+        leave(w)
+        gone(program, what, w)
+    click(display, prefs, 500, 602)
+    gone(program, "the preferences window", prefs)
+    box = opened(program, "the first-use warning", known)
+    check_empty(box, "the first-use warning")
+    key(display, box, "Return")
+    program.stop()
+
+
+CASES = {"place": case_place, "stacking": case_stacking, "hidden-main": case_hidden_main,
+         "modal-owner": case_modal_owner, "modal-minimised": case_modal_minimised, "empty-titles": case_empty_titles}
 
 
 def main():

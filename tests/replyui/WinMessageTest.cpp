@@ -8,6 +8,7 @@
 #include "support/Aiosmtpd.h"
 #include "support/BeepCounter.h"
 #include "support/DialogCapture.h"
+#include "support/FieldLook.h"
 #include "support/QtPrinters.h"
 #include "support/VirtualScheduler.h"
 #include "toolkit/Fncts.h"
@@ -451,6 +452,10 @@ TEST_F(WinMessageTest, SendShowsItsStateAndCloses)
 {
     open();
     showActive();
+    const char *const texts[] = {"EditFieldDestEmail", "EditFieldDestEmCc", "EditFieldDestEmBcc", "EditFieldObjet",
+                                 "TxtAreaMessage"};
+    for (const char *name : texts)
+        testsupport::expectFieldLook(control(name));
     QTest::mouseClick(control<QPushButton>("PushButtonSend"), Qt::LeftButton);
     ASSERT_NE(client, nullptr);
     ASSERT_EQ(client->sent.size(), 1);
@@ -459,6 +464,9 @@ TEST_F(WinMessageTest, SendShowsItsStateAndCloses)
                              "EditFieldDestEmBcc", "EditFieldObjet", "TxtAreaMessage", "PushButtonSend",
                              "PushButtAddPJ", "PushButtSuppPJ"})
         EXPECT_FALSE(control(name)->isEnabled()) << name;
+    // Nothing to type in while the message goes: the fields look it.
+    for (const char *name : texts)
+        testsupport::expectFieldLook(control(name));
     auto *cancel = control<QPushButton>("PushButtonCancel");
     EXPECT_TRUE(cancel->isEnabled());
     EXPECT_EQ(cancel->text(), QString::fromUtf8("Arrêter"));

@@ -17,15 +17,6 @@ namespace prefswindowui {
 
 namespace {
 
-// Black text on a white ground.
-void setBlackOnWhite(QWidget *w)
-{
-    laidout::setTextColour(w, Qt::black);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    w->setPalette(p);
-}
-
 template <class W>
 W *placed(W *w, const char *name, const QRect &rect, int fontSize)
 {
@@ -43,7 +34,7 @@ QLineEdit *field(QWidget *window, const char *name, const QRect &rect, int fontS
     f->setAlignment(align | Qt::AlignVCenter);
     f->setFrame(true);
     f->setMaxLength(std::numeric_limits<int>::max());
-    setBlackOnWhite(f);
+    laidout::setBlackOnWhite(f);
     return f;
 }
 

@@ -68,21 +68,12 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
     return label;
 }
 
-// The fields and the body: black on white, whatever the desktop's colours.
-void blackOnWhite(QWidget *field)
-{
-    QPalette p = field->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
-    field->setPalette(p);
-}
-
 QLineEdit *makeField(QWidget *parent, const char *name, const QRect &rect)
 {
     auto *field = named(new QLineEdit(parent), name);
     // No limit of its own: the cleaning cuts what is too long, with a beep.
     field->setMaxLength(std::numeric_limits<int>::max());
-    blackOnWhite(field);
+    laidout::setBlackOnWhite(field);
     field->setGeometry(rect);
     return field;
 }
@@ -152,7 +143,7 @@ void WinMessage::CreateControls()
     TxtAreaMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TxtAreaMessage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TxtAreaMessage->setLineWrapMode(QTextEdit::WidgetWidth);
-    blackOnWhite(TxtAreaMessage);
+    laidout::setBlackOnWhite(TxtAreaMessage);
     TxtAreaMessage->setGeometry(19, 153, 550, 240);
 
     PushButtonCancel = makeButton(this, "PushButtonCancel", Localisation::Btn_Annuler(), {378, 460, 90, 20});
