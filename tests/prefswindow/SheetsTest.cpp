@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <gmock/gmock.h>
 
 #include <functional>
@@ -186,6 +187,24 @@ TEST(SmtpSheet, EscDoesNothingAndFermerWritesTheCopyBack)
     EXPECT_EQ(copy.WsmtpUserName, QStringLiteral("popuser"));
     EXPECT_EQ(copy.WsmtpUserPass, QStringLiteral("poppass"));
     EXPECT_EQ(copy.WsmtpSignatur, QStringLiteral("--\nAnn"));
+}
+
+TEST(SmtpSheet, TheSignatureIsKeptAsTyped)
+{
+    // French punctuation is preceded by no-break spaces; they must reach the
+    // sent messages as typed, with the line ends as LF.
+    accounts::SmtpCopy copy;
+    SheetRunner runner([](QDialog &d) {
+        auto *area = child<QPlainTextEdit>(d, "TextAreaSignat");
+        QTextCursor cursor = area->textCursor();
+        cursor.insertText(QString::fromUtf8("Merci\u00a0!"));
+        cursor.insertBlock();
+        cursor.insertText(QString::fromUtf8("Ann\u202fB"));
+        area->setTextCursor(cursor);
+        child<QPushButton>(d, "PushButtonFermer")->click();
+    });
+    WinSMTP::Edit(copy, QString(), QString(), false, nullptr);
+    EXPECT_EQ(copy.WsmtpSignatur, QString::fromUtf8("Merci\u00a0!\nAnn\u202fB"));
 }
 
 TEST(SmtpSheet, UserAndPasswordLookDisabledWhileAuthenticationIsOff)
