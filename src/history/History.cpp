@@ -51,17 +51,19 @@ bool isUnicodeEncoding(const platform::TextEncoding &encoding)
     return encoding.converterName.startsWith("UTF-");
 }
 
-// text in encoding, characters it lacks as "?", tested one character at a
-// time: a character is kept when it comes back from its bytes unchanged.
+// text in encoding, characters it lacks as "?" (written in encoding too),
+// tested one character at a time: a character is kept when it comes back
+// from its bytes unchanged.
 QByteArray encodeEachCharacter(const platform::TextEncoding &encoding, QStringView text)
 {
+    const QByteArray questionMark = encoding.encode(u"?");
     QByteArray out;
     qsizetype i = 0;
     while (i < text.size()) {
         const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
         const QStringView c = text.mid(i, n);
         const QByteArray bytes = encoding.encode(c);
-        out += !bytes.isEmpty() && encoding.decode(bytes) == c ? bytes : QByteArray("?");
+        out += !bytes.isEmpty() && encoding.decodeKeepingBom(bytes) == c ? bytes : questionMark;
         i += n;
     }
     return out;
@@ -111,7 +113,7 @@ QByteArray encodeOrQuestionMark(const platform::TextEncoding &encoding, QStringV
     if (isUnicodeEncoding(encoding) && text.isValidUtf16())
         return encoding.encode(text);
     const QByteArray whole = encoding.encode(text);
-    if (encoding.decode(whole) == text)
+    if (encoding.decodeKeepingBom(whole) == text)
         return whole;
     // Line by line, so that only the lines with a missing character are
     // taken one character at a time.
@@ -122,7 +124,7 @@ QByteArray encodeOrQuestionMark(const platform::TextEncoding &encoding, QStringV
         end = end < 0 ? text.size() : end + 1;
         const QStringView line = text.mid(start, end - start);
         const QByteArray bytes = encoding.encode(line);
-        out += encoding.decode(bytes) == line ? bytes : encodeEachCharacter(encoding, line);
+        out += encoding.decodeKeepingBom(bytes) == line ? bytes : encodeEachCharacter(encoding, line);
         start = end;
     }
     return out;

@@ -254,6 +254,30 @@ TEST(HistoryExport, EveryEncodingWritesEachCharacterOrAQuestionMark)
     EXPECT_EQ(written.value(QStringLiteral("GBK")).right(4), QStringLiteral("\u4e2d\u6587 ?"));
 }
 
+// A character is checked on its own when its line holds one the encoding
+// lacks (here a surrogate without its pair): a U+FEFF is a character like
+// any other, the "?" is written in the encoding, and the history's size
+// counts what is written.
+TEST(HistoryExport, AByteOrderMarkCharacterNextToALoneSurrogateIsWritten)
+{
+    const QString text = QStringLiteral("a") + QChar(0xD83D) + QChar(0xFEFF) + QStringLiteral("b\n");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8", QByteArray("a?\xEF\xBB\xBF" "b\n")},
+        {"UTF-16LE", QByteArray("a\0?\0\xFF\xFE" "b\0\n\0", 10)},
+        {"windows-1252", QByteArray("a??b\n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::TextEncoding e = platform::encodingByInternetName(QString::fromLatin1(c.name));
+        ASSERT_TRUE(e.canConvert());
+        EXPECT_EQ(history::encodeOrQuestionMark(e, text), c.bytes);
+    }
+    EXPECT_EQ(history::utf8Size(text), qint64(history::encodeOrQuestionMark(platform::encodingUtf8(), text).size()));
+}
+
 // The export replaces a regular file and nothing else; a refusal changes
 // nothing, not even the history's length.
 TEST(HistoryExport, ReplacesOnlyARegularFile)
