@@ -229,21 +229,20 @@ bool History::HistSauver(const platform::FileItem &file, const platform::TextEnc
 
 namespace {
 
-// A regular file (also through a link) that may be replaced, or a new file
-// in a folder that may be written: nothing else is ever replaced.
+// A regular file that may be replaced, a link to a regular file (the link
+// is what gets replaced), or a new file, in a folder that may be written:
+// nothing else is ever replaced.
 bool mayWrite(const platform::FileItem &file)
 {
     const QFileInfo item(file.path());
-    if (item.exists() || item.isSymLink()) {
-        // exists() follows a link: a link that leads nowhere is refused.
-        if (!item.exists() || !item.isFile() || !item.isWritable())
-            return false;
-        // The replacement is written beside the file the link leads to.
-        const QFileInfo folder(QFileInfo(item.canonicalFilePath()).absolutePath());
-        return folder.isDir() && folder.isWritable();
-    }
     const QFileInfo folder(item.absolutePath());
-    return folder.isDir() && folder.isWritable();
+    if (!folder.isDir() || !folder.isWritable())
+        return false;
+    // exists() and isFile() follow a link: one that leads nowhere or to a
+    // folder is refused.
+    if (item.isSymLink())
+        return item.exists() && item.isFile();
+    return !item.exists() || (item.isFile() && item.isWritable());
 }
 
 } // namespace
@@ -251,7 +250,10 @@ bool mayWrite(const platform::FileItem &file)
 bool History::exportTo(const platform::FileItem &file, const platform::TextEncoding &encoding, int HistMaxTaille,
                        platform::FileItem &FichLog)
 {
-    if (file.isNull() || !mayWrite(file)) {
+    // A link is taken away and the export written where it stood, never
+    // through it: the file it leads to (the history file itself, maybe)
+    // stays as it was.
+    if (file.isNull() || !mayWrite(file) || (file.isSymLink() && !file.remove())) {
         Fncts::BeepNbT(1);
         Fncts::DialogBoxRequest box;
         box.message = Localisation::Txt_Rempl_Imposs();

@@ -49,11 +49,13 @@ public:
     bool HistSauver(const platform::FileItem &file, const platform::TextEncoding &encoding, int HistMaxTaille);
 
     // The export to a file the user chose. Only a regular file is
-    // replaced: when the item there is anything else (a folder, a link to a
-    // folder, a link that leads nowhere) or the file or its folder cannot
-    // be written, one beep and "Remplacement impossible !" say so, and
-    // nothing changes. Otherwise FichLog becomes file and the text is
-    // trimmed and written as HistSauver does. True when written.
+    // replaced, or a link to one: the link itself gives way to the new
+    // file, and the file it led to is left alone. When the item there is
+    // anything else (a folder, a link to a folder, a link that leads
+    // nowhere) or the file or its folder cannot be written, one beep and
+    // "Remplacement impossible !" say so, and nothing changes. Otherwise
+    // FichLog becomes file and the text is trimmed and written as
+    // HistSauver does. True when written.
     bool exportTo(const platform::FileItem &file, const platform::TextEncoding &encoding, int HistMaxTaille,
                   platform::FileItem &FichLog);
 

@@ -278,8 +278,9 @@ TEST(HistoryExport, AByteOrderMarkCharacterNextToALoneSurrogateIsWritten)
     EXPECT_EQ(history::utf8Size(text), qint64(history::encodeOrQuestionMark(platform::encodingUtf8(), text).size()));
 }
 
-// The export replaces a regular file and nothing else; a refusal changes
-// nothing, not even the history's length.
+// The export replaces a regular file and nothing else (a link to a file
+// gives way to a file of its own, the file it led to is left alone); a
+// refusal changes nothing, not even the history's length.
 TEST(HistoryExport, ReplacesOnlyARegularFile)
 {
     QTemporaryDir dir;
@@ -321,8 +322,8 @@ TEST(HistoryExport, ReplacesOnlyARegularFile)
         FileItem fichLog = previous;
         EXPECT_EQ(h.exportTo(FileItem(path), platform::encodingUtf8(), 100, fichLog), c.written);
         const QFileInfo now(path);
-        EXPECT_EQ(now.isSymLink(), was.isSymLink());
         if (!c.written) {
+            EXPECT_EQ(now.isSymLink(), was.isSymLink());
             EXPECT_EQ(fichLog, previous);
             EXPECT_EQ(h.HistMessSupp, text);
             EXPECT_EQ(now.isDir(), was.isDir());
@@ -336,12 +337,14 @@ TEST(HistoryExport, ReplacesOnlyARegularFile)
         }
         EXPECT_EQ(fichLog, FileItem(path));
         EXPECT_TRUE(dialogs.requests.isEmpty());
-        // Trimmed in memory too, and written whole through the link.
+        // Trimmed in memory too, and written whole in a regular file.
         EXPECT_LE(h.HistMessSupp.size(), 100000);
         EXPECT_TRUE(text.endsWith(h.HistMessSupp));
+        EXPECT_FALSE(now.isSymLink());
+        EXPECT_TRUE(now.isFile());
         EXPECT_EQ(QString::fromUtf8(readBytes(path)), h.HistMessSupp);
     }
-    EXPECT_EQ(QString::fromUtf8(readBytes(target)), History::trimmed(text, 100));
+    EXPECT_EQ(readBytes(target), QByteArray("old")) << "the file a link led to is left alone";
 }
 
 TEST(HistoryWindowRules, GroupedNumbers)
