@@ -1,9 +1,9 @@
 #pragma once
 // The deleted-mail history: every message a purge deletes leaves an entry in
 // one text held for the whole run, which is read from the data folder at
-// start-up and written back, trimmed to its size limit, at an orderly quit.
-// The purge appends to it directly; a window that shows it follows
-// appended().
+// start-up and written back, trimmed to its size limit, as soon as a purge
+// has appended entries and at an orderly quit. The purge appends to it
+// directly; the writing and a window that shows it follow appended().
 //
 // An entry is the message's date, sender, recipients, subject, size,
 // attachment names and text, each line ended by "\n", closed by a separator
