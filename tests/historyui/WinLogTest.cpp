@@ -221,6 +221,26 @@ TEST_F(WinLogTest, SliderSetsTheLimitAndItsTooltip)
     EXPECT_EQ(slider->toolTip(), QStringLiteral("    9 900") + help);
 }
 
+// The tooltips the first window records serve every later window of the
+// same run, and of that run only: another run starts with nothing recorded.
+TEST_F(WinLogTest, TooltipMemoBelongsToItsRun)
+{
+    const QString help = QStringLiteral(" ko (\u2248 caract\u00e8res)\rTaille maximum de l'historique");
+    settings.HistMaxTaille = 200;
+    WinLog &w = open();
+    EXPECT_EQ(w.control<QSlider>("SliderHistMaxTaille")->toolTip(), QStringLiteral("     200") + help);
+    ASSERT_TRUE(closeByUser(w));
+
+    AppSettings otherSettings;
+    otherSettings.HistMaxTaille = 300;
+    historyui::HistoryWindow otherRun(history, otherSettings, wm, app, mainWindow, host);
+    otherRun.show();
+    ASSERT_NE(otherRun.window(), nullptr);
+    EXPECT_EQ(otherRun.window()->control<QSlider>("SliderHistMaxTaille")->toolTip(), QStringLiteral("     300") + help);
+    otherRun.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(WinLogTest, ClearAsksFirst)
 {
     const QString text = QStringLiteral("Objet : Hi\n") + kSeparator;

@@ -111,8 +111,10 @@ QSize WinLogHost::mainScreenSize() const
     return screen ? screen->geometry().size() : QSize();
 }
 
-WinLog::WinLog(history::History &history, AppSettings &settings, WinMainModel &wm, AppText &app, WinLogHost &host)
-    : QMainWindow(nullptr), history_(history), settings_(settings), wm_(wm), app_(app), host_(host)
+WinLog::WinLog(history::History &history, AppSettings &settings, WinMainModel &wm, AppText &app, WinLogHost &host,
+               QStringList &tooltipMemo)
+    : QMainWindow(nullptr), history_(history), settings_(settings), wm_(wm), app_(app), host_(host),
+      tooltipMemo_(tooltipMemo)
 {
     setObjectName(QStringLiteral("WinLog"));
     setWindowTitle(Localisation::WinLog_Title());
@@ -402,8 +404,7 @@ void WinLog::TimerFocus_Action()
 
 void WinLog::AffMasqHelpTag(const QString &key, const QString &text)
 {
-    static QStringList memo;
-    memo = Fncts::CmAffMasqHelpTag(this, memo, key, text);
+    tooltipMemo_ = Fncts::CmAffMasqHelpTag(this, tooltipMemo_, key, text);
 }
 
 // ---- The text -------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 // Its controls are private, reached by name (control()).
 #include <QMainWindow>
 #include <QSize>
+#include <QStringList>
 #include <QTimer>
 
 class AppText;
@@ -66,8 +67,11 @@ public:
     static constexpr QSize kLaidOutSize{770, 500};
     static constexpr QSize kMinimumSize{770, 400};
 
-    // Everything given must outlive the window.
-    WinLog(history::History &history, AppSettings &settings, WinMainModel &wm, AppText &app, WinLogHost &host);
+    // Everything given must outlive the window. tooltipMemo: the tooltips
+    // recorded by the first window of the run, which every later one
+    // takes up (kept by whoever makes the windows, empty at first).
+    WinLog(history::History &history, AppSettings &settings, WinMainModel &wm, AppText &app, WinLogHost &host,
+           QStringList &tooltipMemo);
     ~WinLog() override;
 
     template <class W = QWidget> W *control(const char *name) const
@@ -134,6 +138,7 @@ private:
     WinMainModel &wm_;
     AppText &app_;
     WinLogHost &host_;
+    QStringList &tooltipMemo_;
 
     QWidget *content_ = nullptr;
     QPlainTextEdit *EditFieldLog = nullptr;
