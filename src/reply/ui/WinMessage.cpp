@@ -2,6 +2,7 @@
 #include "reply/ui/WinMessage.h"
 
 #include "texts/Localisation.h"
+#include "toolkit/WindowPlaces.h"
 #include "toolkit/ui/BlockLabels.h"
 #include "toolkit/ui/Controls.h"
 #include "toolkit/ui/LaidOut.h"
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +22,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -518,10 +517,9 @@ void WinMessage::setFrame(const QRect &frame)
     setGeometry(frame);
 }
 
-QSize WinMessage::screenSize() const
+QRect WinMessage::screenArea() const
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : kDesignSize;
+    return Fncts::mainScreenArea();
 }
 
 bool WinMessage::isMinimized() const
