@@ -9,16 +9,18 @@ and is looked at with the X tools (xprop, xwininfo, xdotool).
     realwindows.py PROGRAM CASE
 
 CASE is one of: place, stacking, hidden-main, maximised, prefs-place,
-details-inside.
+details-inside, alternate-key.
 Exit status 0: passed, 1: failed, 77: skipped (a tool is missing).
 """
 import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 SKIP = 77
@@ -156,9 +158,10 @@ class Program:
     def prefs(self):
         return os.path.join(self.data, PREFS)
 
-    def start(self):
+    def start(self, **environment):
         env = dict(self.display.env, XDG_DATA_HOME=self.data, XDG_RUNTIME_DIR=self.runtime,
-                   XDG_CONFIG_HOME=os.path.join(self.display.env["HOME"], ".config"), QT_QPA_PLATFORM="xcb")
+                   XDG_CONFIG_HOME=os.path.join(self.display.env["HOME"], ".config"), QT_QPA_PLATFORM="xcb",
+                   **environment)
         self.process = subprocess.Popen([self.path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def main_window(self):
@@ -404,8 +407,98 @@ def case_details_inside(program):
     program.stop()
 
 
+MESSAGE = (b"From: Bob <bob@example.org>\r\nTo: Ann <ann@example.org>\r\nCc: carl@example.org\r\n"
+           b"Subject: Hello\r\nDate: Mon, 1 Jan 2024 10:00:00 +0000\r\nMessage-ID: <1@example.org>\r\n"
+           b"\r\nA first line.\r\n")
+
+
+class Pop3Server:
+    """A POP3 server on loopback holding one message; it records whether a
+    session ended with QUIT."""
+
+    def __init__(self):
+        self.listener = socket.socket()
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(4)
+        self.port = self.listener.getsockname()[1]
+        self.quits = 0
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        while True:
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            with connection, connection.makefile("rb") as lines:
+                connection.sendall(b"+OK ready\r\n")
+                for line in lines:
+                    command = line.strip().split(b" ")
+                    verb = command[0].upper()
+                    if verb in (b"USER", b"PASS", b"NOOP"):
+                        answer = b"+OK\r\n"
+                    elif verb == b"STAT":
+                        answer = b"+OK 1 %d\r\n" % len(MESSAGE)
+                    elif verb == b"UIDL" and len(command) > 1:
+                        answer = b"+OK 1 uid-1\r\n"
+                    elif verb == b"UIDL":
+                        answer = b"+OK\r\n1 uid-1\r\n.\r\n"
+                    elif verb in (b"TOP", b"RETR"):
+                        answer = b"+OK\r\n" + MESSAGE + b".\r\n"
+                    elif verb == b"QUIT":
+                        connection.sendall(b"+OK bye\r\n")
+                        self.quits += 1
+                        break
+                    else:
+                        answer = b"-ERR unknown\r\n"
+                    connection.sendall(answer)
+
+    def close(self):
+        self.listener.close()
+
+
+def case_alternate_key(program):
+    """Alt with a click is the window manager's (openbox moves the window):
+    the "@" button's reply to all, an Alt gesture, works with Super held in
+    Alt's place."""
+    server = Pop3Server()
+    try:
+        program.first_use()
+        program.write({"Fenetre WinMain": "30,40,800,660", "Nom Serveur": "127.0.0.1", "Port Email": str(server.port),
+                       "Secure SL": "False", "Nom Util": "ann"})
+        # The mail application the link is handed to writes it down.
+        tools = os.path.join(program.data, "bin")
+        os.makedirs(tools)
+        opened = os.path.join(program.data, "opened")
+        with open(os.path.join(tools, "xdg-open"), "w") as f:
+            f.write("#!/bin/sh\nprintf '%%s\\n' \"$*\" >> '%s'\n" % opened)
+        os.chmod(os.path.join(tools, "xdg-open"), 0o755)
+        program.start(PATH=tools + os.pathsep + os.environ.get("PATH", ""))
+        program.settled(lambda ws: any(w["width"] >= 400 and not w["utility"] for w in ws))
+        main = program.main_window()
+        display = program.display
+        display.x("xdotool", "windowactivate", "--sync", str(main["id"]))
+        display.x("xdotool", "key", "--clearmodifiers", "ctrl+n")
+        wait_until("the fetch to end", lambda: server.quits >= 1)
+        time.sleep(1.0)
+        # The message's row, then the "@" button (740,597 on the messages
+        # page, 26 x 20; the page lies 12,19 into the window below its menu
+        # bar).
+        display.x("xdotool", "mousemove", str(main["x"] + 300), str(main["y"] + 91), "click", "1")
+        time.sleep(0.5)
+        display.x("xdotool", "mousemove", str(main["x"] + 735), str(main["y"] + 625))
+        display.x("xdotool", "keydown", "super", "click", "1", "keyup", "super")
+        links = wait_until("the reply's link", lambda: os.path.exists(opened) and open(opened).read().split())
+        check(len(links) == 1 and links[0].startswith("mailto:"), "links handed on: %s" % links)
+        check("&cc=" in links[0] and "carl%40example.org" in links[0],
+              "the reply with Super held is not to all: %s" % links[0])
+    finally:
+        server.close()
+
+
 CASES = {"place": case_place, "stacking": case_stacking, "hidden-main": case_hidden_main,
-         "maximised": case_maximised, "prefs-place": case_prefs_place, "details-inside": case_details_inside}
+         "maximised": case_maximised, "prefs-place": case_prefs_place, "details-inside": case_details_inside,
+         "alternate-key": case_alternate_key}
 # Cases that need a desktop with panels.
 PANELS = {"details-inside": (30, 40)}
 

@@ -15,7 +15,7 @@ namespace mainwindow {
 
 bool Desktop::altKeyDown() const
 {
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+    return Fncts::KbAsyncAltKey();
 }
 
 bool Desktop::ctrlKeyDown() const

@@ -2,6 +2,7 @@
 #include "reply/ui/WinMessage.h"
 
 #include "texts/Localisation.h"
+#include "toolkit/Fncts.h"
 #include "toolkit/WindowPlaces.h"
 #include "toolkit/ui/BlockLabels.h"
 #include "toolkit/ui/Controls.h"
@@ -328,9 +329,9 @@ bool WinMessage::listEvent(QEvent *event)
         const QModelIndex at = ListboxPJ->indexAt(e->position().toPoint());
         if (e->button() != Qt::LeftButton || !at.isValid())
             return false;
-        // Taken with Alt (the file shown in the file manager), else the
-        // list selects as usual.
-        return composer_->ListboxPJ_CellPressed(at.row(), e->modifiers().testFlag(Qt::AltModifier));
+        // Taken with the alternate key (the file shown in the file
+        // manager), else the list selects as usual.
+        return composer_->ListboxPJ_CellPressed(at.row(), Fncts::AltKey(e->modifiers()));
     }
     case QEvent::DragEnter: {
         auto *e = static_cast<QDragEnterEvent *>(event);
