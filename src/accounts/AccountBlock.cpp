@@ -337,7 +337,7 @@ void AccountBlock::PushButtAdd_Pressed()
         return;
     }
     const Qt::KeyboardModifiers keys = view_.keyboardState();
-    const bool duplicate = keys.testFlag(Qt::ControlModifier) || keys.testFlag(Qt::AltModifier);
+    const bool duplicate = keys.testFlag(Qt::ControlModifier) || Fncts::AltKey(keys);
     if (!DiagSiModif(row_))
         return;
 

@@ -132,7 +132,7 @@ QString displayForm(QString stored)
     if (stored.startsWith(mark))
         stored.remove(0, 1);
     stored.replace(QChar(0x2318), QLatin1String("Ctrl")); // ⌘
-    stored.replace(QChar(0x2325), QLatin1String("Alt"));  // ⌥
+    stored.replace(QChar(0x2325), QLatin1String("Alt/Super")); // ⌥
     stored.replace(QChar(0x21E7), QLatin1String("Maj"));  // ⇧
     return stored;
 }

@@ -441,7 +441,8 @@ TEST_F(Block, AddProposesAFreeNameAndAddsAPlainAccount)
 
 TEST_F(Block, AddWithCtrlOrAltDuplicatesTheBlock)
 {
-    for (Qt::KeyboardModifier key : {Qt::ControlModifier, Qt::AltModifier}) {
+    // Super stands for Alt where the desktop takes Alt with a click.
+    for (Qt::KeyboardModifier key : {Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier}) {
         SCOPED_TRACE(int(key));
         AccountTable t = accountstest::accounts(2);
         t.append(accountstest::account(QStringLiteral("C"), QStringLiteral("u1"), QStringLiteral("pop.s.net")));

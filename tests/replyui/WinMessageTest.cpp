@@ -231,7 +231,7 @@ TEST_F(WinMessageTest, TooltipsFollowTheSwitch)
     Fncts::AffHelpTag = true;
     open();
     EXPECT_EQ(control("ListboxPJ")->toolTip(),
-              QStringLiteral("Alt clic pour afficher l'élément dans le Finder, double-clic pour l'ouvrir"));
+              QStringLiteral("Alt/Super clic pour afficher l'élément dans le Finder, double-clic pour l'ouvrir"));
     Fncts::AffHelpTag = saved;
 }
 
@@ -358,12 +358,16 @@ TEST_F(WinMessageTest, AttachmentRowsAndGestures)
     EXPECT_THAT(dialogs.requests, IsEmpty());
     EXPECT_EQ(beeps.count(), 0);
 
-    // Alt-click shows the file in the file manager and selects nothing; a
-    // plain click selects; a double-click opens the selected row's file.
+    // Alt-click (or Super-click) shows the file in the file manager and
+    // selects nothing; a plain click selects; a double-click opens the
+    // selected row's file.
     QWidget *rows = list->viewport();
+    const QPoint first = list->visualItemRect(list->topLevelItem(0)).center();
     const QPoint second = list->visualItemRect(list->topLevelItem(1)).center();
     QTest::mouseClick(rows, Qt::LeftButton, Qt::AltModifier, second);
-    EXPECT_THAT(desktop.shown, ElementsAre(QString::fromLatin1(b.url().toEncoded())));
+    QTest::mouseClick(rows, Qt::LeftButton, Qt::MetaModifier, first);
+    EXPECT_THAT(desktop.shown,
+                ElementsAre(QString::fromLatin1(b.url().toEncoded()), QString::fromLatin1(a.url().toEncoded())));
     EXPECT_TRUE(list->selectedItems().isEmpty());
     QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, second);
     EXPECT_TRUE(list->topLevelItem(1)->isSelected());

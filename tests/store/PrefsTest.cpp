@@ -55,10 +55,12 @@ public:
                 [this](bool global) { counterWindows.append(global); });
     }
     void CtrlFenetrOuv() override { ++earlyWindowChecks; }
-    QSize mainScreenSize() const override { return {1920, 1080}; }
+    QRect mainScreenArea() const override { return area; }
     static QSize mainWindowMinimumSize() { return {400, 300}; }
 
     ViewStates views;
+    // The main screen's available area.
+    QRect area{0, 0, 1920, 1080};
     int earlyWindowChecks = 0;
     QRect placed;
     int restores = 0;
@@ -604,7 +606,7 @@ TEST_F(Prefs, BadInputLoadsWhatItCan)
         {"column widths need one entry per column",
          "Larg Colonnes Liste Mess :@: 1,2,3,4,5,6,7,8,9,10,11,12\n",
          [](const AppSettings &, const WinMainModel &w, bool) { EXPECT_EQ(w.LargColonnes, WinMainModel().LargColonnes); }},
-        {"main window above the top", "Fenetre WinMain :@: 10,10,800,600\n",
+        {"main window above the top", "Fenetre WinMain :@: 10,-1,800,600\n",
          [](const AppSettings &a, const WinMainModel &, bool) { EXPECT_EQ(a.WinMainC, QRect(10, 60, 700, 600)); }},
         {"main window wider than the screen", "Fenetre WinMain :@: 1500,60,800,600\n",
          [](const AppSettings &a, const WinMainModel &, bool) { EXPECT_EQ(a.WinMainC, QRect(10, 60, 700, 600)); }},
@@ -652,6 +654,64 @@ TEST_F(Prefs, BadInputLoadsWhatItCan)
     }
     EXPECT_TRUE(errors.texts.isEmpty());
     EXPECT_EQ(beeps.count(), 0);
+}
+
+// The stored places of the windows, on a 1920 x 1080 screen whose panels
+// take 28 pixels at the top and 40 at the bottom.
+TEST_F(Prefs, WindowPlacesLieInTheScreensAvailableArea)
+{
+    const QRect area(0, 28, 1920, 1012);
+    const QRect mainDefault(10, 60, 700, 600);
+    const struct {
+        const char *line;
+        QRect main;
+    } cases[] = {
+        // At the top of the area (moved up to the panel, or maximised).
+        {"Fenetre WinMain :@: 0,28,800,600", {0, 28, 800, 600}},
+        {"Fenetre WinMain :@: 0,28,1920,1012", {0, 28, 1920, 1012}},
+        // Under a panel.
+        {"Fenetre WinMain :@: 0,27,800,600", mainDefault},
+        {"Fenetre WinMain :@: 0,28,1920,1013", mainDefault},
+        {"Fenetre WinMain :@: 1121,28,800,600", mainDefault},
+        // Numbers whose sums overflow, or out of a place's range.
+        {"Fenetre WinMain :@: 2147483647,28,560,600", mainDefault},
+        {"Fenetre WinMain :@: 10,2147483647,560,600", mainDefault},
+        {"Fenetre WinMain :@: 10,28,2147483647,600", mainDefault},
+        {"Fenetre WinMain :@: -2147483648,28,560,600", mainDefault},
+        {"Fenetre WinMain :@: 10,28,65536,600", mainDefault},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        writePrefs(QByteArray(c.line) + "\n");
+        startRun(today);
+        windows->area = area;
+        load();
+        EXPECT_EQ(app.WinMainC, c.main);
+        EXPECT_EQ(windows->placed, c.main);
+    }
+
+    // A panel taller than the default place's top: the default is moved
+    // below it.
+    writePrefs("Fenetre WinMain :@: 0,0,800,600\n");
+    startRun(today);
+    windows->area = QRect(0, 80, 1920, 1000);
+    load();
+    EXPECT_EQ(app.WinMainC, QRect(10, 80, 700, 600));
+
+    // Out of range, the other windows' places count as not stored.
+    writePrefs("Fenetre WinLog :@: 2147483647,20,770,400\nFenetre WinMessage :@: 30,2147483647,590,500\n"
+               "Fenetre CpteMess :@: 2147483647,20,560,600\nFenetre Details :@: 2147483647,20,292,134\n"
+               "Fenetre Socket :@: 40,50,2147483647,64\n");
+    startRun(today);
+    load();
+    const AppSettings defaults;
+    EXPECT_EQ(app.WinLogC.topLeft(), QPoint(-1, -1));
+    EXPECT_EQ(app.WinMessC, defaults.WinMessC);
+    EXPECT_EQ(app.WinCpteMessC.topLeft(), QPoint(-1, -1));
+    EXPECT_EQ(windows->detailsPlace, std::nullopt);
+    EXPECT_EQ(windows->detailsBelow, true);
+    EXPECT_EQ(windows->socketPlace, std::nullopt);
+    EXPECT_EQ(windows->socketBelow, true);
 }
 
 TEST_F(Prefs, AccountValuesAreChecked)

@@ -10,6 +10,7 @@
 //
 // Its controls are private, reached by name (control()).
 #include <QMainWindow>
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 #include <QTimer>
@@ -55,8 +56,9 @@ public:
     // The application's menu bar for the window (nullptr: none).
     virtual QMenuBar *createMenuBar(QWidget *window) = 0;
 
-    // The first screen's full size (the primary screen's, unless overridden).
-    virtual QSize mainScreenSize() const;
+    // The first screen's available area (the primary screen's, unless
+    // overridden).
+    virtual QRect mainScreenArea() const;
 };
 
 class WinLog final : public QMainWindow {

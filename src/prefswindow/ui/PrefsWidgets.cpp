@@ -2,6 +2,7 @@
 
 #include "toolkit/Fncts.h"
 #include "toolkit/ui/MessageBox.h"
+#include "toolkit/ui/Placement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,7 +57,7 @@ QPushButton *button(QWidget *window, const char *name, const QRect &rect, int fo
 void placeOver(QWidget *sheet, const QWidget *parent)
 {
     if (parent)
-        sheet->move(parent->geometry().center() - sheet->rect().center());
+        Fncts::placeContent(sheet, parent->geometry().center() - sheet->rect().center());
 }
 
 int keptCaret(const QString &before, const QString &after, int caret)

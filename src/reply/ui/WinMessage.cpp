@@ -2,7 +2,9 @@
 #include "reply/ui/WinMessage.h"
 
 #include "texts/Localisation.h"
+#include "toolkit/Fncts.h"
 #include "toolkit/TextHelpers.h"
+#include "toolkit/WindowPlaces.h"
 #include "toolkit/ui/BlockLabels.h"
 #include "toolkit/ui/Controls.h"
 #include "toolkit/ui/LaidOut.h"
@@ -14,7 +16,6 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +24,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -322,9 +322,9 @@ bool WinMessage::listEvent(QEvent *event)
         const QModelIndex at = ListboxPJ->indexAt(e->position().toPoint());
         if (e->button() != Qt::LeftButton || !at.isValid())
             return false;
-        // Taken with Alt (the file shown in the file manager), else the
-        // list selects as usual.
-        return composer_->ListboxPJ_CellPressed(at.row(), e->modifiers().testFlag(Qt::AltModifier));
+        // Taken with the alternate key (the file shown in the file
+        // manager), else the list selects as usual.
+        return composer_->ListboxPJ_CellPressed(at.row(), Fncts::AltKey(e->modifiers()));
     }
     case QEvent::DragEnter: {
         auto *e = static_cast<QDragEnterEvent *>(event);
@@ -511,10 +511,9 @@ void WinMessage::setFrame(const QRect &frame)
     setGeometry(frame);
 }
 
-QSize WinMessage::screenSize() const
+QRect WinMessage::screenArea() const
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : kDesignSize;
+    return Fncts::mainScreenArea();
 }
 
 bool WinMessage::isMinimized() const
