@@ -273,7 +273,7 @@ TEST_F(PrefsWindow, TypingIsCleanedWhereTheUserTypes)
 
 TEST_F(PrefsWindow, FieldsLookDisabledOnlyWhileDisabled)
 {
-    WinPrefs win(host, 1920);
+    WinPrefs win(host, kScreen);
     auto *type = control<QLineEdit>(win, "EditFieldSSLTypeIn");
     ASSERT_FALSE(type->isEnabled()) << "the TLS type waits for the SSL box";
     const QList<QLineEdit *> fields = win.findChildren<QLineEdit *>();
