@@ -67,6 +67,46 @@ bool sameName(const QString &a, const char *b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
+// Text as RFC 2047 "Q" encoded words in UTF-8, each at most 75 characters
+// and cut between characters. In a phrase (a display name) only letters,
+// digits and "!*+-/" may stand as they are; in unstructured text (the
+// subject) any printable ASCII but "=", "?" and "_".
+QList<QByteArray> qEncodedWords(const QString &text, bool phrase)
+{
+    constexpr int room = kEncodedWordMax - int(sizeof kWordStart - 1) - int(sizeof kWordEnd - 1);
+    auto literal = [phrase](char32_t c) {
+        if (phrase)
+            return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9')
+                || c == U'!' || c == U'*' || c == U'+' || c == U'-' || c == U'/';
+        return c > 0x20 && c < 0x7f && c != U'=' && c != U'?' && c != U'_';
+    };
+    QList<QByteArray> words;
+    QByteArray word;
+    for (const char32_t c : text.toUcs4()) {
+        if (isControl(c))
+            continue;
+        QByteArray piece;
+        if (c == U' ') {
+            piece = "_";
+        } else if (literal(c)) {
+            piece.append(char(c));
+        } else {
+            for (const char b : QString::fromUcs4(&c, 1).toUtf8()) {
+                const auto u = static_cast<unsigned char>(b);
+                piece.append('=').append(kHex[u >> 4]).append(kHex[u & 0xf]);
+            }
+        }
+        if (word.size() + piece.size() > room) {
+            words.append(kWordStart + word + kWordEnd);
+            word.clear();
+        }
+        word.append(piece);
+    }
+    if (!word.isEmpty())
+        words.append(kWordStart + word + kWordEnd);
+    return words;
+}
+
 // One mailbox per address, built from the address as it stands (never
 // parsed from a text, where a name's specials would be read as syntax),
 // with its name, if any, marked as UTF-8 so that GMime writes it as a
@@ -96,6 +136,104 @@ QByteArray addressField(const char *name, const QList<Mailbox> &mailboxes, GMime
     if (!field.endsWith("\r\n"))
         field.append("\r\n");
     return field;
+}
+
+// Text as RFC 2047 "B" encoded words in UTF-8, cut between characters.
+// Every word but the last holds a multiple of three bytes, so that only the
+// last is padded with "=": readers that join neighbouring words before
+// decoding them then read the whole text. None when the text cannot be cut
+// so.
+QList<QByteArray> bEncodedWords(const QString &text)
+{
+    constexpr int maxBytes = (kEncodedWordMax - 12) / 4 * 3; // 10 + 4 * n / 3 + 2 <= 75
+    const QByteArray utf8 = text.toUtf8();
+    auto boundary = [&utf8](qsizetype i) {
+        return i >= utf8.size() || (static_cast<unsigned char>(utf8[i]) & 0xc0) != 0x80;
+    };
+    QList<QByteArray> words;
+    qsizetype at = 0;
+    while (at < utf8.size()) {
+        qsizetype end = std::min<qsizetype>(at + maxBytes, utf8.size());
+        if (end < utf8.size()) {
+            qsizetype cut = end;
+            while (cut > at && !(boundary(cut) && (cut - at) % 3 == 0))
+                --cut;
+            if (cut == at)
+                return {}; // no cut leaves the word unpadded
+            end = cut;
+        }
+        words.append("=?UTF-8?B?" + utf8.mid(at, end - at).toBase64() + "?=");
+        at = end;
+    }
+    return words;
+}
+
+// A display name's text as encoded words: "Q" or "B", whichever takes fewer
+// words (readers disagree on the blank between two encoded words), "Q" when
+// even.
+QList<QByteArray> nameEncodedWords(const QString &text)
+{
+    QList<QByteArray> q = qEncodedWords(text, true);
+    QList<QByteArray> b = bEncodedWords(text);
+    return !b.isEmpty() && b.size() < q.size() ? b : q;
+}
+
+// A word of a display name that may stand as it is: RFC 5322 atom text,
+// not mistakable for an encoded word.
+bool plainNameWord(const QString &word)
+{
+    if (word.isEmpty() || word.contains(QLatin1String("=?")))
+        return false;
+    return std::all_of(word.begin(), word.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+            || QStringView(u"!#$%&'*+-/=?^_`{|}~").contains(c);
+    });
+}
+
+// The sender's field. A name that is not ASCII is written here, not by
+// GMime: GMime cuts a long one into several Base64 words, each padded with
+// "=", and readers that join neighbouring words before decoding them
+// (GMime's own among them) stop at the first padding and cut the name.
+// Here the name's plain words stand as they are and each run of the other
+// words becomes "Q" words, so that a blank between two encoded words,
+// which some readers keep and others drop, is met only inside a run too
+// long for one word.
+QByteArray fromField(const QString &name, const QString &address, GMimeFormatOptions *options)
+{
+    const QString display = withoutControls(name).trimmed();
+    if (isAscii(display.toUtf8()))
+        return addressField("From", {{display, address}}, options);
+    QStringList pieces;
+    const QStringList words = display.contains(QLatin1String("  ")) ? QStringList{display} : display.split(u' ');
+    QStringList run;
+    auto endRun = [&] {
+        if (run.isEmpty())
+            return;
+        for (const QByteArray &w : nameEncodedWords(run.join(u' ')))
+            pieces.append(QString::fromLatin1(w));
+        run.clear();
+    };
+    for (const QString &word : words) {
+        if (plainNameWord(word)) {
+            endRun();
+            pieces.append(word);
+        } else {
+            run.append(word);
+        }
+    }
+    endRun();
+    // Folded between pieces so that lines stay short.
+    QByteArray field = "From:";
+    qsizetype lineStart = 0;
+    for (const QString &piece : pieces) {
+        const QByteArray p = piece.toLatin1();
+        if (field.size() - lineStart + 1 + p.size() > kFoldedLineMax && field.size() > 5) {
+            field += "\r\n";
+            lineStart = field.size();
+        }
+        field += ' ' + p;
+    }
+    return field + " <" + withoutControls(address).trimmed().toUtf8() + ">\r\n";
 }
 
 QList<Mailbox> bareMailboxes(const QStringList &addresses)
@@ -213,32 +351,7 @@ struct ByteArrayFree {
 
 QList<QByteArray> subjectEncodedWords(const QString &subject)
 {
-    constexpr int room = kEncodedWordMax - int(sizeof kWordStart - 1) - int(sizeof kWordEnd - 1);
-    QList<QByteArray> words;
-    QByteArray text;
-    for (const char32_t c : subject.toUcs4()) {
-        if (isControl(c))
-            continue;
-        QByteArray piece;
-        if (c == U' ') {
-            piece = "_";
-        } else if (c > 0x20 && c < 0x7f && c != U'=' && c != U'?' && c != U'_') {
-            piece.append(char(c));
-        } else {
-            for (const char b : QString::fromUcs4(&c, 1).toUtf8()) {
-                const auto u = static_cast<unsigned char>(b);
-                piece.append('=').append(kHex[u >> 4]).append(kHex[u & 0xf]);
-            }
-        }
-        if (text.size() + piece.size() > room) {
-            words.append(kWordStart + text + kWordEnd);
-            text.clear();
-        }
-        text.append(piece);
-    }
-    if (!text.isEmpty())
-        words.append(kWordStart + text + kWordEnd);
-    return words;
+    return qEncodedWords(subject, false);
 }
 
 struct EmailMessage::Data {
@@ -353,7 +466,7 @@ qint64 EmailMessage::Data::expectedSize() const
 
 QByteArray EmailMessage::Data::headerBlock(GMimeFormatOptions *options, bool multipart) const
 {
-    QByteArray h = addressField("From", {{fromName, fromAddress}}, options);
+    QByteArray h = fromField(fromName, fromAddress, options);
     if (!to.isEmpty())
         h += addressField("To", bareMailboxes(to), options);
     if (!cc.isEmpty())

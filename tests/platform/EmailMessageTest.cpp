@@ -30,6 +30,33 @@ QString decodeHeaderText(const QByteArray &value)
     return QString::fromUtf8(text.get());
 }
 
+// The sender's name and address as GMime's own address parser reads the
+// From field: a second reader beside Python's.
+QStringList gmimeSender(QByteArrayView wire)
+{
+    const qsizetype end = wire.indexOf("\r\n\r\n");
+    QByteArray from;
+    bool inFrom = false;
+    for (const QByteArray &line : wire.first(end).toByteArray().split('\n')) {
+        if (line.startsWith(' ') || line.startsWith('\t')) {
+            if (inFrom)
+                from += line;
+            continue;
+        }
+        inFrom = line.startsWith("From:");
+        if (inFrom)
+            from = line.mid(5);
+    }
+    platform::gmime::ensureInit();
+    platform::gmime::GObjectPtr<InternetAddressList> list(
+        internet_address_list_parse(nullptr, from.replace("\r", "").constData()));
+    if (!list || internet_address_list_length(list.get()) != 1)
+        return {};
+    InternetAddress *one = internet_address_list_get_address(list.get(), 0);
+    return {QString::fromUtf8(internet_address_get_name(one)),
+            QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(one)))};
+}
+
 // The header block's lines, unfolded.
 QList<QByteArray> headerLines(QByteArrayView wire)
 {
@@ -244,16 +271,23 @@ TEST(EmailMessage, NamesReadBackExactlyWithAnotherReader)
                         << QString(shift, u'a') + QString::fromUtf8("日本語のファイル").repeated(5)
                         << QString(shift, u'a') + QString::fromUtf8("😀").repeated(20);
     }
-    const QString senderNames[] = {
-        QStringLiteral("Ann; x"),
-        QStringLiteral("J. [IT]"),
-        QString::fromUtf8("Lée; [IT] (Paris)"),
-        QStringLiteral("a \"b\" \\c <d@e.f>, g"),
-        QString::fromUtf8("Jean-Pierre L'Écrivain de la Compagnie Générale des Eaux, Service Informatique"),
-        QString::fromUtf8("日本語 ファイル"),
-        QString(),
+    // A name word too long for one encoded word is cut into several: RFC 2047
+    // readers drop the blank between them, Python's keeps one (splitWord).
+    const struct {
+        QString name;
+        bool splitWord = false;
+    } senders[] = {
+        {QStringLiteral("Ann; x")},
+        {QStringLiteral("J. [IT]")},
+        {QString::fromUtf8("Lée; [IT] (Paris)")},
+        {QStringLiteral("a \"b\" \\c <d@e.f>, g")},
+        {QString::fromUtf8("Jean-Pierre L'Écrivain de la Compagnie Générale des Eaux, Service Informatique")},
+        {QString::fromUtf8("日本語 ファイル")},
+        {QString::fromUtf8("Müller-Lüdenscheidt-Schönebeck-Großkötzenbürger-Hämmerle-Jäger Anna"), true},
+        {QString::fromUtf8("日本語のファイル名前と説明 日本語のファイル名前と説明 日本語"), true},
+        {QString()},
     };
-    for (const QString &sender : senderNames) {
+    for (const auto &[sender, splitWord] : senders) {
         SCOPED_TRACE(sender.toStdString());
         EmailMessage m = reply(QString::fromUtf8("Re: été"), QString::fromUtf8("Bonjour\u00a0!\n"));
         m.setFrom(QStringLiteral("ann@example.org"), sender);
@@ -266,7 +300,12 @@ TEST(EmailMessage, NamesReadBackExactlyWithAnotherReader)
         const QJsonObject got = testsupport::Aiosmtpd::analyse(m.wireBytes(), &error);
         ASSERT_FALSE(got.isEmpty()) << error.toStdString();
         EXPECT_EQ(strings(got["defects"]), QStringList()) << m.wireBytes().toByteArray().toStdString();
-        EXPECT_EQ(strings(got["from_mailboxes"]), (QStringList{sender, QStringLiteral("ann@example.org")}));
+        const QStringList python = strings(got["from_mailboxes"]);
+        ASSERT_EQ(python.size(), 2);
+        EXPECT_EQ(splitWord ? QString(python[0]).remove(u' ') : python[0],
+                  splitWord ? QString(sender).remove(u' ') : sender);
+        EXPECT_EQ(python[1], QStringLiteral("ann@example.org"));
+        EXPECT_EQ(gmimeSender(m.wireBytes()), (QStringList{sender, QStringLiteral("ann@example.org")}));
         EXPECT_EQ(got["body"].toString(), QString::fromUtf8("Bonjour\u00a0!\n"));
         const QJsonArray attachments = got["attachments"].toArray();
         ASSERT_EQ(attachments.size(), attachmentNames.size());
