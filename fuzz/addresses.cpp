@@ -1,14 +1,15 @@
 // The address checks, given lists as a user types them or a message gives
-// them, one list per line. Properties: every address the check accepts is
-// one a mail reader (GMime) parses back to itself (letter case aside), and
-// the header of a message written to it is 7-bit ASCII whose To field reads
-// back to it; a list the check accepts once the display names are set aside
-// still holds the same addresses, in order, when the names are kept and
-// quoted.
+// them, one list per line. Properties: a mail reader (GMime) finds exactly
+// one mailbox in every address the check accepts; every address a message
+// goes to once the composer's check lets it go is one GMime reads back to
+// itself (letter case aside), and the header written for it is 7-bit ASCII
+// whose To field reads back to it; and a list read with its display names
+// kept and quoted gives the same addresses as without them.
 #include "FuzzSupport.h"
 
-#include "platform/EmailMessage.h"
 #include "platform/GMimeSupport.h"
+#include "reply/Fields.h"
+#include "reply/Outgoing.h"
 #include "toolkit/AddressChecks.h"
 
 #include <algorithm>
@@ -34,14 +35,16 @@ QStringList gmimeAddresses(const QByteArray &text)
     return out;
 }
 
-// The header block of a message written to address.
+// The header block of a message written to address, as the composer writes
+// one.
 QByteArray writtenHeaders(const QString &address)
 {
-    platform::EmailMessage m;
-    m.setFromAddress(QStringLiteral("ann@example.org"));
-    m.setSubject(QStringLiteral("x"));
-    m.setBodyPlainText(QStringLiteral("x\n"));
-    m.AddRecipient(address);
+    reply::OutgoingFields fields;
+    fields.from = QStringLiteral("ann@example.org");
+    fields.to = address;
+    fields.subject = QStringLiteral("x");
+    fields.body = QStringLiteral("x");
+    platform::EmailMessage m = reply::buildMessage(fields);
     if (!m.compose())
         return {};
     const QByteArrayView wire = m.wireBytes();
@@ -81,6 +84,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         if (Fncts::ValidEmails(list, 0)) {
             for (const QString &address : Fncts::SepEmailsVirg(list, true, false).split(u',')) {
                 const QStringList read = gmimeAddresses(address.toUtf8());
+                FUZZ_CHECK(read.size() == 1 && read[0] != QLatin1String("(group)"),
+                           QStringLiteral("%1 read as %2").arg(fuzz::shown(address), fuzz::shown(read.join(u'|'))));
+            }
+        }
+
+        // The list as the To field of a message the composer lets go.
+        const reply::FieldCheck check = reply::checkFields(QStringLiteral("ann@example.org"),
+                                                           reply::cleanAddressField(list), {}, {}, QStringLiteral("x"));
+        if (check.refusal == reply::FieldCheck::Refusal::None) {
+            for (const QString &address : Fncts::SepEmailsVirg(check.to, true, false).split(u',')) {
+                const QStringList read = gmimeAddresses(address.toUtf8());
                 FUZZ_CHECK(read.size() == 1 && read[0].compare(address, Qt::CaseInsensitive) == 0,
                            QStringLiteral("%1 read as %2").arg(fuzz::shown(address), fuzz::shown(read.join(u'|'))));
                 const QByteArray headers = writtenHeaders(address);
@@ -89,12 +103,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
                            QStringLiteral("%1 written as\n%2").arg(fuzz::shown(address), fuzz::shown(headers)));
             }
         }
+
+        // Names kept and quoted change nothing of the addresses read.
         const QString bare = Fncts::VrifLabelEmail(list, true);
         if (Fncts::ValidEmails(bare, 0)) {
             const QString named = Fncts::VrifLabelEmail(list, false);
-            const QStringList want = Fncts::SepEmailsVirg(bare, true, false).split(u',');
+            QStringList want;
+            for (const QString &address : Fncts::SepEmailsVirg(bare, true, false).split(u','))
+                want += gmimeAddresses(address.toUtf8());
             const QStringList read = gmimeAddresses(named.toUtf8());
-            FUZZ_CHECK(read.join(u',').compare(want.join(u','), Qt::CaseInsensitive) == 0,
+            FUZZ_CHECK(read == want,
                        QStringLiteral("%1 read as %2").arg(fuzz::shown(named), fuzz::shown(read.join(u'|'))));
         }
     }

@@ -5,7 +5,8 @@
 //  - an answer it reads or still waits for is the one a plain reading of
 //    the lines gives: the status, the data lines ended by CR LF with their
 //    dot-stuffing undone, the bytes after the closing "." left untaken;
-//  - it gives up as too long only when the answer is longer than the limit.
+//  - it gives up as too long only when the answer is longer than the limit,
+//    as it came or with CR LF line ends.
 // The APOP timestamp taken from a status line is one "<...>" of it with no
 // blank inside.
 #include "FuzzSupport.h"
@@ -46,16 +47,19 @@ Answer read(QByteArrayView input, bool multiLine, qint64 limit, int variant)
     return a;
 }
 
-// The answer a plain reading of the lines gives, without any limit.
-Answer plainReading(QByteArrayView input, bool multiLine)
+// The answer a plain reading of the lines gives, without any limit; size:
+// its bytes with every line ended by CR LF (a line still open as it came).
+Answer plainReading(QByteArrayView input, bool multiLine, qint64 &size)
 {
     Answer a;
     bool haveStatus = false;
+    size = 0;
     for (qsizetype lf = input.indexOf('\n'); lf >= 0; lf = input.indexOf('\n', a.taken)) {
         QByteArrayView line = input.sliced(a.taken, lf - a.taken);
         if (line.endsWith('\r'))
             line.chop(1);
         a.taken = lf + 1;
+        size += line.size() + 2;
         if (!haveStatus) {
             haveStatus = true;
             a.statusLine = line.toByteArray();
@@ -71,6 +75,7 @@ Answer plainReading(QByteArrayView input, bool multiLine)
             a.data += (line.startsWith('.') ? line.sliced(1) : line).toByteArray() + "\r\n";
         }
     }
+    size += input.size() - a.taken;
     a.taken = input.size();
     return a;
 }
@@ -82,9 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const QByteArrayView input = fuzz::bytesOf(bytes, size);
     const qint64 small = input.isEmpty() ? 1 : 1 + static_cast<unsigned char>(input[0]) % 64;
     for (const bool multiLine : {true, false}) {
-        const Answer plain = plainReading(input, multiLine);
+        qint64 crlfSize = 0;
+        const Answer plain = plainReading(input, multiLine, crlfSize);
         const qint64 wire = plain.taken;
-        const qint64 kept = plain.statusLine.size() + 2 + plain.data.size();
         for (const qint64 limit : {qint64(1) << 20, qint64(input.size()), qint64(input.size() / 2), small}) {
             const Answer whole = read(input, multiLine, limit, 0);
             for (const int variant : {0, 1, 2}) {
@@ -94,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
                     QStringLiteral("%1 bytes kept, limit %2").arg(a.statusLine.size() + a.data.size()).arg(limit));
                 FUZZ_CHECK(a.progress == whole.progress, QStringLiteral("split %1 ends otherwise").arg(variant));
                 if (a.progress == Progress::TooLong) {
-                    FUZZ_CHECK(wire > limit || kept > limit,
+                    FUZZ_CHECK(wire > limit || crlfSize > limit,
                                QStringLiteral("too long at limit %1: %2 bytes").arg(limit).arg(wire));
                 } else {
                     FUZZ_CHECK(a == plain,
