@@ -2,10 +2,10 @@
 // the user's mail application (To, subject and Cc taken from a message: the
 // input's first three lines), and the links followed in a message's text
 // (every line). Properties: the reply link is ASCII and reads back through
-// QUrl to exactly its values, with no other parameter; a followed link
-// opens nothing but an http or https address with a host, or a "mailto:"
-// link whose address is exactly the checked text and which has no
-// parameter.
+// QUrl, its parts percent-decoded, to exactly its values, with no other
+// parameter; a followed link opens nothing but an http or https address
+// with a host, or a "mailto:" link whose address is exactly the checked
+// text and which has no parameter.
 #include "FuzzSupport.h"
 
 #include "mainwindow/Links.h"
@@ -27,12 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const QString link = reply::mailtoLink(to, subject, cc);
     FUZZ_CHECK(std::all_of(link.begin(), link.end(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; }),
                fuzz::shown(link));
+    // Read back as a mail application reads it: QUrl takes the link apart,
+    // and each part's bytes, percent-decoded, are the value's UTF-8.
     const QUrl url = QUrl::fromEncoded(link.toLatin1(), QUrl::StrictMode);
+    const auto decoded
+        = [](const QString &part) { return QString::fromUtf8(QByteArray::fromPercentEncoding(part.toLatin1())); };
     QList<std::pair<QString, QString>> want{{QStringLiteral("Subject"), subject}};
     if (!cc.isEmpty())
         want.append({QStringLiteral("cc"), cc});
-    const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
-    FUZZ_CHECK(url.isValid() && url.scheme() == QLatin1String("mailto") && url.path(QUrl::FullyDecoded) == to
+    QList<std::pair<QString, QString>> items;
+    for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyEncoded))
+        items.append({decoded(key), decoded(value)});
+    FUZZ_CHECK(url.isValid() && url.scheme() == QLatin1String("mailto") && decoded(url.path(QUrl::FullyEncoded)) == to
                    && items == want,
                QStringLiteral("%1 reads back as %2").arg(link, fuzz::shown(url.toDisplayString())));
 
