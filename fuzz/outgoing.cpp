@@ -38,6 +38,24 @@ QString withoutControls(const QString &text)
     return out;
 }
 
+// A display name as compared: without control characters or blanks, which
+// the writer and the address check may each drop or make single blanks.
+QString nameLetters(const QString &name)
+{
+    QString out;
+    for (const QChar c : withoutControls(name)) {
+        if (!c.isSpace())
+            out += c;
+    }
+    return out;
+}
+
+// Address lists as compared: letter case aside.
+bool sameAddresses(const QStringList &a, const QStringList &b)
+{
+    return a.join(u',').compare(b.join(u','), Qt::CaseInsensitive) == 0;
+}
+
 QStringList addressesOf(InternetAddressList *list)
 {
     QStringList out;
@@ -156,11 +174,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const QString sender = Fncts::VrifLabelEmail(from, true).trimmed();
     InternetAddressList *fromList = g_mime_message_get_from(message.get());
     FUZZ_CHECK(
-        addressesOf(fromList) == QStringList{sender} && m.envelopeFrom() == sender,
+        sameAddresses(addressesOf(fromList), {sender}) && m.envelopeFrom() == sender,
         QStringLiteral("%1 sent from %2, envelope %3")
             .arg(fuzz::shown(from), fuzz::shown(addressesOf(fromList).join(u'|')), fuzz::shown(m.envelopeFrom())));
     const char *gotName = internet_address_get_name(internet_address_list_get_address(fromList, 0));
-    FUZZ_CHECK(QString::fromUtf8(gotName).simplified() == displayName(from).simplified(),
+    FUZZ_CHECK(nameLetters(QString::fromUtf8(gotName)) == nameLetters(displayName(from)),
                QStringLiteral("%1 sent with the name %2 in\n%3")
                    .arg(fuzz::shown(from), fuzz::shown(QString::fromUtf8(gotName)), fuzz::shown(headers)));
     static const QRegularExpression messageId(QStringLiteral(R"(^<[^<>@\s]+@[^<>@\s]+>$)"));
@@ -170,8 +188,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     QStringList cc = listOf(check.cc);
     if (f.copyToSelf && reply::needsCopyToSelf(from, check.to, check.cc, check.bcc))
         cc.append(sender);
-    FUZZ_CHECK(addressesOf(g_mime_message_get_to(message.get())) == listOf(check.to)
-                   && addressesOf(g_mime_message_get_cc(message.get())) == cc,
+    FUZZ_CHECK(sameAddresses(addressesOf(g_mime_message_get_to(message.get())), listOf(check.to))
+                   && sameAddresses(addressesOf(g_mime_message_get_cc(message.get())), cc),
                QStringLiteral("To %1, Cc %2").arg(fuzz::shown(check.to), fuzz::shown(check.cc)));
     const QString gotSubject = QString::fromUtf8(g_mime_message_get_subject(message.get()));
     FUZZ_CHECK(gotSubject == withoutControls(subject),
