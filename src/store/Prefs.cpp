@@ -339,7 +339,7 @@ bool PrefsStore::PrefsCharger()
         st.pending = pendingStart();
         ++st.stored;
     };
-    readers.insert(lookupKey(kEndKey), [&st, &storePending](const QString &v) {
+    readers.insert(lookupKey(kEndKey), [&storePending](const QString &v) {
         if (v == kEndValue)
             storePending();
     });
