@@ -23,8 +23,8 @@ bool sameText(const QString &a, const QString &b, bool exact)
 }
 
 // The eighteen values of an account that the block edits, and how each is
-// compared. User names and passwords count letter case: "Secret" and
-// "secret" are two passwords. Hosts, addresses and the signature do not.
+// compared. User names, passwords and the signature count letter case:
+// "Secret" and "secret" are two passwords. Hosts and addresses do not.
 struct TextValue {
     QString ParamCpte::*field;
     bool exact;
@@ -34,7 +34,7 @@ const TextValue kTexts[] = {
     {&ParamCpte::UserNameIn, true, true},   {&ParamCpte::ServerPOP, false, true},
     {&ParamCpte::UserPassIn, true, true},   {&ParamCpte::UserNameOut, true, true},
     {&ParamCpte::ServerSMTP, false, true},  {&ParamCpte::UserPassOut, true, true},
-    {&ParamCpte::UserEmail, false, false},  {&ParamCpte::SignaturEm, false, false},
+    {&ParamCpte::UserEmail, false, false},  {&ParamCpte::SignaturEm, true, false},
 };
 int ParamCpte::*const kNumbers[] = {&ParamCpte::PortIn, &ParamCpte::PortOut, &ParamCpte::SSLTypeIn,
                                     &ParamCpte::SSLTypeOut, &ParamCpte::ModeSMTP};
@@ -337,7 +337,7 @@ void AccountBlock::PushButtAdd_Pressed()
         return;
     }
     const Qt::KeyboardModifiers keys = view_.keyboardState();
-    const bool duplicate = keys.testFlag(Qt::ControlModifier) || keys.testFlag(Qt::AltModifier);
+    const bool duplicate = keys.testFlag(Qt::ControlModifier) || Fncts::AltKey(keys);
     if (!DiagSiModif(row_))
         return;
 

@@ -12,11 +12,6 @@ const QString kTab = QStringLiteral("\t");
 
 } // namespace
 
-QString cleanCredential(const QString &text)
-{
-    return Fncts::PurgeTexte(text, kMaxCredential, kTab, QString(), false, true);
-}
-
 QString cleanAddresses(const QString &text)
 {
     return Fncts::PurgeTexte(text, kMaxAddresses, QStringLiteral("\t\","), QStringLiteral(" "), false, true);

@@ -4,19 +4,22 @@
 // gives the cleaned text; the caller compares it with the field's text and,
 // when they differ, beeps once and puts the cleaned text back. Cleaning a
 // cleaned text changes nothing, so one change costs at most one beep.
+#include "store/AppChecks.h"
+
 #include <QString>
 
 namespace accounts {
 
 // The limits of an account's fields.
-inline constexpr int kMaxCredential = 60;  // user names, passwords, hosts
+using store::kMaxCredential;               // user names, passwords, hosts
 inline constexpr int kMaxAddresses = 300;  // the account's own addresses
 inline constexpr int kMaxSignature = 300;
 inline constexpr int kMaxAccountName = 40;
 
 // A user name, a password or a host (also the launch password): at most
-// 60 characters, no control character, no TAB, no line break.
-QString cleanCredential(const QString &text);
+// 60 characters, no control character, no TAB, no line break. The loader
+// of the preferences cleans the stored values with it too.
+using store::cleanCredential;
 
 // The account's own addresses as typed: at most 300 characters, no control
 // character, TAB, double quote or comma, no line break, no run of blanks.

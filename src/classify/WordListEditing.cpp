@@ -157,10 +157,12 @@ WordListEditor::WordListEditor(WordListId id, QStringList &words, WordListContex
 
 void WordListEditor::plusPressed(bool shortcutKey, bool altKey)
 {
-    if (shortcutKey && altKey)
+    if (shortcutKey && altKey) {
         list_.sort(0, Qt::AscendingOrder);
-    else
+        ctx_.DicosSauver();
+    } else {
         addWord();
+    }
 }
 
 void WordListEditor::moinsPressed(bool shortcutKey, bool altKey)
@@ -216,6 +218,7 @@ void WordListEditor::addWord()
     }
     ctx_.pane.clearSourceSelection();
     ctx_.view.setFieldText(id_, QString());
+    ctx_.DicosSauver();
     ctx_.VerifierMessages();
 }
 
@@ -242,6 +245,7 @@ void WordListEditor::removeSelected()
     // The row that followed the last removed one, or the new last row.
     const int next = std::min(last - removed + 1, list_.count() - 1);
     list_.setSelectedRows(next >= 0 ? QList<int>{next} : QList<int>{});
+    ctx_.DicosSauver();
     ctx_.VerifierMessages();
 }
 
@@ -271,6 +275,7 @@ void WordListEditor::removeContaining()
     }
     list_.setSelectedRows({});
     ctx_.view.scrollToEnd(id_);
+    ctx_.DicosSauver();
     ctx_.VerifierMessages();
 }
 

@@ -28,6 +28,9 @@ struct WordListContext {
     SoundPort &sounds;
     // Classifies the whole message list again after a change of a list.
     std::function<void()> VerifierMessages;
+    // Writes both lists to their files: done after every change, so that
+    // an edit outlives a program that never reaches its quit.
+    std::function<void()> DicosSauver;
 };
 
 // One word list as its list control shows it: one column, no header, the

@@ -3,7 +3,8 @@
 // let-pass words (DicoPasser) live in the main window's model; this reads
 // them from "Dico Block Word.txt" and "Dico LetPass Word.txt" in the data
 // folder at the end of start-up, with built-in lists standing in for a
-// missing file, and writes them back whole at an orderly quit.
+// missing file, and writes them back whole after each change the user makes
+// and at an orderly quit.
 //
 // File format: UTF-8, one entry per line, every line ended by "\n", nothing
 // else. On reading, CR LF, LF and CR all end a line, a missing line end on

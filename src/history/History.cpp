@@ -51,17 +51,19 @@ bool isUnicodeEncoding(const platform::TextEncoding &encoding)
     return encoding.converterName.startsWith("UTF-");
 }
 
-// text in encoding, characters it lacks as "?", tested one character at a
-// time: a character is kept when it comes back from its bytes unchanged.
+// text in encoding, characters it lacks as "?" (written in encoding too),
+// tested one character at a time: a character is kept when it comes back
+// from its bytes unchanged.
 QByteArray encodeEachCharacter(const platform::TextEncoding &encoding, QStringView text)
 {
+    const QByteArray questionMark = encoding.encode(u"?");
     QByteArray out;
     qsizetype i = 0;
     while (i < text.size()) {
         const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
         const QStringView c = text.mid(i, n);
         const QByteArray bytes = encoding.encode(c);
-        out += !bytes.isEmpty() && encoding.decode(bytes) == c ? bytes : QByteArray("?");
+        out += !bytes.isEmpty() && encoding.decodeKeepingBom(bytes) == c ? bytes : questionMark;
         i += n;
     }
     return out;
@@ -111,7 +113,7 @@ QByteArray encodeOrQuestionMark(const platform::TextEncoding &encoding, QStringV
     if (isUnicodeEncoding(encoding) && text.isValidUtf16())
         return encoding.encode(text);
     const QByteArray whole = encoding.encode(text);
-    if (encoding.decode(whole) == text)
+    if (encoding.decodeKeepingBom(whole) == text)
         return whole;
     // Line by line, so that only the lines with a missing character are
     // taken one character at a time.
@@ -122,7 +124,7 @@ QByteArray encodeOrQuestionMark(const platform::TextEncoding &encoding, QStringV
         end = end < 0 ? text.size() : end + 1;
         const QStringView line = text.mid(start, end - start);
         const QByteArray bytes = encoding.encode(line);
-        out += encoding.decode(bytes) == line ? bytes : encodeEachCharacter(encoding, line);
+        out += encoding.decodeKeepingBom(bytes) == line ? bytes : encodeEachCharacter(encoding, line);
         start = end;
     }
     return out;
@@ -227,21 +229,20 @@ bool History::HistSauver(const platform::FileItem &file, const platform::TextEnc
 
 namespace {
 
-// A regular file (also through a link) that may be replaced, or a new file
-// in a folder that may be written: nothing else is ever replaced.
+// A regular file that may be replaced, a link to a regular file (the link
+// is what gets replaced), or a new file, in a folder that may be written:
+// nothing else is ever replaced.
 bool mayWrite(const platform::FileItem &file)
 {
     const QFileInfo item(file.path());
-    if (item.exists() || item.isSymLink()) {
-        // exists() follows a link: a link that leads nowhere is refused.
-        if (!item.exists() || !item.isFile() || !item.isWritable())
-            return false;
-        // The replacement is written beside the file the link leads to.
-        const QFileInfo folder(QFileInfo(item.canonicalFilePath()).absolutePath());
-        return folder.isDir() && folder.isWritable();
-    }
     const QFileInfo folder(item.absolutePath());
-    return folder.isDir() && folder.isWritable();
+    if (!folder.isDir() || !folder.isWritable())
+        return false;
+    // exists() and isFile() follow a link: one that leads nowhere or to a
+    // folder is refused.
+    if (item.isSymLink())
+        return item.exists() && item.isFile();
+    return !item.exists() || (item.isFile() && item.isWritable());
 }
 
 } // namespace
@@ -249,7 +250,10 @@ bool mayWrite(const platform::FileItem &file)
 bool History::exportTo(const platform::FileItem &file, const platform::TextEncoding &encoding, int HistMaxTaille,
                        platform::FileItem &FichLog)
 {
-    if (file.isNull() || !mayWrite(file)) {
+    // A link is taken away and the export written where it stood, never
+    // through it: the file it leads to (the history file itself, maybe)
+    // stays as it was.
+    if (file.isNull() || !mayWrite(file) || (file.isSymLink() && !file.remove())) {
         Fncts::BeepNbT(1);
         Fncts::DialogBoxRequest box;
         box.message = Localisation::Txt_Rempl_Imposs();

@@ -1,9 +1,9 @@
 #pragma once
 // The deleted-mail history: every message a purge deletes leaves an entry in
 // one text held for the whole run, which is read from the data folder at
-// start-up and written back, trimmed to its size limit, at an orderly quit.
-// The purge appends to it directly; a window that shows it follows
-// appended().
+// start-up and written back, trimmed to its size limit, as soon as a purge
+// has appended entries and at an orderly quit. The purge appends to it
+// directly; the writing and a window that shows it follow appended().
 //
 // An entry is the message's date, sender, recipients, subject, size,
 // attachment names and text, each line ended by "\n", closed by a separator
@@ -49,11 +49,13 @@ public:
     bool HistSauver(const platform::FileItem &file, const platform::TextEncoding &encoding, int HistMaxTaille);
 
     // The export to a file the user chose. Only a regular file is
-    // replaced: when the item there is anything else (a folder, a link to a
-    // folder, a link that leads nowhere) or the file or its folder cannot
-    // be written, one beep and "Remplacement impossible !" say so, and
-    // nothing changes. Otherwise FichLog becomes file and the text is
-    // trimmed and written as HistSauver does. True when written.
+    // replaced, or a link to one: the link itself gives way to the new
+    // file, and the file it led to is left alone. When the item there is
+    // anything else (a folder, a link to a folder, a link that leads
+    // nowhere) or the file or its folder cannot be written, one beep and
+    // "Remplacement impossible !" say so, and nothing changes. Otherwise
+    // FichLog becomes file and the text is trimmed and written as
+    // HistSauver does. True when written.
     bool exportTo(const platform::FileItem &file, const platform::TextEncoding &encoding, int HistMaxTaille,
                   platform::FileItem &FichLog);
 

@@ -1,6 +1,7 @@
 #include "history/LogWindow.h"
 
 #include "texts/Localisation.h"
+#include "toolkit/WindowPlaces.h"
 
 #include <algorithm>
 
@@ -13,15 +14,9 @@ constexpr int kGroupDigits = 3;
 
 } // namespace
 
-QRect logWindowPlace(const QRect &stored, const QSize &minimum, const QSize &screen)
+QRect logWindowPlace(const QRect &stored, const QSize &minimum, const QRect &area)
 {
-    const qint64 left = stored.left();
-    const qint64 top = stored.top();
-    const qint64 width = stored.width();
-    const qint64 height = stored.height();
-    const bool refused = left < 0 || top < kMinimumLogTop || width < minimum.width() || height < minimum.height()
-        || screen.width() < left + width || screen.height() < top + height;
-    return refused ? kDefaultLogPlace : stored;
+    return Fncts::placeFits(stored, minimum, area) ? stored : Fncts::keptInside(kDefaultLogPlace, area);
 }
 
 QString groupedNumber(qint64 value)

@@ -9,13 +9,11 @@ namespace history {
 
 // The place the window takes when the stored one cannot be used.
 inline constexpr QRect kDefaultLogPlace{20, 60, 770, 400};
-// A stored top above this would put the window under the desktop's bar.
-inline constexpr int kMinimumLogTop = 20;
 
-// The stored place (left, top, width, height), unless it is not wholly on a
-// screen of that size, lies above kMinimumLogTop or is smaller than
-// minimum: then kDefaultLogPlace.
-QRect logWindowPlace(const QRect &stored, const QSize &minimum, const QSize &screen);
+// The stored place (left, top, width, height), unless it is not wholly
+// inside area (the screen's available area) or is smaller than minimum:
+// then kDefaultLogPlace, kept inside area.
+QRect logWindowPlace(const QRect &stored, const QSize &minimum, const QRect &area);
 
 // value in six groups of three digit places, filled from the right, with
 // one blank between two groups, also left of the first digit, and a minus

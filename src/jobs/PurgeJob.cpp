@@ -208,6 +208,13 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
         // From the moment the server's answer was whole.
         co_await w.sleepUntil(afterWait(w, p.afterDeleMs));
         co_await awaitAnswer(w);
+        // A stop (or the end of the session) came before the server answered
+        // this deletion: a further one would only wait behind it, and the
+        // session could not end until a server that may never answer did.
+        if (st_.ReceptEnCours) {
+            st_.ReceptEnCours = false;
+            break;
+        }
         co_await w.yield();
     }
     purge.lowerCount = st_.Connecte && !Fncts::ArretUrg && wm_.NbTsMessMem > 0;

@@ -26,7 +26,8 @@ MainState::MainState(AppSettings &settings_, const AppText &app, const platform:
     : settings(settings_)
     , sounds(std::move(opts.beepSound))
     , classifier(wm, settings_, views, link)
-    , wordLists(wm, WordListContext{views.wordLists, views.messages, sounds, [this] { classifier.VerifierMessages(); }})
+    , wordLists(wm, WordListContext{views.wordLists, views.messages, sounds, [this] { classifier.VerifierMessages(); },
+                                    [this] { dicos.DicosSauver(wm); }})
     , options(wm, settings_, classifier)
     , prefs(settings_, wm, app, views, prefsDesktop, minimumSize)
     , engine(engine::EngineContext{wm, settings_, app, DefMailEncod, classifier, link, views, desktop, sounds, history},
@@ -50,6 +51,10 @@ MainState::MainState(AppSettings &settings_, const AppText &app, const platform:
     });
     connect(&views.mainWindow, &MainWindowState::volumeRequested, this,
             [this](int volume) { sounds.DefVolSon(volume, true); });
+    connect(&history, &history::History::appended, this, [this](const QString &entries) {
+        if (!entries.isEmpty())
+            HistSauver();
+    });
 }
 
 MainState::~MainState() = default;
@@ -82,6 +87,11 @@ void MainState::awaitEndOfStartup(bool firstUse)
     // Everything is held until the end of start-up frees the interface.
     updateEnabling();
     engine.postStartupRequest(firstUse ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void MainState::HistSauver()
+{
+    history.HistSauver(history::historyFile(), Fncts::DefAppEncod, settings.HistMaxTaille);
 }
 
 bool MainState::DicosCharger()

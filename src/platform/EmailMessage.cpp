@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 #include <fcntl.h>
 
 namespace platform {
@@ -16,6 +18,7 @@ using gmime::GObjectPtr;
 namespace {
 
 constexpr int kEncodedWordMax = 75;
+constexpr int kFoldedLineMax = 78;
 constexpr char kWordStart[] = "=?UTF-8?Q?";
 constexpr char kWordEnd[] = "?=";
 
@@ -64,39 +67,66 @@ bool sameName(const QString &a, const char *b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-// The mailboxes of an address text, names marked as UTF-8 so that GMime
-// encodes them in that charset.
-GObjectPtr<InternetAddressList> parseAddresses(const QString &text)
+// Text as RFC 2047 "Q" encoded words in UTF-8, each at most 75 characters
+// and cut between characters. In a phrase (a display name) only letters,
+// digits and "!*+-/" may stand as they are; in unstructured text (the
+// subject) any printable ASCII but "=", "?" and "_".
+QList<QByteArray> qEncodedWords(const QString &text, bool phrase)
 {
-    GObjectPtr<InternetAddressList> list(
-        internet_address_list_parse(nullptr, withoutControls(text).toUtf8().constData()));
-    if (!list)
-        return GObjectPtr<InternetAddressList>(internet_address_list_new());
-    for (int i = 0; i < internet_address_list_length(list.get()); ++i)
-        internet_address_set_charset(internet_address_list_get_address(list.get(), i), "UTF-8");
-    return list;
-}
-
-// The first mailbox's bare address in an address text; the text itself,
-// trimmed, when GMime finds none.
-QString bareAddress(const QString &text)
-{
-    GObjectPtr<InternetAddressList> list = parseAddresses(text);
-    for (int i = 0; i < internet_address_list_length(list.get()); ++i) {
-        InternetAddress *a = internet_address_list_get_address(list.get(), i);
-        if (INTERNET_ADDRESS_IS_MAILBOX(a))
-            return QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a)));
+    constexpr int room = kEncodedWordMax - int(sizeof kWordStart - 1) - int(sizeof kWordEnd - 1);
+    auto literal = [phrase](char32_t c) {
+        if (phrase)
+            return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9')
+                || c == U'!' || c == U'*' || c == U'+' || c == U'-' || c == U'/';
+        return c > 0x20 && c < 0x7f && c != U'=' && c != U'?' && c != U'_';
+    };
+    QList<QByteArray> words;
+    QByteArray word;
+    for (const char32_t c : text.toUcs4()) {
+        if (isControl(c))
+            continue;
+        QByteArray piece;
+        if (c == U' ') {
+            piece = "_";
+        } else if (literal(c)) {
+            piece.append(char(c));
+        } else {
+            for (const char b : QString::fromUcs4(&c, 1).toUtf8()) {
+                const auto u = static_cast<unsigned char>(b);
+                piece.append('=').append(kHex[u >> 4]).append(kHex[u & 0xf]);
+            }
+        }
+        if (word.size() + piece.size() > room) {
+            words.append(kWordStart + word + kWordEnd);
+            word.clear();
+        }
+        word.append(piece);
     }
-    return text.trimmed();
+    if (!word.isEmpty())
+        words.append(kWordStart + word + kWordEnd);
+    return words;
 }
 
-// "Name: value" for an address list, folded by GMime, ending in CR LF.
-QByteArray addressField(const char *name, const QStringList &addresses, GMimeFormatOptions *options)
+// One mailbox per address, built from the address as it stands (never
+// parsed from a text, where a name's specials would be read as syntax),
+// with its name, if any, marked as UTF-8 so that GMime writes it as a
+// quoted string or as RFC 2047 words as it needs.
+struct Mailbox {
+    QString name;
+    QString address;
+};
+
+// "Name: value" for a list of mailboxes, folded by GMime, ending in CR LF.
+QByteArray addressField(const char *name, const QList<Mailbox> &mailboxes, GMimeFormatOptions *options)
 {
     GObjectPtr<InternetAddressList> all(internet_address_list_new());
-    for (const QString &a : addresses) {
-        GObjectPtr<InternetAddressList> one = parseAddresses(a);
-        internet_address_list_append(all.get(), one.get());
+    for (const Mailbox &m : mailboxes) {
+        const QByteArray display = withoutControls(m.name).trimmed().toUtf8();
+        const QByteArray address = withoutControls(m.address).trimmed().toUtf8();
+        GObjectPtr<InternetAddress> one(
+            internet_address_mailbox_new(display.isEmpty() ? nullptr : display.constData(), address.constData()));
+        internet_address_set_charset(one.get(), "UTF-8");
+        internet_address_list_add(all.get(), one.get());
     }
     GString *s = g_string_new(name);
     g_string_append(s, ": ");
@@ -106,6 +136,112 @@ QByteArray addressField(const char *name, const QStringList &addresses, GMimeFor
     if (!field.endsWith("\r\n"))
         field.append("\r\n");
     return field;
+}
+
+// Text as RFC 2047 "B" encoded words in UTF-8, cut between characters.
+// Every word but the last holds a multiple of three bytes, so that only the
+// last is padded with "=": readers that join neighbouring words before
+// decoding them then read the whole text. None when the text cannot be cut
+// so.
+QList<QByteArray> bEncodedWords(const QString &text)
+{
+    constexpr int maxBytes = (kEncodedWordMax - 12) / 4 * 3; // 10 + 4 * n / 3 + 2 <= 75
+    const QByteArray utf8 = text.toUtf8();
+    auto boundary = [&utf8](qsizetype i) {
+        return i >= utf8.size() || (static_cast<unsigned char>(utf8[i]) & 0xc0) != 0x80;
+    };
+    QList<QByteArray> words;
+    qsizetype at = 0;
+    while (at < utf8.size()) {
+        qsizetype end = std::min<qsizetype>(at + maxBytes, utf8.size());
+        if (end < utf8.size()) {
+            qsizetype cut = end;
+            while (cut > at && !(boundary(cut) && (cut - at) % 3 == 0))
+                --cut;
+            if (cut == at)
+                return {}; // no cut leaves the word unpadded
+            end = cut;
+        }
+        words.append("=?UTF-8?B?" + utf8.mid(at, end - at).toBase64() + "?=");
+        at = end;
+    }
+    return words;
+}
+
+// A display name's text as encoded words: "Q" or "B", whichever takes fewer
+// words (readers disagree on the blank between two encoded words), "Q" when
+// even.
+QList<QByteArray> nameEncodedWords(const QString &text)
+{
+    QList<QByteArray> q = qEncodedWords(text, true);
+    QList<QByteArray> b = bEncodedWords(text);
+    return !b.isEmpty() && b.size() < q.size() ? b : q;
+}
+
+// A word of a display name that may stand as it is: RFC 5322 atom text,
+// not mistakable for an encoded word.
+bool plainNameWord(const QString &word)
+{
+    if (word.isEmpty() || word.contains(QLatin1String("=?")))
+        return false;
+    return std::all_of(word.begin(), word.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+            || QStringView(u"!#$%&'*+-/=?^_`{|}~").contains(c);
+    });
+}
+
+// The sender's field. A name that is not ASCII is written here, not by
+// GMime: GMime cuts a long one into several Base64 words, each padded with
+// "=", and readers that join neighbouring words before decoding them
+// (GMime's own among them) stop at the first padding and cut the name.
+// Here the name's plain words stand as they are and each run of the other
+// words becomes "Q" words, so that a blank between two encoded words,
+// which some readers keep and others drop, is met only inside a run too
+// long for one word.
+QByteArray fromField(const QString &name, const QString &address, GMimeFormatOptions *options)
+{
+    const QString display = withoutControls(name).trimmed();
+    if (isAscii(display.toUtf8()))
+        return addressField("From", {{display, address}}, options);
+    QStringList pieces;
+    const QStringList words = display.contains(QLatin1String("  ")) ? QStringList{display} : display.split(u' ');
+    QStringList run;
+    auto endRun = [&] {
+        if (run.isEmpty())
+            return;
+        for (const QByteArray &w : nameEncodedWords(run.join(u' ')))
+            pieces.append(QString::fromLatin1(w));
+        run.clear();
+    };
+    for (const QString &word : words) {
+        if (plainNameWord(word)) {
+            endRun();
+            pieces.append(word);
+        } else {
+            run.append(word);
+        }
+    }
+    endRun();
+    // Folded between pieces so that lines stay short.
+    QByteArray field = "From:";
+    qsizetype lineStart = 0;
+    for (const QString &piece : pieces) {
+        const QByteArray p = piece.toLatin1();
+        if (field.size() - lineStart + 1 + p.size() > kFoldedLineMax && field.size() > 5) {
+            field += "\r\n";
+            lineStart = field.size();
+        }
+        field += ' ' + p;
+    }
+    return field + " <" + withoutControls(address).trimmed().toUtf8() + ">\r\n";
+}
+
+QList<Mailbox> bareMailboxes(const QStringList &addresses)
+{
+    QList<Mailbox> out;
+    for (const QString &a : addresses)
+        out.append({QString(), a});
+    return out;
 }
 
 // An extra header's value: controls out, and RFC 2047 words when it is not
@@ -145,10 +281,62 @@ GObjectPtr<GMimeDataWrapper> contentOf(const QByteArray &bytes)
         g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
 }
 
-void setParamCharset(GMimeParamList *params, const char *name)
+// RFC 2231 attribute characters: what a parameter value may hold as it
+// stands; every other byte is percent-encoded.
+bool isAttrChar(char c)
 {
-    if (GMimeParam *p = params ? g_mime_param_list_get_parameter(params, name) : nullptr)
-        g_mime_param_set_charset(p, "UTF-8");
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+        || QByteArrayView("!#$&+-.^_`|~").contains(c);
+}
+
+// A parameter of a Content-Type or Content-Disposition field, on folded
+// lines of its own: name="value" for a short printable ASCII value, else
+// the value's UTF-8 bytes percent-encoded (RFC 2231), cut into numbered
+// pieces when long (name*0*=UTF-8''...; name*1*=...). A piece ends between
+// two characters, never inside one: GMime's own writer cuts anywhere
+// between two encoded bytes, and a reader that decodes each piece on its
+// own (or checks each piece's UTF-8) then finds a broken character.
+QByteArray parameterLines(const QByteArray &name, const QString &value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    const bool printable = std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+    if (printable) {
+        QByteArray quoted = utf8;
+        quoted.replace("\\", "\\\\").replace("\"", "\\\"");
+        // A TAB, the name, =, two quotes and the ";" that may follow.
+        if (1 + name.size() + 3 + quoted.size() + 1 <= kFoldedLineMax)
+            return ";\n\t" + name + "=\"" + quoted + '"';
+    }
+    // A TAB, the name, "*NNN*=" and the ";" that may follow.
+    const qsizetype room = kFoldedLineMax - 1 - name.size() - 6 - 1;
+    QList<QByteArray> pieces{"UTF-8''"};
+    for (const char32_t c : value.toUcs4()) {
+        QByteArray encoded;
+        for (const char b : QString::fromUcs4(&c, 1).toUtf8()) {
+            const auto u = static_cast<unsigned char>(b);
+            if (isAttrChar(b))
+                encoded.append(b);
+            else
+                encoded.append('%').append(kHex[u >> 4]).append(kHex[u & 0xf]);
+        }
+        if (pieces.last().size() + encoded.size() > room)
+            pieces.append(QByteArray());
+        pieces.last().append(encoded);
+    }
+    if (pieces.size() == 1)
+        return ";\n\t" + name + "*=" + pieces.first();
+    QByteArray lines;
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        lines += ";\n\t" + name + '*' + QByteArray::number(i) + "*=" + pieces[i];
+    return lines;
+}
+
+// Replaces the value GMime would write for one of the object's header
+// fields (value: what follows the colon, in folded lines).
+void setWrittenValue(GMimeObject *object, const char *field, const QByteArray &value)
+{
+    if (GMimeHeader *h = g_mime_header_list_get_header(g_mime_object_get_header_list(object), field))
+        g_mime_header_set_raw_value(h, (' ' + value + '\n').constData());
 }
 
 struct ByteArrayFree {
@@ -163,32 +351,7 @@ struct ByteArrayFree {
 
 QList<QByteArray> subjectEncodedWords(const QString &subject)
 {
-    constexpr int room = kEncodedWordMax - int(sizeof kWordStart - 1) - int(sizeof kWordEnd - 1);
-    QList<QByteArray> words;
-    QByteArray text;
-    for (const char32_t c : subject.toUcs4()) {
-        if (isControl(c))
-            continue;
-        QByteArray piece;
-        if (c == U' ') {
-            piece = "_";
-        } else if (c > 0x20 && c < 0x7f && c != U'=' && c != U'?' && c != U'_') {
-            piece.append(char(c));
-        } else {
-            for (const char b : QString::fromUcs4(&c, 1).toUtf8()) {
-                const auto u = static_cast<unsigned char>(b);
-                piece.append('=').append(kHex[u >> 4]).append(kHex[u & 0xf]);
-            }
-        }
-        if (text.size() + piece.size() > room) {
-            words.append(kWordStart + text + kWordEnd);
-            text.clear();
-        }
-        text.append(piece);
-    }
-    if (!text.isEmpty())
-        words.append(kWordStart + text + kWordEnd);
-    return words;
+    return qEncodedWords(subject, false);
 }
 
 struct EmailMessage::Data {
@@ -198,7 +361,8 @@ struct EmailMessage::Data {
         QString mimeType;
     };
 
-    QString from;
+    QString fromAddress;
+    QString fromName;
     QString subject;
     QString body;
     QList<std::pair<QString, QString>> headers;
@@ -217,8 +381,13 @@ struct EmailMessage::Data {
 
 EmailMessage::EmailMessage() : d_(std::make_shared<Data>()) {}
 
-QString EmailMessage::FromAddress() const { return d_->from; }
-void EmailMessage::setFromAddress(const QString &from) { d_->from = from; }
+QString EmailMessage::FromAddress() const { return d_->fromAddress; }
+QString EmailMessage::FromName() const { return d_->fromName; }
+void EmailMessage::setFrom(const QString &address, const QString &name)
+{
+    d_->fromAddress = address;
+    d_->fromName = name;
+}
 QString EmailMessage::Subject() const { return d_->subject; }
 void EmailMessage::setSubject(const QString &subject) { d_->subject = subject; }
 QString EmailMessage::BodyPlainText() const { return d_->body; }
@@ -266,8 +435,7 @@ QByteArrayView EmailMessage::wireBytes() const
 
 QString EmailMessage::envelopeFrom() const
 {
-    gmime::ensureInit();
-    return bareAddress(d_->from);
+    return d_->fromAddress.trimmed();
 }
 
 QStringList EmailMessage::envelopeRecipients() const
@@ -298,18 +466,18 @@ qint64 EmailMessage::Data::expectedSize() const
 
 QByteArray EmailMessage::Data::headerBlock(GMimeFormatOptions *options, bool multipart) const
 {
-    QByteArray h = addressField("From", {from}, options);
+    QByteArray h = fromField(fromName, fromAddress, options);
     if (!to.isEmpty())
-        h += addressField("To", to, options);
+        h += addressField("To", bareMailboxes(to), options);
     if (!cc.isEmpty())
-        h += addressField("Cc", cc, options);
+        h += addressField("Cc", bareMailboxes(cc), options);
     h += "Subject:";
     const QList<QByteArray> words = subjectEncodedWords(subject);
     for (const QByteArray &w : words)
         h += (&w == &words.first() ? " " : "\r\n ") + w;
     h += "\r\n";
     h += dateField();
-    h += messageIdField(bareAddress(from));
+    h += messageIdField(fromAddress.trimmed());
 
     bool haveVersion = false;
     bool haveType = false;
@@ -343,12 +511,21 @@ QByteArray EmailMessage::Data::headerBlock(GMimeFormatOptions *options, bool mul
     return h;
 }
 
+bool writtenAsAscii(const QString &address)
+{
+    gmime::ensureInit();
+    struct OptionsFree {
+        void operator()(GMimeFormatOptions *o) const { g_mime_format_options_free(o); }
+    };
+    std::unique_ptr<GMimeFormatOptions, OptionsFree> options(g_mime_format_options_new());
+    return isAscii(addressField("To", {{QString(), address}}, options.get()));
+}
+
 bool EmailMessage::Data::write(QString *failedPath)
 {
     gmime::ensureInit();
     GMimeFormatOptions *opts = g_mime_format_options_new();
     g_mime_format_options_set_newline_format(opts, GMIME_NEWLINE_FORMAT_DOS);
-    g_mime_format_options_set_param_encoding_method(opts, GMIME_PARAM_ENCODING_METHOD_RFC2231);
     struct OptionsFree {
         void operator()(GMimeFormatOptions *o) const { g_mime_format_options_free(o); }
     };
@@ -384,15 +561,20 @@ bool EmailMessage::Data::write(QString *failedPath)
             GObjectPtr<GMimePart> part(typeOk ? g_mime_part_new_with_type(type[0].toLatin1().constData(),
                                                                           type[1].toLatin1().constData())
                                               : g_mime_part_new_with_type("application", "octet-stream"));
-            g_mime_part_set_filename(part.get(), withoutControls(a.name).toUtf8().constData());
             GMimeObject *o = GMIME_OBJECT(part.get());
-            setParamCharset(g_mime_content_disposition_get_parameters(g_mime_object_get_content_disposition(o)),
-                            "filename");
-            setParamCharset(g_mime_content_type_get_parameters(g_mime_object_get_content_type(o)), "name");
+            g_mime_object_set_disposition(o, GMIME_DISPOSITION_ATTACHMENT);
             g_mime_part_set_content_encoding(part.get(), GMIME_CONTENT_ENCODING_BASE64);
             GObjectPtr<GMimeDataWrapper> content(
                 g_mime_data_wrapper_new_with_stream(file.get(), GMIME_CONTENT_ENCODING_DEFAULT));
             g_mime_part_set_content(part.get(), content.get());
+            // The file's name, in the Content-Type field's name (for older
+            // readers) and the Content-Disposition field's filename, in
+            // pieces that each hold whole characters.
+            const QString fileName = withoutControls(a.name);
+            GCharPtr mimeType(g_mime_content_type_get_mime_type(g_mime_object_get_content_type(o)));
+            setWrittenValue(o, "Content-Type", mimeType.get() + parameterLines("name", fileName));
+            setWrittenValue(o, "Content-Disposition",
+                            GMIME_DISPOSITION_ATTACHMENT + parameterLines("filename", fileName));
             g_mime_multipart_add(mixed.get(), o);
         }
     }

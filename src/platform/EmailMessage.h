@@ -8,11 +8,11 @@
 // composed message of several megabytes is never copied.
 //
 // The message written:
-//  - the header fields From, To and Cc (RFC 2047 words for names that are
-//    not ASCII), Subject (always UTF-8 "Q" encoded words), Date and
-//    Message-ID, then the extra headers in the order they were added; the
-//    Bcc recipients are in no header at all (they only go to the server as
-//    recipients);
+//  - the header fields From, To and Cc (the sender's name quoted, or in
+//    RFC 2047 words when it is not ASCII), Subject (always UTF-8 "Q"
+//    encoded words), Date and Message-ID (on the sender's domain), then
+//    the extra headers in the order they were added; the Bcc recipients
+//    are in no header at all (they only go to the server as recipients);
 //  - no header value carries CR, LF or a control character;
 //  - without attachments, a single text/plain part in UTF-8, encoded
 //    quoted-printable. Its MIME headers are those the caller added, with
@@ -23,7 +23,9 @@
 //  - with attachments, a multipart/mixed message whose first part is the
 //    text (the Content-type and Content-transfer-encoding fields move to
 //    that part), then one Base64 part per attachment with its file name as
-//    an RFC 2231 parameter;
+//    the Content-Type's name and the Content-Disposition's filename, quoted
+//    when short ASCII, else RFC 2231 pieces that each hold whole
+//    characters;
 //  - every line ends with CR LF. Dot-stuffing is the SMTP client's.
 #include <QByteArray>
 #include <QByteArrayView>
@@ -39,10 +41,13 @@ class EmailMessage {
 public:
     EmailMessage();
 
-    // The sender as the account gives it: a bare address or a name and an
-    // address ("Ann <ann@example.org>").
+    // The sender: a bare address ("ann@example.org"), and the name shown
+    // with it (none: the address alone). The name is taken as it stands,
+    // whatever characters it holds: it is written as a quoted string or
+    // as RFC 2047 words, never read as address syntax.
     QString FromAddress() const;
-    void setFromAddress(const QString &from);
+    QString FromName() const;
+    void setFrom(const QString &address, const QString &name = {});
     // The subject as typed.
     QString Subject() const;
     void setSubject(const QString &subject);
@@ -76,7 +81,7 @@ public:
     // The composed message (empty before compose()).
     QByteArrayView wireBytes() const;
 
-    // The address for MAIL FROM: the sender's bare address.
+    // The address for MAIL FROM: the sender's address.
     QString envelopeFrom() const;
     // The addresses for RCPT TO: To, Cc and Bcc in that order, each address
     // once (letter case aside).
@@ -95,5 +100,12 @@ private:
 // written "_", and "=", "?", "_", every byte that is not printable ASCII are
 // written =XX. Control characters are left out. No word for an empty text.
 QList<QByteArray> subjectEncodedWords(const QString &subject);
+
+// Whether an address comes out of the message writer as 7-bit text. A
+// domain label in "xn--" form is decoded for display and encoded again on
+// writing; one that does not encode back (a symbol, not a name) would be
+// written as raw 8-bit bytes, which neither a server without SMTPUTF8 nor
+// a reader takes for an address.
+bool writtenAsAscii(const QString &address);
 
 } // namespace platform

@@ -164,7 +164,7 @@ std::optional<QByteArray> rawParameter(QByteArrayView value, QByteArrayView name
         bool quoted = false;
         for (; i < n; ++i) {
             const char c = value[i];
-            if (quoted && c == '\\')
+            if (quoted && c == '\\' && i + 1 < n) // a backslash at the end escapes nothing
                 ++i;
             else if (c == '"')
                 quoted = !quoted;

@@ -8,6 +8,8 @@ namespace platform {
 void Pop3AnswerReader::start(bool multiLine, qint64 sizeLimit)
 {
     multiLine_ = multiLine;
+    sizeLimit_ = sizeLimit;
+    counted_ = 0;
     lines_.start(sizeLimit, sizeLimit);
     haveStatus_ = false;
     done_ = false;
@@ -30,12 +32,21 @@ Pop3AnswerReader::Progress Pop3AnswerReader::feed(QByteArrayView &input)
         case LineReader::Result::TooLong:
             tooLong_ = true;
             return Progress::TooLong;
-        case LineReader::Result::Line:
-            if (takeLine(lines_.takeLine()) == Progress::Done) {
+        case LineReader::Result::Line: {
+            const QByteArray line = lines_.takeLine();
+            counted_ += line.size() + 2;
+            if (counted_ > sizeLimit_) {
+                tooLong_ = true;
+                return Progress::TooLong;
+            }
+            if (takeLine(line) == Progress::Done) {
                 done_ = true;
                 return Progress::Done;
             }
+            // The next line may take only what the limit has left.
+            lines_.start(sizeLimit_ - counted_, sizeLimit_ - counted_);
             break;
+        }
         }
     }
     return Progress::NeedMore;

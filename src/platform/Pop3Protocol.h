@@ -31,8 +31,11 @@ public:
 
     // Begins a new answer. multiLine: a positive status opens a block of
     // data lines (TOP); a negative one is a single line all the same.
-    // sizeLimit: the most bytes the whole answer may take on the wire
-    // (status line, data lines and terminator, line ends included).
+    // sizeLimit: the most bytes the whole answer may take (status line, data
+    // lines and terminator), each line counted with a CR LF end. Lines are
+    // kept with CR LF whatever ended them on the wire, so a bare LF counts
+    // as the two bytes it takes once stored: what the reader holds never
+    // passes the limit.
     void start(bool multiLine, qint64 sizeLimit);
 
     // Takes bytes from the front of input, never past the end of the
@@ -55,6 +58,9 @@ private:
     Progress takeLine(QByteArrayView line);
 
     bool multiLine_ = false;
+    qint64 sizeLimit_ = 0;
+    // The lines taken so far, as counted against the limit.
+    qint64 counted_ = 0;
     LineReader lines_;
     bool haveStatus_ = false;
     bool done_ = false;

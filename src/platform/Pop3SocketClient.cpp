@@ -29,6 +29,9 @@ Pop3SocketClient::Pop3SocketClient(QObject *parent) : Pop3Client(parent)
 {
     silence_.setSingleShot(true);
     connect(&silence_, &QTimer::timeout, this, &Pop3SocketClient::onSilence);
+    // An answer past its deadline ends as one the server left unsaid.
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, &Pop3SocketClient::onSilence);
 }
 
 Pop3SocketClient::~Pop3SocketClient()
@@ -76,6 +79,7 @@ void Pop3SocketClient::Connect()
         socket_->connectToHost(Address, static_cast<quint16>(Port));
     }
     updateSilence();
+    startDeadline();
 }
 
 void Pop3SocketClient::onEstablished()
@@ -215,6 +219,7 @@ void Pop3SocketClient::send(const Command &c)
         break;
     }
     line += "\r\n";
+    startDeadline();
     wire_ = c;
     reader_.start(multiLine, answerSizeLimit);
     socket_->write(line);
@@ -418,6 +423,14 @@ void Pop3SocketClient::onSilence()
         failAndDrop(pop3error::Timeout, QString::fromLatin1(pop3error::timeoutText));
 }
 
+void Pop3SocketClient::startDeadline()
+{
+    if (answerDeadlineMs > 0)
+        deadline_.start(answerDeadlineMs);
+    else
+        deadline_.stop();
+}
+
 void Pop3SocketClient::fail(qint64 code, const QString &text, qint64 number)
 {
     later([this, code, text, number] { Q_EMIT ServerError(code, text, number); });
@@ -433,6 +446,7 @@ void Pop3SocketClient::failAndDrop(qint64 code, const QString &text)
 void Pop3SocketClient::endConnection()
 {
     silence_.stop();
+    deadline_.stop();
     wire_.reset();
     queue_.clear();
     loggedIn_ = false;
@@ -456,6 +470,8 @@ void Pop3SocketClient::updateSilence()
         silence_.start(silenceTimeoutMs);
     else
         silence_.stop();
+    if (!awaiting)
+        deadline_.stop();
 }
 
 } // namespace platform

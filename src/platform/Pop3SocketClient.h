@@ -52,6 +52,7 @@ private:
     // handled; false when there is no socket (left).
     bool readLastBytes();
     void onSilence();
+    void startDeadline();
 
     void request(Command c);
     void pump();
@@ -80,6 +81,7 @@ private:
     // When the bytes being read came: the moment an answer they end was whole.
     Scheduler::Instant readAt_{};
     QTimer silence_;
+    QTimer deadline_;
 };
 
 } // namespace platform

@@ -260,15 +260,46 @@ bool TextEncoding::canConvert() const
     return !converterName.isEmpty();
 }
 
-QString TextEncoding::decode(QByteArrayView bytes) const
+namespace {
+
+// text with every surrogate that is not half of a pair replaced by U+FFFD:
+// such a character is no character, and no encoding can write it back.
+QString withoutLoneSurrogates(QString text)
 {
-    if (!canConvert()) {
+    if (text.isValidUtf16())
+        return text;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+QString decodeWith(const TextEncoding &encoding, QByteArrayView bytes, QStringConverter::Flags flags)
+{
+    if (!encoding.canConvert()) {
         // Nothing on this machine reads this encoding: keep every byte as
         // one Latin-1 character rather than lose the text.
         return QString::fromLatin1(bytes);
     }
-    QStringDecoder decoder(converterName.constData(), QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    QStringDecoder decoder(encoding.converterName.constData(), flags | QStringConverter::Flag::Stateless);
+    return withoutLoneSurrogates(decoder.decode(bytes));
+}
+
+} // namespace
+
+QString TextEncoding::decode(QByteArrayView bytes) const
+{
+    return decodeWith(*this, bytes, {});
+}
+
+QString TextEncoding::decodeKeepingBom(QByteArrayView bytes) const
+{
+    return decodeWith(*this, bytes, QStringConverter::Flag::ConvertInitialBom);
 }
 
 QByteArray TextEncoding::encode(QStringView text) const

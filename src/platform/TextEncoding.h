@@ -18,8 +18,14 @@ struct TextEncoding {
     bool isNull() const { return code < 0; }
     // True when a converter exists on this machine.
     bool canConvert() const;
-    // Bytes to text; invalid bytes become U+FFFD.
+    // Bytes to text; invalid bytes become U+FFFD, and so does a surrogate
+    // without its pair (some converters, UTF-7's among them, let one
+    // through). A byte-order mark at the start is left out.
     QString decode(QByteArrayView bytes) const;
+    // The same, but a byte-order mark at the start is kept as U+FEFF: what
+    // encode() made of a text that begins with that character reads back to
+    // that text.
+    QString decodeKeepingBom(QByteArrayView bytes) const;
     // Text to bytes; unmappable characters follow the converter's rule.
     QByteArray encode(QStringView text) const;
     // True when every byte of bytes is valid data in this encoding.

@@ -9,6 +9,9 @@ namespace engine {
 struct Pacing {
     // ---- Session opening and closing -------------------------------------------
     qint64 watchdogTicks = 300;   // silence that makes an attempt expire
+    // Once a stop is asked, the silence after which the session is dropped:
+    // a stopped job does not wait on a server that is not answering.
+    qint64 stopSilenceTicks = 20;
     int connectAttempts = 3;
     int afterExpiredAttemptMs = 600;
     int connectPollMs = 200;      // connection and disconnection waits
@@ -21,6 +24,10 @@ struct Pacing {
     // An answer awaited for this long without a byte ends the session with
     // the time-out report; also bounds connecting and the wait after QUIT.
     int silenceTimeoutMs = 120000;
+    // The most one answer may take however its bytes trickle in: a TOP
+    // answer of the lines asked for comes in well under this from any
+    // working server. It ends the session as the silence time-out does.
+    int answerDeadlineMs = 60000;
     int disconnectedPauseTicks = 10;
     int slowdownUnitMs = 15;      // per unit of the details window's slider
 

@@ -130,6 +130,28 @@ void Pop3Session::resumeWhenPaused(platform::Worker *w, platform::Scheduler::Ins
     }
 }
 
+bool Pop3Session::serverSilent() const
+{
+    const qint64 allowed = Fncts::ArretUrg ? pacing_.stopSilenceTicks : pacing_.watchdogTicks;
+    return st_.DerServeurTicks + allowed < now();
+}
+
+platform::Task<> Pop3Session::pauseWatched(platform::Worker &w)
+{
+    // A server that accepts the connection and never speaks, or never
+    // answers QUIT, raises no event that would resume the worker.
+    platform::ScheduledCall watch;
+    std::function<void()> check = [this, &w, &watch, &check] {
+        if (serverSilent())
+            w.resumeIfPaused();
+        else
+            watch = platform::scheduler().after(pacing_.connectPollMs, check);
+    };
+    watch = platform::scheduler().after(pacing_.connectPollMs, check);
+    auto stop = qScopeGuard([&watch] { watch.cancel(); });
+    co_await w.pause();
+}
+
 platform::Task<> Pop3Session::request(WorkerRequest code, QString text, QString textB)
 {
     platform::Worker *w = st_.runningWorker();
@@ -209,6 +231,7 @@ platform::Task<> Pop3Session::ConnectServeur(bool open)
                                       platform::ReportForm::Comma);
         }
         s.silenceTimeoutMs = p.silenceTimeoutMs;
+        s.answerDeadlineMs = p.answerDeadlineMs;
 
         int attempt = 1;
         stamp();
@@ -216,7 +239,7 @@ platform::Task<> Pop3Session::ConnectServeur(bool open)
         timerConnect_ = platform::scheduler().after(p.connectTimerMs, [this] {
             guarded("TimerConnect", [this] { TimerConnect_Action(); });
         });
-        co_await w.pause();
+        co_await pauseWatched(w);
 
         while (st_.ConnectEnCours && !Fncts::ArretUrg) {
             if (st_.DerServeurTicks + p.watchdogTicks < now()) {
@@ -267,6 +290,11 @@ platform::Task<> Pop3Session::ConnectServeur(bool open)
             co_await w.sleep(p.connectPollMs);
             co_await w.yield();
         }
+        // Stopped while the session was being opened: nothing that changes
+        // the mailbox has been asked yet, so the connection is dropped now
+        // rather than kept for a QUIT that a silent server never answers.
+        if (st_.ConnectEnCours && Fncts::ArretUrg && socket_->IsConnected())
+            socket_->Disconnect();
         co_return;
     }
 
@@ -288,16 +316,16 @@ platform::Task<> Pop3Session::ConnectServeur(bool open)
             st_.DeconnectEnCours = true;
             co_await request(Request::Status, Localisation::Txt_Deconnexion_de() + name);
             // Only a QUIT that went to a live connection is waited for: its
-            // end always comes as Disconnected (or the silence time-out).
+            // end comes as Disconnected, or the server is given up as silent.
             if (st_.Connecte && socket_->IsConnected()) {
                 socket_->DisconnectFromServer();
-                co_await w.pause();
+                co_await pauseWatched(w);
             }
         }
     }
     co_await w.sleep(p.closeStepMs);
     while (st_.Connecte) {
-        if (st_.ArretUrg2 || st_.DerServeurTicks + p.watchdogTicks < now()) {
+        if (st_.ArretUrg2 || serverSilent()) {
             if (socket_->IsConnected()) {
                 socket_->Disconnect();
                 co_await request(Request::Status, Localisation::Txt_Deconnecte_de() + name);

@@ -107,6 +107,12 @@ private:
     // Runs an event handler; an exception it lets escape is reported.
     template <class F>
     void guarded(const char *what, F &&f);
+    // Pauses w until it is resumed, and at the latest once the server has
+    // been silent for longer than serverSilent() allows.
+    platform::Task<> pauseWatched(platform::Worker &w);
+    // No server activity for more than the watchdog's ticks, or for more
+    // than stopSilenceTicks once a stop is asked.
+    bool serverSilent() const;
     bool accountSet() const;
     QString accountName() const;
     void stamp();

@@ -9,6 +9,7 @@
 #include "toolkit/DialogPort.h"
 #include "toolkit/FileHelpers.h"
 #include "toolkit/Fncts.h"
+#include "toolkit/WindowPlaces.h"
 #include "toolkit/TextHelpers.h"
 
 #include <QFileInfo>
@@ -67,19 +68,19 @@ Composer::~Composer()
 
 // ---- Opening and closing ---------------------------------------------------------------------
 
-std::optional<QRect> Composer::storedPlaceIfUsable(const QRect &stored, const QSize &screen)
+std::optional<QRect> Composer::storedPlaceIfUsable(const QRect &stored, const QRect &area)
 {
-    const int l = stored.x(), t = stored.y(), w = stored.width(), h = stored.height();
-    if (l < 0 || t < 20 || w < kMinimumSize.width() || h < kMinimumSize.height() || l + w > screen.width()
-        || t + h > screen.height())
+    if (!Fncts::placeFits(stored, kMinimumSize, area))
         return std::nullopt;
     return stored;
 }
 
-QRect Composer::centredPlace(const QSize &screen)
+QRect Composer::centredPlace(const QRect &area)
 {
     // Integer division truncates toward zero, as the place is computed.
-    return {(screen.width() - kDesignSize.width()) / 2, 150, kDesignSize.width(), kDesignSize.height()};
+    const QRect centred(area.left() + (area.width() - kDesignSize.width()) / 2, 150, kDesignSize.width(),
+                        kDesignSize.height());
+    return Fncts::keptInside(centred, area);
 }
 
 void Composer::Event_Opening()
@@ -88,7 +89,7 @@ void Composer::Event_Opening()
     DrapMenuTemp = Fncts::DrapMenu;
     Fncts::DrapMenu = false;
 
-    const QSize screen = view_.screenSize();
+    const QRect screen = view_.screenArea();
     if (const auto place = storedPlaceIfUsable(settings_.WinMessC, screen)) {
         view_.setFrame(*place);
     } else {

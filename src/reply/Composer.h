@@ -68,12 +68,13 @@ public:
     void UpdtListPJ(bool report);
     void EnabDisListBtns(int count);
 
-    // The window's place for a stored place and the main screen's size;
-    // nothing when the stored place is refused (off the screen, too small,
-    // too near the top).
-    static std::optional<QRect> storedPlaceIfUsable(const QRect &stored, const QSize &screen);
-    // The place used instead: centred across, 150 from the top, design size.
-    static QRect centredPlace(const QSize &screen);
+    // The window's place for a stored place and the main screen's available
+    // area; nothing when the stored place is refused (not wholly inside the
+    // area, too small).
+    static std::optional<QRect> storedPlaceIfUsable(const QRect &stored, const QRect &area);
+    // The place used instead: centred across, 150 from the top, design size,
+    // kept inside the area.
+    static QRect centredPlace(const QRect &area);
 
     // ---- Filling ---------------------------------------------------------------------
     // Takes the last entry of the reply queue into the fields (and out of

@@ -62,10 +62,11 @@ public:
     // The busy bar.
     virtual void setProgressVisible(bool visible) = 0;
 
-    // The window's place and size in screen pixels; the main screen's size.
+    // The window's place and size in screen pixels (its content, not the
+    // desktop's frame around it); the main screen's available area.
     virtual QRect frame() const = 0;
     virtual void setFrame(const QRect &frame) = 0;
-    virtual QSize screenSize() const = 0;
+    virtual QRect screenArea() const = 0;
     virtual bool isMinimized() const = 0;
     virtual void restoreFromMinimized() = 0;
 

@@ -1,5 +1,6 @@
 #include "reply/Fields.h"
 
+#include "platform/EmailMessage.h"
 #include "texts/Localisation.h"
 #include "toolkit/AddressChecks.h"
 #include "toolkit/PurgeTexte.h"
@@ -25,6 +26,22 @@ QString normalAddressList(const QString &text)
     return Fncts::SepEmailsVirg(t, true, true);
 }
 
+namespace {
+
+// The list's addresses are well formed and each is written as it stands.
+bool sendable(const QString &list, int expected)
+{
+    if (!Fncts::ValidEmails(list, expected))
+        return false;
+    for (const QString &address : list.split(u',', Qt::SkipEmptyParts)) {
+        if (!platform::writtenAsAscii(address.trimmed()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 FieldCheck checkFields(const QString &senderAddressText, const QString &to, const QString &cc, const QString &bcc,
                        const QString &subject)
 {
@@ -35,16 +52,16 @@ FieldCheck checkFields(const QString &senderAddressText, const QString &to, cons
     const QString sender = Fncts::VrifLabelEmail(senderAddressText, true);
 
     using Refusal = FieldCheck::Refusal;
-    if (!Fncts::ValidEmails(sender, 1)) {
+    if (!sendable(sender, 1)) {
         c.refusal = Refusal::Sender;
         c.failureText = Localisation::StText_Exped() + sender;
-    } else if (!Fncts::ValidEmails(c.to, 0)) {
+    } else if (!sendable(c.to, 0)) {
         c.refusal = Refusal::To;
         c.failureText = Localisation::StText_Destinat() + c.to;
-    } else if (!c.cc.isEmpty() && !Fncts::ValidEmails(c.cc, 0)) {
+    } else if (!c.cc.isEmpty() && !sendable(c.cc, 0)) {
         c.refusal = Refusal::Cc;
         c.failureText = Localisation::StText_DestCc() + c.cc;
-    } else if (!c.bcc.isEmpty() && !Fncts::ValidEmails(c.bcc, 0)) {
+    } else if (!c.bcc.isEmpty() && !sendable(c.bcc, 0)) {
         c.refusal = Refusal::Bcc;
         c.failureText = Localisation::StText_DestBcc() + c.bcc;
     } else if (subject.isEmpty()) {

@@ -25,6 +25,13 @@ QStringList addressesOf(const QString &list)
     return out;
 }
 
+// The sender's address: the account's address text without its display
+// name, as the field check accepted it.
+QString senderAddress(const QString &from)
+{
+    return Fncts::VrifLabelEmail(from, true).trimmed();
+}
+
 } // namespace
 
 QString bodyForSending(const QString &body)
@@ -37,7 +44,7 @@ QString bodyForSending(const QString &body)
 
 bool needsCopyToSelf(const QString &from, const QString &to, const QString &cc, const QString &bcc)
 {
-    const QString self = Fncts::VrifLabelEmail(from, true).trimmed();
+    const QString self = senderAddress(from);
     for (const QString &list : {to, cc, bcc}) {
         for (const QString &a : addressesOf(list)) {
             if (a.trimmed().compare(self, Qt::CaseInsensitive) == 0)
@@ -65,7 +72,9 @@ QString attachmentType(const platform::FileItem &item)
 platform::EmailMessage buildMessage(const OutgoingFields &f)
 {
     platform::EmailMessage m;
-    m.setFromAddress(f.from);
+    // The header and the envelope take the checked address; the name goes
+    // with it as a name, whatever characters it holds.
+    m.setFrom(senderAddress(f.from), Fncts::DisplayNameEmail(f.from));
     m.setSubject(f.subject);
     m.setBodyPlainText(bodyForSending(f.body));
     m.AddHeader(QStringLiteral("Mime-version"), QStringLiteral("1.0"));
@@ -75,7 +84,7 @@ platform::EmailMessage buildMessage(const OutgoingFields &f)
 
     QStringList cc = addressesOf(f.cc);
     if (f.copyToSelf && needsCopyToSelf(f.from, f.to, f.cc, f.bcc))
-        cc.append(Fncts::VrifLabelEmail(f.from, true).trimmed());
+        cc.append(senderAddress(f.from));
     for (const QString &a : addressesOf(f.to))
         m.AddRecipient(a);
     for (const QString &a : cc)

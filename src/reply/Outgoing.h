@@ -10,8 +10,8 @@
 namespace reply {
 
 struct OutgoingFields {
-    // The sender account's address text, whole (a display name goes out
-    // with it).
+    // The sender account's address text, whole: the message goes from its
+    // address, with its display name, if any, as the sender's name.
     QString from;
     // The three address fields as the field check left them.
     QString to;
@@ -26,7 +26,7 @@ struct OutgoingFields {
     QList<platform::FileItem> attachments;
 };
 
-// The message: sender, subject, body (see bodyForSending), the four headers
+// The message: sender (address and name), subject, body (see bodyForSending), the four headers
 // of a reply ("Mime-version", "Content-transfer-encoding", "Content-type",
 // "X-Mailer"), one recipient per address of To, Cc and Bcc, the sender as
 // one more Cc when the copy is asked for and the sender is none of the

@@ -1,5 +1,7 @@
 #include "store/AppChecks.h"
 
+#include "toolkit/PurgeTexte.h"
+
 namespace store {
 
 int VrifPort(int port, int def)
@@ -17,6 +19,11 @@ int VrifSockType(int value, bool tls)
 int VrifVolume(int volume)
 {
     return (volume >= 0 && volume <= 100) ? volume : 80;
+}
+
+QString cleanCredential(const QString &text)
+{
+    return Fncts::PurgeTexte(text, kMaxCredential, QStringLiteral("\t"), QString(), false, true);
 }
 
 } // namespace store

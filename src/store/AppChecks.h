@@ -2,6 +2,7 @@
 // The application object's small value checks used when accounts are
 // loaded; the application object forwards its own routines of these names
 // here.
+#include <QString>
 
 namespace store {
 
@@ -14,5 +15,12 @@ int VrifSockType(int value, bool tls);
 
 // A sound volume from 0 to 100; anything else gives 80.
 int VrifVolume(int volume);
+
+// A user name, a password or a host (also the launch password): at most
+// 60 characters, no control character, no TAB, no line break. The account
+// editing cleans these fields with it as they change, and the loader the
+// values the preferences file gives them.
+inline constexpr int kMaxCredential = 60;
+QString cleanCredential(const QString &text);
 
 } // namespace store

@@ -1,8 +1,11 @@
 #include "store/PasswordStore.h"
 
+#include "store/AppChecks.h"
 #include "store/Scrambler.h"
 
 #include <QStringList>
+
+#include <vector>
 
 namespace store {
 
@@ -36,26 +39,60 @@ QString AffectClefsCptes(bool decode, const QString &identifiers, const QString 
         return ids.join(kTab) + u'\n' + pws.join(kTab);
     }
 
-    QStringList ids = identifiers.split(kTab);
-    QStringList pws = passwords.split(kTab);
-    // Paired by position; the surplus of the longer list is ignored.
-    const qsizetype n = std::min(ids.size(), pws.size());
-    ids.resize(n);
-    pws.resize(n);
-    if (n == 0)
-        return QStringLiteral("\n");
+    const QStringList ids = identifiers.split(kTab);
+    const QStringList pws = passwords.split(kTab);
+    auto restored = [&](qsizetype p) { return scramble ? Fncts::CoDec(pws[p], key, false, kScramblerType) : pws[p]; };
 
-    auto restore = [&](const QString &id, QString &password) {
-        for (qsizetype p = 0; p < n; ++p) {
-            if (ids[p].compare(id, Qt::CaseInsensitive) == 0) {
-                password = scramble ? Fncts::CoDec(pws[p], key, false, kScramblerType) : pws[p];
-                return;
+    // Side k is the incoming side of account k / 2 when k is even, its
+    // outgoing side when k is odd: the order in which they are written.
+    const qsizetype sides = accounts.size() * 2;
+    auto password = [&](qsizetype k) -> QString & {
+        ParamCpte &a = accounts[k / 2];
+        return k % 2 == 0 ? a.UserPassIn : a.UserPassOut;
+    };
+    auto identifier = [&](qsizetype k, bool cleaned) {
+        const ParamCpte &a = accounts.at(k / 2);
+        auto value = [cleaned](const QString &v) { return cleaned ? cleanCredential(v) : v; };
+        return k % 2 == 0 ? IdentCpte(value(a.UserNameIn), value(a.ServerPOP))
+                          : IdentCpte(value(a.UserNameOut), value(a.ServerSMTP));
+    };
+
+    // The store as these accounts write it: side k's password is entry k,
+    // also where a value held a TAB that split its identifier.
+    QStringList written;
+    written.reserve(sides);
+    for (qsizetype k = 0; k < sides; ++k)
+        written.append(identifier(k, false));
+    if (pws.size() == sides && written.join(kTab) == identifiers) {
+        for (qsizetype k = 0; k < sides; ++k)
+            password(k) = restored(k);
+        return QStringLiteral("\n");
+    }
+
+    // Changed by hand since it was written. Entries are paired by position:
+    // when one value has more, an entry was split or lost and any password
+    // could be another account's.
+    if (ids.size() != pws.size())
+        return QStringLiteral("\n");
+    std::vector<bool> taken(ids.size(), false);
+    std::vector<bool> found(sides, false);
+    // First an entry written for the same side and equal in letter case
+    // too, then any entry equal without regard to case.
+    for (const bool sameSide : {true, false}) {
+        for (qsizetype k = 0; k < sides; ++k) {
+            if (found[k])
+                continue;
+            const QString wanted = identifier(k, true);
+            for (qsizetype p = 0; p < ids.size(); ++p) {
+                const bool equal = sameSide ? p % 2 == k % 2 && ids[p] == wanted
+                                            : ids[p].compare(wanted, Qt::CaseInsensitive) == 0;
+                if (equal && !taken[p]) {
+                    taken[p] = found[k] = true;
+                    password(k) = restored(p);
+                    break;
+                }
             }
         }
-    };
-    for (ParamCpte &a : accounts) {
-        restore(IdentCpte(a.UserNameIn, a.ServerPOP), a.UserPassIn);
-        restore(IdentCpte(a.UserNameOut, a.ServerSMTP), a.UserPassOut);
     }
     return QStringLiteral("\n");
 }

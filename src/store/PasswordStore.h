@@ -16,11 +16,18 @@ QString IdentCpte(const QString &user, const QString &server);
 
 // decode false: returns the identifiers value + LF + the passwords value
 // built from accounts (identifiers and passwords are not read), each
-// password scrambled when scramble is set. decode true: every account side
-// whose identifier is among the TAB-separated identifiers (letter case
-// ignored, first equal entry wins) takes the password at the same position
-// of passwords, restored when scramble is set; other sides keep theirs.
-// Returns a lone LF then.
+// password scrambled when scramble is set. decode true: puts back into the
+// account sides the TAB-separated passwords, restored when scramble is set,
+// and returns a lone LF:
+// - when identifiers is what these accounts write, each side takes the
+//   password written for it, whatever the other sides hold;
+// - else (the file was changed by hand) each side is looked up, its user
+//   and server cleaned as the account editing cleans them: an entry serves
+//   one side only, an entry written for the same side (POP3 or SMTP) and
+//   equal in letter case too comes first, then any entry equal without
+//   regard to case. Two values whose entry counts differ have lost their
+//   pairing: nothing is put back. A side that is not found keeps its
+//   password.
 //
 // The scrambling key is appPassW, or passPhrase when appPassW is empty.
 QString AffectClefsCptes(bool decode, const QString &identifiers, const QString &passwords, bool scramble,

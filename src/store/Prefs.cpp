@@ -11,6 +11,7 @@
 #include "toolkit/FileHelpers.h"
 #include "toolkit/Fncts.h"
 #include "toolkit/TextHelpers.h"
+#include "toolkit/WindowPlaces.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,10 +60,13 @@ int fieldOf(const QStringList &fields, int n)
     return n < fields.size() ? ValNombre(fields[n]) : 0;
 }
 
-QRect rectangleOf(const QString &v)
+// A window's place: left, top, width, height. None when a number is out of
+// a place's range (a hand-edited file): the window then takes its default
+// place.
+std::optional<QRect> rectangleOf(const QString &v)
 {
     const QStringList f = v.split(u',');
-    return QRect(fieldOf(f, 0), fieldOf(f, 1), fieldOf(f, 2), fieldOf(f, 3));
+    return Fncts::storedPlace(fieldOf(f, 0), fieldOf(f, 1), fieldOf(f, 2), fieldOf(f, 3));
 }
 
 QString textOf(const QRect &r)
@@ -335,7 +339,7 @@ bool PrefsStore::PrefsCharger()
         st.pending = pendingStart();
         ++st.stored;
     };
-    readers.insert(lookupKey(kEndKey), [&st, &storePending](const QString &v) {
+    readers.insert(lookupKey(kEndKey), [&storePending](const QString &v) {
         if (v == kEndValue)
             storePending();
     });
@@ -352,12 +356,9 @@ bool PrefsStore::PrefsCharger()
     app_.VolumeSon = VrifVolume(st.volume);
     views_.mainWindow.setVolume(app_.VolumeSon);
 
-    const QRect r = st.mainRect;
-    const QSize minimum = minimumSize_;
-    const QSize screen = desktop_.mainScreenSize();
-    const bool fits = r.left() >= 0 && r.top() >= 20 && r.width() >= minimum.width() && r.height() >= minimum.height()
-        && qint64(r.left()) + r.width() <= screen.width() && qint64(r.top()) + r.height() <= screen.height();
-    app_.WinMainC = fits ? r : kDefaultMainRect;
+    const QRect area = desktop_.mainScreenArea();
+    app_.WinMainC = Fncts::placeFits(st.mainRect, minimumSize_, area) ? st.mainRect
+                                                                       : Fncts::keptInside(kDefaultMainRect, area);
     views_.mainWindow.place(app_.WinMainC);
 
     win_.StaticTextSep = st.splitter;
@@ -400,6 +401,14 @@ bool PrefsStore::PrefsCharger()
     app_.UtilTroussAcces = false;
 
     AffectClefsCptes(true, st.identifiers, st.passwords, true, win_.accounts, storeKey, app_.PhrasePasseComptes);
+    // Cleaned once the passwords are found under the values as they were
+    // saved: a TAB left in a user name or host would split its entry in the
+    // store line of the next save.
+    for (ParamCpte &a : win_.accounts) {
+        for (QString ParamCpte::*value : {&ParamCpte::UserNameIn, &ParamCpte::ServerPOP, &ParamCpte::UserPassIn,
+                                          &ParamCpte::UserNameOut, &ParamCpte::ServerSMTP, &ParamCpte::UserPassOut})
+            a.*value = cleanCredential(a.*value);
+    }
     return firstUse;
 }
 
@@ -495,7 +504,11 @@ std::vector<PrefsStore::GlobalKey> PrefsStore::globalKeys(LoadState &st, QString
                          [&target]() -> V { return oneLine(target); }};
     };
     auto rectKey = [](QStringView key, QRect &target) {
-        return GlobalKey{key, [&target](const QString &v) { target = rectangleOf(v); },
+        return GlobalKey{key,
+                         [&target](const QString &v) {
+                             if (const auto place = rectangleOf(v))
+                                 target = *place;
+                         },
                          [&target]() -> V { return textOf(target); }};
     };
     auto sizeRowKey = [](QStringView key, int &target, int rows) {
@@ -513,8 +526,10 @@ std::vector<PrefsStore::GlobalKey> PrefsStore::globalKeys(LoadState &st, QString
                              QString &saved) {
         return GlobalKey{key,
                          [&views, setPlace, &read](const QString &v) {
-                             const QStringList f = v.split(u',');
-                             (views.satellites.*setPlace)(fieldOf(f, 0), fieldOf(f, 1));
+                             const auto place = rectangleOf(v);
+                             if (!place)
+                                 return;
+                             (views.satellites.*setPlace)(place->left(), place->top());
                              read = true;
                          },
                          [&saved]() -> V { return oneLine(saved); }};
@@ -557,7 +572,11 @@ std::vector<PrefsStore::GlobalKey> PrefsStore::globalKeys(LoadState &st, QString
              return Fncts::CoDec(t, app.ClefLancement, true, kScramblerType);
          }},
         boolKey(u"Fenetr Main Visibl", app.WMvisible),
-        {u"Fenetre WinMain", [&st](const QString &v) { st.mainRect = rectangleOf(v); },
+        {u"Fenetre WinMain",
+         [&st](const QString &v) {
+             if (const auto place = rectangleOf(v))
+                 st.mainRect = *place;
+         },
          [&app, &views]() -> V {
              if (app.WinMainC.width() == 0 && app.WinMainC.height() == 0)
                  views.mainWindow.restore();

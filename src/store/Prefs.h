@@ -39,8 +39,9 @@ public:
     // Reports, as a developer error, any window opened before the tooltip
     // switch was read; only the main window may exist.
     virtual void CtrlFenetrOuv() = 0;
-    // The main screen's size, which the main window's stored place must fit.
-    virtual QSize mainScreenSize() const = 0;
+    // The main screen's available area, which the main window's stored
+    // place must fit in.
+    virtual QRect mainScreenArea() const = 0;
 };
 
 // The loader's reading of a number: the decimal number at the start of the

@@ -44,24 +44,27 @@ struct Language {
 };
 constexpr std::array<Language, 0> kLanguages{};
 
-// The table of the first language in the user's order of preference that the
-// program carries; none when French comes first or nothing matches.
-std::span<const Translation> currentLanguage()
+constexpr Language kOwnLanguage{"fr", {}};
+
+// The first language in the user's order of preference that the program
+// carries; French when French comes first or nothing matches.
+const Language &currentLanguage()
 {
     const QStringList preferred = QLocale::system().uiLanguages();
     for (const QString &tag : preferred) {
         const QString code = tag.section(QLatin1Char('-'), 0, 0).toLower();
-        if (code == QLatin1String("fr"))
-            return {};
+        if (code == QLatin1String(kOwnLanguage.code))
+            return kOwnLanguage;
         for (const Language &language : kLanguages) {
             if (code == QLatin1String(language.code))
-                return language.texts;
+                return language;
         }
     }
-    return {};
+    return kOwnLanguage;
 }
 
 struct Table {
+    QString language;
     std::array<QString, TextCount> texts;
     QHash<QString, int> indexByName;
 };
@@ -69,8 +72,10 @@ struct Table {
 Table buildTable()
 {
     Table table;
+    const Language &language = currentLanguage();
+    table.language = QString::fromLatin1(language.code);
     QHash<QString, QString> translated;
-    for (const Translation &t : currentLanguage())
+    for (const Translation &t : language.texts)
         translated.insert(QString::fromUtf8(t.name), QString::fromUtf8(t.text));
 
     table.indexByName.reserve(TextCount);
@@ -107,6 +112,11 @@ QString byName(const QString &name)
     return it == t.indexByName.cend() ? QString() : t.texts[*it];
 }
 
+QString languageCode()
+{
+    return table().language;
+}
+
 QStringList names()
 {
     QStringList all;
@@ -122,7 +132,7 @@ QString displayForm(QString stored)
     if (stored.startsWith(mark))
         stored.remove(0, 1);
     stored.replace(QChar(0x2318), QLatin1String("Ctrl")); // ⌘
-    stored.replace(QChar(0x2325), QLatin1String("Alt"));  // ⌥
+    stored.replace(QChar(0x2325), QLatin1String("Alt/Super")); // ⌥
     stored.replace(QChar(0x21E7), QLatin1String("Maj"));  // ⇧
     return stored;
 }

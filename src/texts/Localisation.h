@@ -25,13 +25,18 @@ namespace Localisation {
 // QString when there is no such text.
 QString byName(const QString &name);
 
+// The ISO 639 code of the language the texts are in ("fr" for the
+// program's own French).
+QString languageCode();
+
 // Every accessor's name, in the table's order.
 QStringList names();
 
 // How a stored text is shown: a leading "‡" (the mark some stores put before
 // a default) is dropped, and the Mac modifier glyphs read as Linux keyboards
-// name the keys: ⌘ "Ctrl", ⌥ "Alt", ⇧ "Maj". Applied once to every text when
-// the table is built.
+// name the keys: ⌘ "Ctrl", ⌥ "Alt/Super" (the alternate key of the click
+// gestures, Fncts::AltKey), ⇧ "Maj". Applied once to every text when the
+// table is built.
 QString displayForm(QString stored);
 
 } // namespace Localisation

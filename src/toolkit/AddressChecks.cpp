@@ -3,6 +3,7 @@
 #include "toolkit/PurgeTexte.h"
 
 #include <QStringList>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -30,6 +31,21 @@ bool isDomainChar(QChar c)
     return isAsciiAlnum(c) || c == u'-' || c == u'.';
 }
 
+// A domain label in ASCII-compatible form ("xn--" and Punycode) must stand
+// for a name: it decodes, and the name encodes back to the same label.
+// Mail writers decode such labels for display and encode them again when
+// they write the address; a label that does not come back is written as
+// raw 8-bit bytes, which no reader takes for an address.
+bool isSoundAceLabel(QStringView label)
+{
+    if (!label.startsWith(u"xn--", Qt::CaseInsensitive))
+        return true;
+    const QByteArray ace = label.toLatin1();
+    const QString name = QUrl::fromAce(ace, QUrl::IgnoreIDNWhitelist);
+    return !name.isEmpty() && name.compare(label, Qt::CaseInsensitive) != 0
+        && QUrl::toAce(name, QUrl::IgnoreIDNWhitelist).compare(ace, Qt::CaseInsensitive) == 0;
+}
+
 bool isValidAddress(const QString &e)
 {
     if (e.size() < 5)
@@ -42,14 +58,20 @@ bool isValidAddress(const QString &e)
         return false;
     if (e.at(at - 1) == u'.' || e.at(at + 1) == u'.')
         return false;
-    if (e.contains(QLatin1String("..")))
+    // A dot starts no address: the part before the "@" is a run of words
+    // joined by single dots (a dot at its end or two in a row are refused
+    // above).
+    if (e.contains(QLatin1String("..")) || e.startsWith(u'.'))
         return false;
     const QStringView local = QStringView(e).first(at);
     const QStringView domain = QStringView(e).sliced(at + 1);
     if (local.size() > 64 || domain.size() > 255)
         return false;
-    return std::all_of(local.begin(), local.end(), isLocalChar)
-        && std::all_of(domain.begin(), domain.end(), isDomainChar);
+    if (!std::all_of(local.begin(), local.end(), isLocalChar)
+        || !std::all_of(domain.begin(), domain.end(), isDomainChar))
+        return false;
+    const QList<QStringView> labels = domain.split(u'.');
+    return std::all_of(labels.begin(), labels.end(), isSoundAceLabel);
 }
 
 QString trimStart(const QString &s)
@@ -68,33 +90,59 @@ QString trimEnd(const QString &s)
     return s.left(n);
 }
 
+// An element of a list taken apart: its text without the blanks around
+// it, and where its first "<" and first ">" stand (-1: none).
+struct Element {
+    explicit Element(const QString &element)
+        : core(element.trimmed()), lt(core.indexOf(QLatin1Char('<'))), gt(core.indexOf(QLatin1Char('>')))
+    {
+    }
+    bool hasBrackets() const { return lt >= 0 || gt >= 0; }
+    // Exactly one "<" and one ">", the ">" last: a name, if any, and an
+    // address in angle brackets.
+    bool wellFormed() const
+    {
+        return lt >= 0 && gt > lt && gt == core.size() - 1 && core.indexOf(QLatin1Char('<'), lt + 1) < 0;
+    }
+    QString address() const { return core.mid(lt + 1, gt - lt - 1); }
+    // The text before the "<", trimmed, without a double quote at its start
+    // or at its end and the blanks inside them.
+    QString name() const
+    {
+        QString n = core.left(lt).trimmed();
+        if (n.startsWith(QLatin1Char('"')))
+            n = trimStart(n.mid(1));
+        if (n.endsWith(QLatin1Char('"')))
+            n = trimEnd(n.chopped(1));
+        return n;
+    }
+
+    QString core;
+    qsizetype lt;
+    qsizetype gt;
+};
+
+QString cleanedList(const QString &list)
+{
+    return PurgeTexte(list, 0, QString(), kBlank, true, true);
+}
+
 QString rewriteElement(const QString &element, bool bareOnly)
 {
     const QString lead = element.startsWith(QLatin1Char(' ')) ? kBlank : QString();
     const QString trail = element.endsWith(QLatin1Char(' ')) ? kBlank : QString();
-    const QString core = element.trimmed();
-    const qsizetype lt = core.indexOf(QLatin1Char('<'));
-    const qsizetype gt = core.indexOf(QLatin1Char('>'));
-    if (lt < 0 && gt < 0)
+    const Element e(element);
+    if (!e.hasBrackets())
         return element;
-    const QString unreadable = lead + QLatin1Char('#') + trail;
-    if (lt < 0)
-        return unreadable;
-    const bool wellFormed = gt > lt && gt == core.size() - 1 && core.indexOf(QLatin1Char('<'), lt + 1) < 0;
-    if (!wellFormed)
-        return unreadable;
-    const QString address = core.mid(lt + 1, gt - lt - 1);
-    if (bareOnly || lt == 0)
-        return lead + address + trail;
+    if (!e.wellFormed())
+        return lead + QLatin1Char('#') + trail;
+    if (bareOnly || e.lt == 0)
+        return lead + e.address() + trail;
 
-    QString name = core.left(lt).trimmed();
-    if (name.startsWith(QLatin1Char('"')))
-        name = trimStart(name.mid(1));
-    if (name.endsWith(QLatin1Char('"')))
-        name = trimEnd(name.chopped(1));
+    QString name = e.name();
     name.replace(QLatin1String("\\"), QLatin1String("\\\\"));
     name.replace(QLatin1String("\""), QLatin1String("\\\""));
-    return lead + QLatin1Char('"') + name + QLatin1String("\" <") + address + QLatin1Char('>') + trail;
+    return lead + QLatin1Char('"') + name + QLatin1String("\" <") + e.address() + QLatin1Char('>') + trail;
 }
 
 } // namespace
@@ -126,11 +174,16 @@ QString SepEmailsVirg(const QString &list, bool dropEmpty, bool displayForm)
 
 QString VrifLabelEmail(const QString &list, bool bareOnly)
 {
-    const QString cleaned = PurgeTexte(list, 0, QString(), kBlank, true, true);
-    QStringList elements = cleaned.split(QLatin1Char(','));
+    QStringList elements = cleanedList(list).split(QLatin1Char(','));
     for (QString &e : elements)
         e = rewriteElement(e, bareOnly);
     return elements.join(QLatin1Char(','));
+}
+
+QString DisplayNameEmail(const QString &element)
+{
+    const Element e(cleanedList(element));
+    return e.wellFormed() ? e.name() : QString();
 }
 
 bool ValidEmails(const QString &list, int expected)

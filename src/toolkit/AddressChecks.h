@@ -13,6 +13,12 @@ namespace Fncts {
 // and line ends out, blanks collapsed and trimmed).
 QString VrifLabelEmail(const QString &list, bool bareOnly);
 
+// The display name of one element ("Name <addr>" or "\"Name\" <addr>"),
+// read as VrifLabelEmail reads it: cleaned, trimmed, without the double
+// quotes around it, nothing unescaped; empty when the element has none or
+// is not well formed.
+QString DisplayNameEmail(const QString &element);
+
 // The list with runs of blanks made single, no blank at either end or next
 // to a comma; with dropEmpty no empty element and no comma at either end;
 // with displayForm every comma written " , ".
@@ -20,7 +26,12 @@ QString SepEmailsVirg(const QString &list, bool dropEmpty, bool displayForm);
 
 // True when every element of list is a well-formed address and there are
 // exactly expected of them (expected 0: any number, at least one, empty
-// elements ignored).
+// elements ignored). A well-formed address is plain ASCII: one "@" after
+// at least one character; before it, at most 64 letters, digits and
+// "-._+!#$%&'*/=?^`{|}~" in dot-separated words (no dot at either end, no
+// two in a row); after it, at most 255 letters, digits, "-" and "." in
+// two or more labels, none empty, and every "xn--" label one that decodes
+// to a name and encodes back to itself; five characters at least.
 bool ValidEmails(const QString &list, int expected);
 
 } // namespace Fncts

@@ -44,4 +44,16 @@ bool KbAsyncShCutKey()
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
 }
 
+bool AltKey(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers & (Qt::AltModifier | Qt::MetaModifier);
+}
+
+bool KbAsyncAltKey()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    return AltKey(QGuiApplication::queryKeyboardModifiers());
+}
+
 } // namespace Fncts

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <Qt>
 #include <optional>
 
 namespace Fncts {
@@ -37,5 +38,14 @@ void BeepNbT(int count);
 void Pause(int ticks, bool dispatchEvents = false);
 // Whether the Control key is held down now.
 bool KbAsyncShCutKey();
+
+// Whether modifiers hold the alternate key of the click gestures (reply to
+// all, duplicate an account, show a file in the file manager...): Alt, or
+// Super in its place. Desktops keep one of the two with a click and a drag
+// for moving windows (openbox, Xfce and KDE 5 take Alt; GNOME and KDE 6
+// take Super), so the other one always reaches the program.
+bool AltKey(Qt::KeyboardModifiers modifiers);
+// Whether the alternate key is held down now.
+bool KbAsyncAltKey();
 
 } // namespace Fncts

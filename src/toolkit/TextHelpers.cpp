@@ -125,6 +125,20 @@ QString NrmStgEnc(const QString &text, quint32)
     return text;
 }
 
+QString typedText(const QString &rawText)
+{
+    // Qt's marks for the start and the end of a frame.
+    constexpr char16_t kFrameStart = 0xfdd0;
+    constexpr char16_t kFrameEnd = 0xfdd1;
+    QString text = rawText;
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u == QChar::ParagraphSeparator || u == QChar::LineSeparator || u == kFrameStart || u == kFrameEnd)
+            c = u'\n';
+    }
+    return text;
+}
+
 std::optional<QDateTime> MemeDate(const std::optional<QDateTime> &date)
 {
     return date;

@@ -24,6 +24,15 @@ QByteArray NettoiBadEncod(QByteArrayView text, const platform::TextEncoding &enc
 QString Naff(const QString &name, bool, bool);
 QString NrmStgEnc(const QString &text, quint32 form);
 
+// What the user typed in a text area, from its document's raw text
+// (QTextDocument::toRawText): the paragraph and line separators between
+// its lines, and the marks Qt puts around a frame, become LF; every other
+// character stays as typed, the no-break space included
+// (QTextDocument::toPlainText would turn it into a blank). A text area
+// that takes plain text only holds no picture, so an object replacement
+// character in it is one the user typed, and it stays too.
+QString typedText(const QString &rawText);
+
 // A copy of a date and time; none for none.
 std::optional<QDateTime> MemeDate(const std::optional<QDateTime> &date);
 

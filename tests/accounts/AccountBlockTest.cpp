@@ -173,6 +173,24 @@ TEST_F(Block, TheTlsBoxRulesTheTypeField)
     EXPECT_EQ(beeps.count(), 0);
 }
 
+TEST_F(Block, AnAccountStoredWithTlsOffKeepsItsType)
+{
+    // A file may hold a type with the box off; the box is set first, so
+    // its reset does not overwrite the stored type.
+    AccountTable t = accountstest::accounts(2);
+    t[0].SecureSLin = true;
+    t[0].SSLTypeIn = 4;
+    t[1].SSLTypeIn = 5;
+    openWith(t);
+    testsupport::DialogCapture dialogs;
+    choose(1);
+    EXPECT_FALSE(view.typeEnabled);
+    EXPECT_EQ(shown(Field::SSLTypeIn), QStringLiteral("5"));
+    choose(0);
+    EXPECT_TRUE(dialogs.requests.isEmpty()) << "nothing was changed";
+    EXPECT_EQ(block.TampIndex, 0);
+}
+
 TEST_F(Block, TypedTextIsCleanedWithOneBeep)
 {
     openWith(accountstest::accounts(1));
@@ -226,6 +244,10 @@ TEST_F(Block, DiagSiModifAsksForEachValueAndStoresIt)
         {"SMTP server", [](AccountBlock &b) { b.smtp.WsmtpServer = "smtp.b.net"; },
          [](const ParamCpte &a) { return a.ServerSMTP == "smtp.b.net"; }, true},
         {"SMTP password", [](AccountBlock &b) { b.smtp.WsmtpUserPass = "x"; }, [](const ParamCpte &a) { return a.UserPassOut == "x"; }, true},
+        {"SMTP password in other letter case", [](AccountBlock &b) { b.smtp.WsmtpUserPass = "SMTP-A"; },
+         [](const ParamCpte &a) { return a.UserPassOut == "SMTP-A"; }, true},
+        {"SMTP user in other letter case", [](AccountBlock &b) { b.smtp.WsmtpUserName = "A"; },
+         [](const ParamCpte &a) { return a.UserNameOut == "A"; }, true},
         {"addresses", field(Field::UserEmail, "a@example.com b@example.com"),
          [](const ParamCpte &a) { return a.UserEmail == "a@example.com b@example.com"; }, false},
         {"POP3 port", field(Field::PortIn, "995"), [](const ParamCpte &a) { return a.PortIn == 995; }, false},
@@ -243,6 +265,8 @@ TEST_F(Block, DiagSiModifAsksForEachValueAndStoresIt)
         {"SMTP mode", [](AccountBlock &b) { b.smtp.WsmtpMode = 0; }, [](const ParamCpte &a) { return a.ModeSMTP == 0; }, false},
         {"authentication", [](AccountBlock &b) { b.smtp.WsmtpAuthentif = true; }, [](const ParamCpte &a) { return a.AuthentifOut; }, false},
         {"signature", [](AccountBlock &b) { b.smtp.WsmtpSignatur = "Ann"; }, [](const ParamCpte &a) { return a.SignaturEm == "Ann"; }, false},
+        {"signature in other letter case", [](AccountBlock &b) { b.smtp.WsmtpSignatur = "--\nsent from Quillamorant"; },
+         [](const ParamCpte &a) { return a.SignaturEm == "--\nsent from Quillamorant"; }, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,6 +326,7 @@ TEST_F(Block, DiagSiModifRefusesInvalidEditsAndClashes)
         {"an empty user", field(Field::UserNameIn, ""), 2, false, invalid, QStringLiteral("Ne pas enregistrer")},
         {"another account's user on the same server", sameUserAsB, 1, true, clash, QStringLiteral("Ne pas enregistrer")},
         {"the clash cancelled", sameUserAsB, 2, false, clash, QStringLiteral("Ne pas enregistrer")},
+        {"the clash closed otherwise", sameUserAsB, 0, true, clash, QStringLiteral("Ne pas enregistrer")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -416,7 +441,8 @@ TEST_F(Block, AddProposesAFreeNameAndAddsAPlainAccount)
 
 TEST_F(Block, AddWithCtrlOrAltDuplicatesTheBlock)
 {
-    for (Qt::KeyboardModifier key : {Qt::ControlModifier, Qt::AltModifier}) {
+    // Super stands for Alt where the desktop takes Alt with a click.
+    for (Qt::KeyboardModifier key : {Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier}) {
         SCOPED_TRACE(int(key));
         AccountTable t = accountstest::accounts(2);
         t.append(accountstest::account(QStringLiteral("C"), QStringLiteral("u1"), QStringLiteral("pop.s.net")));

@@ -36,12 +36,12 @@ public:
         calls.append(QStringLiteral("BevBtnRelAct %1 %2").arg(tag).arg(automatic));
     }
     void showMainWindow() override { calls.append(QStringLiteral("showMainWindow")); }
-    QSize mainScreenSize() const override { return screen; }
+    QRect mainScreenArea() const override { return screen; }
     bool ctrlKeyDown() const override { return ctrl; }
 
     bool toggle = false;
     bool ctrl = false;
-    QSize screen{1280, 800};
+    QRect screen{0, 0, 1280, 800};
     QStringList calls;
 };
 
@@ -324,6 +324,8 @@ TEST_F(CounterWindowsDriver, Bounce)
 
 TEST_F(CounterWindowsDriver, PlaceAtOpening)
 {
+    // A panel takes the screen's top 24 pixels.
+    host.screen = QRect(0, 24, 1280, 776);
     const QRect byDefault(1280 - 220, 60, 210, 160);
     struct Case {
         const char *name;
@@ -331,13 +333,15 @@ TEST_F(CounterWindowsDriver, PlaceAtOpening)
         QRect expected;
     } const cases[] = {
         {"first opening", QRect(-1, -1, 0, 0), byDefault},
-        {"inside the screen", QRect(100, 20, 300, 200), QRect(100, 20, 300, 200)},
-        {"top 19", QRect(100, 19, 300, 200), byDefault},
+        {"inside the screen", QRect(100, 30, 300, 200), QRect(100, 30, 300, 200)},
+        {"top at the panel", QRect(100, 24, 300, 200), QRect(100, 24, 300, 200)},
+        {"top under the panel", QRect(100, 23, 300, 200), byDefault},
         {"right edge on the screen's", QRect(1000, 100, 280, 160), QRect(1000, 100, 280, 160)},
         {"right edge one past the screen", QRect(1000, 100, 281, 160), byDefault},
         {"bottom edge one past the screen", QRect(100, 641, 210, 160), byDefault},
         {"narrower than the minimum", QRect(100, 100, 49, 160), byDefault},
-        {"far out, no overflow", QRect(2147483000, 100, 1000, 160), byDefault},
+        {"far out, no overflow", QRect(QPoint(2147483000, 100), QPoint(2147483647, 259)), byDefault},
+        {"edges out of order", QRect(QPoint(2147483000, 100), QPoint(-2147483000, 259)), byDefault},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

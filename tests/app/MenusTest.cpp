@@ -433,6 +433,9 @@ TEST_F(MenuCommands, PreferencesOrTheDataFolder)
          QStringLiteral("openUrl ") + QUrl::fromLocalFile(link).toString(), 0},
         {"Shift and Alt, a link leading nowhere", Qt::ShiftModifier | Qt::AltModifier, deadLink, QString(), 1},
         {"Shift and Alt, no data folder", Qt::ShiftModifier | Qt::AltModifier, QString(), QString(), 1},
+        {"Super alone", Qt::MetaModifier, folder, QStringLiteral("showPreferences"), 0},
+        {"Shift and Super", Qt::ShiftModifier | Qt::MetaModifier, folder,
+         QStringLiteral("openUrl ") + QUrl::fromLocalFile(folder).toString(), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -164,9 +164,12 @@ TEST_F(ReplyButtonsLife, MailApplicationLinkFromTheSelectedMessage)
     } cases[] = {
         {Qt::NoModifier, link},
         {Qt::AltModifier, link + copies},
+        // Super stands for Alt where the desktop takes Alt with a click.
+        {Qt::MetaModifier, link + copies},
         // Ctrl and Alt: still a reply to all (the column widths are the
         // other button's).
         {Qt::ControlModifier | Qt::AltModifier, link + copies},
+        {Qt::ControlModifier | Qt::MetaModifier, link + copies},
     };
     for (const auto &c : cases) {
         desktop.opened.clear();
@@ -208,10 +211,14 @@ TEST_F(ReplyButtonsLife, ComposerButtonRepliesOrWritesANewMessage)
     EXPECT_EQ(shown.cc, QString());
     EXPECT_EQ(shown.subject, QStringLiteral("Re: Win & earn?cc=all@x.org"));
 
-    modifiers = Qt::AltModifier;
-    press("PushButtRepInApp");
-    ASSERT_EQ(composers, 3);
-    EXPECT_EQ(shown.cc, QStringLiteral("ann@example.org , carl@example.org"));
+    for (const Qt::KeyboardModifiers alternate : {Qt::AltModifier, Qt::MetaModifier}) {
+        SCOPED_TRACE(int(alternate));
+        modifiers = alternate;
+        const int before = composers;
+        press("PushButtRepInApp");
+        ASSERT_EQ(composers, before + 1);
+        EXPECT_EQ(shown.cc, QStringLiteral("ann@example.org , carl@example.org"));
+    }
     EXPECT_EQ(shown.bcc, QString());
     EXPECT_TRUE(app_->replyState.queue.isEmpty());
     EXPECT_THAT(desktop.opened, IsEmpty());
@@ -227,11 +234,15 @@ TEST_F(ReplyButtonsLife, CtrlAltOnTheComposerButtonPutsTheColumnsBack)
     list->setColumnWidths(QStringLiteral("60,60,60"));
     ASSERT_NE(list->columnWidths(), laidOut);
 
-    modifiers = Qt::ControlModifier | Qt::AltModifier;
-    press("PushButtRepInApp");
-    EXPECT_EQ(composers, 0);
-    EXPECT_EQ(list->columnWidths(), laidOut);
-    EXPECT_EQ(app_->controller().model().LargColonnes, win().DefLargeColListMessages);
+    for (const Qt::KeyboardModifiers alternate : {Qt::AltModifier, Qt::MetaModifier}) {
+        SCOPED_TRACE(int(alternate));
+        list->setColumnWidths(QStringLiteral("60,60,60"));
+        modifiers = Qt::ControlModifier | alternate;
+        press("PushButtRepInApp");
+        EXPECT_EQ(composers, 0);
+        EXPECT_EQ(list->columnWidths(), laidOut);
+        EXPECT_EQ(app_->controller().model().LargColonnes, win().DefLargeColListMessages);
+    }
     EXPECT_EQ(beeps.count(), 0);
 
     // Ctrl alone opens the composer as without it.

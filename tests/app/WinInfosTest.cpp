@@ -8,6 +8,7 @@
 #include "texts/Localisation.h"
 #include "toolkit/Fncts.h"
 #include "toolkit/Resources.h"
+#include "toolkit/WindowPlaces.h"
 #include "toolkit/ui/DialogGuard.h"
 
 #include <QApplication>
@@ -185,9 +186,9 @@ TEST_F(AboutWindow, OpensCentredOverTheWindowInFront)
 {
     QWidget main;
     main.setAttribute(Qt::WA_ShowWithoutActivating);
-    main.setGeometry(40, 70, 700, 600);
+    main.setGeometry(40, 40, 700, 500);
     QWidget other;
-    other.setGeometry(800, 300, 300, 200);
+    other.setGeometry(300, 250, 300, 200);
     struct Case {
         const char *name;
         QWidget *active;
@@ -211,6 +212,21 @@ TEST_F(AboutWindow, OpensCentredOverTheWindowInFront)
         EXPECT_LE((centre - c.over->geometry().center()).manhattanLength(), 1);
         other.hide();
     }
+
+    // In front near the screen's lower right corner: the window stays whole
+    // on the screen.
+    const QRect screen = Fncts::mainScreenArea();
+    other.setGeometry(screen.right() - 100, screen.bottom() - 100, 300, 200);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QRect placed;
+    const dialogs::Runner previous = dialogs::setRunner([&placed](QDialog &dialog) {
+        placed = dialog.geometry();
+        static_cast<WinInfos &>(dialog).FermeFentr();
+    });
+    WinInfos::ShowModal(kAddresses, &main);
+    dialogs::setRunner(previous);
+    EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y();
 }
 
 } // namespace

@@ -19,6 +19,8 @@ namespace {
 
 const QString kPassword = QStringLiteral("Sésame 42");
 const QRect kMainWindow(100, 50, 800, 660);
+// A screen without panels, where the windows' content may lie.
+const QRect kScreen(0, 0, 1920, 1080);
 
 AccountTable twoAccounts()
 {
@@ -78,7 +80,7 @@ TEST_F(LaunchPassword, TriesAndTheirOutcome)
         testsupport::BeepCounter beeps;
         QString appPassW = kPassword;
         AccountTable accounts = twoAccounts();
-        WinPassword window(appPassW, accounts, kMainWindow, 1920);
+        WinPassword window(appPassW, accounts, kMainWindow, kScreen);
         window.show();
         EXPECT_FALSE(Fncts::DrapMenu);
 
@@ -118,7 +120,7 @@ TEST_F(LaunchPassword, QuitAndRefusedCloses)
         QString appPassW = kPassword;
         AccountTable accounts = twoAccounts();
         Fncts::DrapMenu = true;
-        WinPassword window(appPassW, accounts, kMainWindow, 1920);
+        WinPassword window(appPassW, accounts, kMainWindow, kScreen);
         window.show();
         EXPECT_FALSE(Fncts::DrapMenu);
 
@@ -148,7 +150,7 @@ TEST_F(LaunchPassword, ThirdWrongTryWithoutAccounts)
     testsupport::BeepCounter beeps;
     QString appPassW = kPassword;
     AccountTable none;
-    WinPassword window(appPassW, none, kMainWindow, 1920);
+    WinPassword window(appPassW, none, kMainWindow, kScreen);
     window.show();
     for (int i = 0; i < 3; ++i) {
         window.EditFieldAppPassW->setText(QStringLiteral("wrong"));
@@ -187,17 +189,19 @@ TEST(LaunchPasswordPlace, CentredBelowTheMainWindowTop)
 {
     struct Case {
         QRect main;
-        int screenWidth;
+        QRect screen;
         QPoint expected;
     } const cases[] = {
-        {{100, 50, 800, 660}, 1920, {340, 80}},
-        {{100, 50, 801, 660}, 1920, {340, 80}},      // half a point dropped
-        {{-500, 10, 400, 300}, 1920, {0, 40}},       // kept at or right of 0
-        {{1800, 0, 800, 660}, 1920, {1600, 30}},     // kept within the screen
-        {{-10, 0, 300, 300}, 200, {-120, 30}},       // a narrow screen wins
+        {{100, 50, 800, 660}, kScreen, {340, 80}},
+        {{100, 50, 801, 660}, kScreen, {340, 80}},             // half a point dropped
+        {{-500, 10, 400, 300}, kScreen, {0, 40}},              // kept at or right of 0
+        {{1800, 0, 800, 660}, kScreen, {1600, 30}},            // kept within the screen
+        {{-10, 0, 300, 300}, {0, 0, 200, 1080}, {0, 30}},      // a narrow screen: its left edge
+        {{100, 1000, 800, 660}, kScreen, {340, 964}},          // kept above the lower edge
+        {{100, 0, 800, 660}, {0, 40, 1920, 1040}, {340, 40}},  // and below a panel
     };
     for (const Case &c : cases)
-        EXPECT_EQ(WinPassword::placeFor(c.main, c.screenWidth), c.expected);
+        EXPECT_EQ(WinPassword::placeFor(c.main, c.screen), c.expected);
 }
 
 } // namespace

@@ -34,7 +34,8 @@ public:
     void JouerSon(const QString &sound, bool) override { events.append(QStringLiteral("sound ") + sound); }
     WordListContext context()
     {
-        return {views.wordLists, views.messages, *this, [this] { events.append(QStringLiteral("reclassify")); }};
+        return {views.wordLists, views.messages, *this, [this] { events.append(QStringLiteral("reclassify")); },
+                [this] { events.append(QStringLiteral("saved")); }};
     }
 
     static QString name(WordListId list) { return list == WordListId::Bloquer ? QStringLiteral("B") : QStringLiteral("P"); }
@@ -87,7 +88,7 @@ protected:
 TEST_F(WordListEditingTest, PlusAddsANewWordOrPointsAtTheOneThere)
 {
     const QStringList builtIn = WordLists::builtInBlockWords();
-    const QStringList afterAdd = {QStringLiteral("B field="), QStringLiteral("reclassify")};
+    const QStringList afterAdd = {QStringLiteral("B field="), QStringLiteral("saved"), QStringLiteral("reclassify")};
     struct Case {
         const char *name;
         QStringList words;
@@ -146,7 +147,7 @@ TEST_F(WordListEditingTest, PlusAddsANewWordOrPointsAtTheOneThere)
     }
 }
 
-TEST_F(WordListEditingTest, PlusWithBothKeysSortsAndNothingElse)
+TEST_F(WordListEditingTest, PlusWithBothKeysSortsAndSavesAndNothingElse)
 {
     start({"pear", "apple", "fig", "apple"}, {0});
     port.setField(0, QStringLiteral("kiwi"));
@@ -154,13 +155,13 @@ TEST_F(WordListEditingTest, PlusWithBothKeysSortsAndNothingElse)
     EXPECT_EQ(model.DicoBloquer, QStringList({"apple", "apple", "fig", "pear"}));
     EXPECT_EQ(editing.ListBoxMotsBloquer().selectedRows(), QList<int>({3}));
     EXPECT_EQ(beeps.count(), 0);
-    EXPECT_TRUE(port.events.isEmpty());
+    EXPECT_EQ(port.events, QStringList({"saved"}));
     EXPECT_EQ(port.field(0), QStringLiteral("kiwi"));
 }
 
 TEST_F(WordListEditingTest, MinusRemovesTheSelectedRows)
 {
-    const QStringList afterRemove = {QStringLiteral("sound Whit"), QStringLiteral("reclassify")};
+    const QStringList afterRemove = {QStringLiteral("sound Whit"), QStringLiteral("saved"), QStringLiteral("reclassify")};
     struct Case {
         const char *name;
         QList<int> selected;
@@ -231,7 +232,7 @@ TEST_F(WordListEditingTest, MinusWithBothKeysKeepsOnlyEntriesContainingNoOther)
         EXPECT_EQ(model.DicoBloquer, c.after);
         EXPECT_TRUE(editing.ListBoxMotsBloquer().selectedRows().isEmpty());
         EXPECT_EQ(beeps.count(), 0);
-        EXPECT_EQ(port.events, QStringList({"B end", "reclassify"}));
+        EXPECT_EQ(port.events, QStringList({"B end", "saved", "reclassify"}));
     }
 }
 
@@ -298,14 +299,15 @@ TEST_F(WordListEditingTest, PassListHandlersWorkOnThePassListOnly)
     EXPECT_EQ(model.DicoPasser, QStringList({"example.com", "example"}));
     EXPECT_EQ(model.DicoBloquer, QStringList({"money"}));
     EXPECT_EQ(editing.ListBoxMotsBloquer().selectedRows(), QList<int>({0}));
-    EXPECT_EQ(port.events, QStringList({"sound TuutTuut", "P top 0", "source cleared", "P field=", "reclassify"}));
+    EXPECT_EQ(port.events,
+              QStringList({"sound TuutTuut", "P top 0", "source cleared", "P field=", "saved", "reclassify"}));
 
     port.events.clear();
     editing.ListBoxMotsPasser().setSelectedRows({0});
     editing.PushButtPasserMoins_Pressed(false, false);
     EXPECT_EQ(model.DicoPasser, QStringList({"example"}));
     EXPECT_EQ(model.DicoBloquer, QStringList({"money"}));
-    EXPECT_EQ(port.events, QStringList({"sound Whit", "reclassify"}));
+    EXPECT_EQ(port.events, QStringList({"sound Whit", "saved", "reclassify"}));
 }
 
 TEST(SelLignListe, RowAnArrowLeadsTo)

@@ -3,9 +3,10 @@
 // two accounts on a Dovecot of 127.0.0.1; the user fetches, the list shows
 // each message with its verdict, the user opens the history window and
 // purges, the server keeps exactly the messages not marked spam, the window
-// shows one entry per deleted message, and the quit from the menu closes it
-// and saves the preferences (its place among them), the word lists and the
-// history of what was deleted. And a new user's first start: the account and
+// shows one entry per deleted message and the history file holds them at
+// once, a word added to a list is in its file at once, and the quit from
+// the menu closes the window and saves the preferences (its place among
+// them), the word lists and the history of what was deleted. And a new user's first start: the account and
 // its password typed into the preferences window, a fetch with them, and
 // both still there at the next start.
 #include "app/ui/App.h"
@@ -203,6 +204,9 @@ TEST_F(EndToEnd, FetchPurgeAndQuitSaveEverything)
     EXPECT_THAT(shown.toStdString(), testing::HasSubstr("Objet : Cheap viagra now\n"));
     EXPECT_THAT(shown.toStdString(), testing::HasSubstr("Objet : Casino bonus\n"));
     EXPECT_EQ(shown, c.history().HistMessSupp);
+    // On disk as soon as the purge recorded it, long before any quit.
+    const QString historyFile = data + QStringLiteral("/Historic Removed Mess.txt");
+    EXPECT_EQ(readFile(historyFile), c.history().HistMessSupp);
     const QRect logPlace = log->place();
     EXPECT_EQ(server_->messageCount(QStringLiteral("alice")), 2);
     EXPECT_EQ(server_->messageCount(QStringLiteral("bob")), 1);
@@ -214,6 +218,13 @@ TEST_F(EndToEnd, FetchPurgeAndQuitSaveEverything)
     EXPECT_THAT(kept, testing::UnorderedElementsAre(QStringLiteral("Project meeting"), QStringLiteral("Holiday photos"),
                                                     QStringLiteral("Re: the project plan")));
 
+    // ---- A word added to the block list: on disk at once ----------------------------
+    const QString blockFile = data + QStringLiteral("/Dico Block Word.txt");
+    win.control<QLineEdit>("EditFieldBloquer")->setText(QStringLiteral("Lottery"));
+    win.control<QPushButton>("PushButtBloquerPlus")->click();
+    EXPECT_EQ(readFile(blockFile), QStringLiteral("viagra\ncasino\nlottery\n"));
+    EXPECT_EQ(readFile(data + QStringLiteral("/Dico LetPass Word.txt")), QStringLiteral("project\n"));
+
     // ---- Quit from the menu: everything saved, then the end -------------------------
     QAction *quit = app.menuBar().item(QStringLiteral("FichierQuitter"));
     ASSERT_TRUE(quit);
@@ -224,9 +235,9 @@ TEST_F(EndToEnd, FetchPurgeAndQuitSaveEverything)
     const QString prefs = readFile(prefsFile);
     EXPECT_THAT(prefs.toStdString(), testing::HasSubstr("Box alice"));
     EXPECT_THAT(prefs.toStdString(), testing::HasSubstr("Box bob"));
-    EXPECT_EQ(readFile(data + QStringLiteral("/Dico Block Word.txt")), QStringLiteral("viagra\ncasino\n"));
+    EXPECT_EQ(readFile(blockFile), QStringLiteral("viagra\ncasino\nlottery\n"));
     EXPECT_EQ(readFile(data + QStringLiteral("/Dico LetPass Word.txt")), QStringLiteral("project\n"));
-    const QString history = readFile(data + QStringLiteral("/Historic Removed Mess.txt"));
+    const QString history = readFile(historyFile);
     EXPECT_THAT(history.toStdString(), testing::HasSubstr("Objet : Cheap viagra now\n"));
     EXPECT_THAT(history.toStdString(), testing::HasSubstr("Objet : Casino bonus\n"));
     EXPECT_EQ(history.count(QString(89, u'*') + u'\n'), 2);

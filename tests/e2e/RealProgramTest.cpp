@@ -1,7 +1,8 @@
 // The real executable, run offscreen on temporary data folders: SIGTERM
 // ends it within 10 s with its files saved, at first use (the About window
 // open), during a fetch from Dovecot and during a purge, without a deletion
-// that the history does not record; and one copy runs per data folder.
+// that the history does not record; a SIGKILL after a purge leaves the
+// history of that purge on disk; and one copy runs per data folder.
 #include "app/ui/App.h"
 #include "app/SingleInstance.h"
 #include "mainwindow/LifeTestSupport.h"
@@ -166,6 +167,9 @@ QByteArray mail(const QByteArray &to, const QByteArray &subject)
 constexpr int kFetchMessages = 400;
 constexpr int kPurgeSpam = 60;
 constexpr int kPurgeHam = 5;
+// A short purge, whose end the program does not survive.
+constexpr int kKilledSpam = 3;
+constexpr int kKilledHam = 2;
 
 class RealProgram : public testsupport::DovecotSuite<RealProgram> {
 public:
@@ -179,6 +183,11 @@ public:
             server.addMessage(QStringLiteral("dave"), mail("dave@example.com", "Casino bonus " + QByteArray::number(i)));
         for (int i = 1; i <= kPurgeHam; ++i)
             server.addMessage(QStringLiteral("dave"), mail("dave@example.com", "Project " + QByteArray::number(i)));
+        server.addUser(QStringLiteral("erin"), QStringLiteral("pw-erin"));
+        for (int i = 1; i <= kKilledSpam; ++i)
+            server.addMessage(QStringLiteral("erin"), mail("erin@example.com", "Casino bonus " + QByteArray::number(i)));
+        for (int i = 1; i <= kKilledHam; ++i)
+            server.addMessage(QStringLiteral("erin"), mail("erin@example.com", "Project " + QByteArray::number(i)));
     }
 
 protected:
@@ -265,6 +274,40 @@ TEST_F(RealProgram, SigtermDuringAPurge)
     EXPECT_EQ(int(history.count(QStringLiteral("Objet : Project "))), 0);
     EXPECT_LT(deleted, kPurgeSpam) << "the stop came while the purge was checking";
     EXPECT_EQ(readFile(home.file("Dico Block Word.txt")), QByteArray("casino\n"));
+}
+
+// A crash or a power cut right after a purge: the messages are gone from the
+// server, and the history file, the only record of them, holds them all.
+TEST_F(RealProgram, SigkillAfterAPurgeKeepsItsHistory)
+{
+    Home home;
+    home.writePreferences({account("erin")}, true, true);
+    ASSERT_TRUE(writeFile(home.file("Dico Block Word.txt"), "casino\n"));
+    ASSERT_TRUE(writeFile(home.file("Dico LetPass Word.txt"), "project\n"));
+    const QString historyFile = home.file("Historic Removed Mess.txt");
+    auto recorded = [&historyFile] {
+        return int(QString::fromUtf8(readFile(historyFile)).count(QStringLiteral("Objet : Casino bonus ")));
+    };
+    Program program(home);
+    ASSERT_TRUE(program.start());
+    // The fetch, then the purge, whose deletions the server commits at its
+    // QUIT; the program records them once the QUIT is answered.
+    ASSERT_TRUE(waitUntil([this] { return server_->messageCount(QStringLiteral("erin")) == kKilledHam; }, 60000))
+        << program.output();
+    EXPECT_TRUE(waitUntil([&] { return recorded() == kKilledSpam; }, 10000))
+        << "the history file holds " << recorded() << " entries\n"
+        << program.output();
+    ASSERT_TRUE(program.running()) << program.output();
+
+    program.crash();
+
+    EXPECT_FALSE(program.running());
+    const QString history = QString::fromUtf8(readFile(historyFile));
+    for (int i = 1; i <= kKilledSpam; ++i)
+        EXPECT_EQ(int(history.count(QStringLiteral("Objet : Casino bonus %1\n").arg(i))), 1) << history.toStdString();
+    EXPECT_EQ(int(history.count(QString(89, u'*') + u'\n')), kKilledSpam);
+    EXPECT_EQ(int(history.count(QStringLiteral("Objet : Project "))), 0);
+    EXPECT_EQ(server_->messageCount(QStringLiteral("erin")), kKilledHam);
 }
 
 // A second launch on the same data folder brings the first to the front

@@ -254,8 +254,33 @@ TEST(HistoryExport, EveryEncodingWritesEachCharacterOrAQuestionMark)
     EXPECT_EQ(written.value(QStringLiteral("GBK")).right(4), QStringLiteral("\u4e2d\u6587 ?"));
 }
 
-// The export replaces a regular file and nothing else; a refusal changes
-// nothing, not even the history's length.
+// A character is checked on its own when its line holds one the encoding
+// lacks (here a surrogate without its pair): a U+FEFF is a character like
+// any other, the "?" is written in the encoding, and the history's size
+// counts what is written.
+TEST(HistoryExport, AByteOrderMarkCharacterNextToALoneSurrogateIsWritten)
+{
+    const QString text = QStringLiteral("a") + QChar(0xD83D) + QChar(0xFEFF) + QStringLiteral("b\n");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8", QByteArray("a?\xEF\xBB\xBF" "b\n")},
+        {"UTF-16LE", QByteArray("a\0?\0\xFF\xFE" "b\0\n\0", 10)},
+        {"windows-1252", QByteArray("a??b\n")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::TextEncoding e = platform::encodingByInternetName(QString::fromLatin1(c.name));
+        ASSERT_TRUE(e.canConvert());
+        EXPECT_EQ(history::encodeOrQuestionMark(e, text), c.bytes);
+    }
+    EXPECT_EQ(history::utf8Size(text), qint64(history::encodeOrQuestionMark(platform::encodingUtf8(), text).size()));
+}
+
+// The export replaces a regular file and nothing else (a link to a file
+// gives way to a file of its own, the file it led to is left alone); a
+// refusal changes nothing, not even the history's length.
 TEST(HistoryExport, ReplacesOnlyARegularFile)
 {
     QTemporaryDir dir;
@@ -297,8 +322,8 @@ TEST(HistoryExport, ReplacesOnlyARegularFile)
         FileItem fichLog = previous;
         EXPECT_EQ(h.exportTo(FileItem(path), platform::encodingUtf8(), 100, fichLog), c.written);
         const QFileInfo now(path);
-        EXPECT_EQ(now.isSymLink(), was.isSymLink());
         if (!c.written) {
+            EXPECT_EQ(now.isSymLink(), was.isSymLink());
             EXPECT_EQ(fichLog, previous);
             EXPECT_EQ(h.HistMessSupp, text);
             EXPECT_EQ(now.isDir(), was.isDir());
@@ -312,12 +337,14 @@ TEST(HistoryExport, ReplacesOnlyARegularFile)
         }
         EXPECT_EQ(fichLog, FileItem(path));
         EXPECT_TRUE(dialogs.requests.isEmpty());
-        // Trimmed in memory too, and written whole through the link.
+        // Trimmed in memory too, and written whole in a regular file.
         EXPECT_LE(h.HistMessSupp.size(), 100000);
         EXPECT_TRUE(text.endsWith(h.HistMessSupp));
+        EXPECT_FALSE(now.isSymLink());
+        EXPECT_TRUE(now.isFile());
         EXPECT_EQ(QString::fromUtf8(readBytes(path)), h.HistMessSupp);
     }
-    EXPECT_EQ(QString::fromUtf8(readBytes(target)), History::trimmed(text, 100));
+    EXPECT_EQ(readBytes(target), QByteArray("old")) << "the file a link led to is left alone";
 }
 
 TEST(HistoryWindowRules, GroupedNumbers)

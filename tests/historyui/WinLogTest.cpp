@@ -39,7 +39,7 @@ struct FakeHost : historyui::WinLogHost {
     int quitTimers = 0;
     int unchecks = 0;
     QString front;
-    QSize screen{1440, 900};
+    QRect screen{0, 0, 1440, 900};
 
     bool jobRunning() const override { return job; }
     void TraitArretUrg() override { ++stops; }
@@ -49,7 +49,7 @@ struct FakeHost : historyui::WinLogHost {
     void setNomFenetrFront(const QString &name) override { front = name; }
     void uncheckMenuItem() override { ++unchecks; }
     QMenuBar *createMenuBar(QWidget *) override { return nullptr; }
-    QSize mainScreenSize() const override { return screen; }
+    QRect mainScreenArea() const override { return screen; }
 };
 
 class WinLogTest : public testing::Test {
@@ -142,11 +142,11 @@ TEST_F(WinLogTest, LayoutAtItsSizeAndAtItsMinimum)
     EXPECT_TRUE(w.control<QPushButton>("BoutonFermer")->isDefault());
 }
 
-// The stored place is used only when it is large enough, below the
-// desktop's bar and wholly on the first screen.
+// The stored place is used only when it is large enough and wholly in the
+// first screen's available area, here below a 24-pixel panel.
 TEST_F(WinLogTest, StoredPlaceKeptOnlyWhenWholeOnScreen)
 {
-    host.screen = QSize(1000, 700);
+    host.screen = QRect(0, 24, 1000, 676);
     const QRect byDefault(20, 60, 770, 400);
     struct Case {
         const char *name;
@@ -156,8 +156,8 @@ TEST_F(WinLogTest, StoredPlaceKeptOnlyWhenWholeOnScreen)
     const Case cases[] = {
         {"nothing stored", {-1, -1, 0, 0}, false},
         {"left of the screen", {-1, 60, 770, 400}, false},
-        {"top 19", {20, 19, 770, 400}, false},
-        {"top 20", {20, 20, 770, 400}, true},
+        {"top under the panel", {20, 23, 770, 400}, false},
+        {"top at the panel", {20, 24, 770, 400}, true},
         {"769 wide", {20, 60, 769, 400}, false},
         {"399 high", {20, 60, 770, 399}, false},
         {"right edge one past the screen", {231, 60, 770, 400}, false},
@@ -219,6 +219,26 @@ TEST_F(WinLogTest, SliderSetsTheLimitAndItsTooltip)
     Fncts::AffHelpTag = true;
     quiet.AffMasqHelpTag(QString(), QString());
     EXPECT_EQ(slider->toolTip(), QStringLiteral("    9 900") + help);
+}
+
+// The tooltips the first window records serve every later window of the
+// same run, and of that run only: another run starts with nothing recorded.
+TEST_F(WinLogTest, TooltipMemoBelongsToItsRun)
+{
+    const QString help = QStringLiteral(" ko (\u2248 caract\u00e8res)\rTaille maximum de l'historique");
+    settings.HistMaxTaille = 200;
+    WinLog &w = open();
+    EXPECT_EQ(w.control<QSlider>("SliderHistMaxTaille")->toolTip(), QStringLiteral("     200") + help);
+    ASSERT_TRUE(closeByUser(w));
+
+    AppSettings otherSettings;
+    otherSettings.HistMaxTaille = 300;
+    historyui::HistoryWindow otherRun(history, otherSettings, wm, app, mainWindow, host);
+    otherRun.show();
+    ASSERT_NE(otherRun.window(), nullptr);
+    EXPECT_EQ(otherRun.window()->control<QSlider>("SliderHistMaxTaille")->toolTip(), QStringLiteral("     300") + help);
+    otherRun.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(WinLogTest, ClearAsksFirst)

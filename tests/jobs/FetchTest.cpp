@@ -272,6 +272,44 @@ TEST(Fetch, StopWhileAnAnswerIsAwaited)
     EXPECT_TRUE(Fncts::DrapMenu);
 }
 
+// A server that falls mute (after accepting the connection, or in the middle
+// of a TOP answer) and the user stops: the connection is dropped and the
+// fetch ends within a second, not when the client's silence time-out of
+// 120 s would end it.
+TEST(Fetch, StopWithAMuteServerEndsWithinASecond)
+{
+    struct Case {
+        const char *name;
+        Step silentAt;
+        QString waiting; // the status shown while the server says nothing
+    };
+    const Case cases[] = {
+        {"before the login", Step::Login, QStringLiteral("Authentification… sur A")},
+        {"in a TOP answer", Step::Top, QStringLiteral("Récept. Message(s) 1 - 1/2 de A")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        JobsHarness h;
+        FakeMailbox &a = h.addAccount("A", true, 2);
+        a.silentAt = c.silentAt;
+        h.engine.BevBtnRelAct(-1, true);
+        h.time.scheduler.advance(3000);
+        ASSERT_EQ(h.win.infos.last(), c.waiting);
+        h.engine.TraitArretUrg();
+        qint64 droppedAfter = -1;
+        for (qint64 t = 0; t <= 1000 && (droppedAfter < 0 || h.engine.ThreadRelMess().isAlive()); t += 10) {
+            if (droppedAfter < 0 && a.calls.contains("Disconnect"))
+                droppedAfter = t;
+            h.time.scheduler.advance(10);
+        }
+        EXPECT_GE(droppedAfter, 0) << a.calls.join(' ').toStdString();
+        EXPECT_FALSE(h.engine.ThreadRelMess().isAlive());
+        ASSERT_TRUE(h.untilIdle());
+        EXPECT_EQ(h.wm.ListBoxMessages.rowCount(), 0);
+        EXPECT_TRUE(h.win.infos.contains("Le relever des messages a été annulé"));
+    }
+}
+
 // A stop that comes after the worker's last look at the stop flag and
 // before its next first-lines request: no request goes out, and the fetch
 // ends (it once waited for an answer that counted for nothing, forever).

@@ -194,6 +194,10 @@ TEST(FirstLines, CheckBeforeDeletionWithoutUniqueId)
         {"the same headers, no body", kept.left(kept.indexOf("\r\n\r\n") + 2), true},
         {"the same headers, another body", QByteArray(kept).replace("Body", "Hi, it's me"), false},
         {"the same headers, a line cut short", kept.left(kept.indexOf("line 2") + 4), false},
+        // Sender and subject the same, and every line one of the fetched
+        // answer: only its header block, shorter than the fetched one, tells
+        // it apart.
+        {"a copy cut inside its headers", kept.left(kept.indexOf("Date:")), false},
         {"a look-alike received later", "Received: from x by y; Mon, 3 Jun 2024 10:01:00 +0200\r\n" + kept, false},
         {"another date", QByteArray(kept).replace("10:00:00", "10:00:01"), false},
         {"letter case of the sender", QByteArray(kept).replace("Promo <", "PROMO <"), false},

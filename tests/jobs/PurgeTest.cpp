@@ -418,6 +418,34 @@ TEST(Purge, SessionBrokenBeforeQuitRecordsNothing)
     }
 }
 
+// A deletion the server leaves unanswered, and the user stops: nothing more
+// is sent behind it, the session is dropped within a second instead of
+// waiting for the client's silence time-out, and nothing is recorded as
+// deleted, since the server confirmed nothing.
+TEST(Purge, StopDuringAnUnansweredDeletionEndsWithinASecond)
+{
+    JobsHarness h;
+    FakeMailbox &a = account(h, "A", 3, {1, 2, 3});
+    ASSERT_TRUE(h.fetch());
+    const int fetchCalls = int(a.calls.size());
+    a.silentAt = Step::Dele;
+    h.engine.BevBtnPurgAct(true);
+    for (int t = 0; t < 60000 && !a.calls.contains("DELE 3"); t += 50)
+        h.time.scheduler.advance(50);
+    h.time.scheduler.advance(2000);
+    ASSERT_TRUE(h.engine.ThreadSuppMess().isAlive());
+    h.engine.TraitArretUrg();
+    for (int t = 0; t < 1000 && h.engine.ThreadSuppMess().isAlive(); t += 10)
+        h.time.scheduler.advance(10);
+    EXPECT_FALSE(h.engine.ThreadSuppMess().isAlive());
+    ASSERT_TRUE(h.untilIdle());
+    EXPECT_EQ(purgeCalls(a, fetchCalls), QStringList({"Connect", "TOP 1 20", "UIDL 1", "TOP 2 20", "UIDL 2", "TOP 3 20",
+                                                      "UIDL 3", "DELE 3", "QUIT", "Disconnect", "Close"}));
+    EXPECT_EQ(subjects(a).size(), 3);
+    EXPECT_EQ(h.histText, QStringList());
+    EXPECT_TRUE(h.history.HistMessSupp.isEmpty());
+}
+
 // The new-mail reference never goes below 0.
 TEST(Purge, NewMailReferenceStopsAtZero)
 {

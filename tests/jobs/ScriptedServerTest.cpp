@@ -5,6 +5,9 @@
 #include "support/FakePop3Server.h"
 #include "support/DialogCapture.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include <gtest/gtest.h>
 
 using namespace enginetest;
@@ -31,6 +34,27 @@ QList<QByteArray> topAnswer(int n)
     return {"S: +OK", "S: From: a@example.org", "S: Subject: Message " + QByteArray::number(n), "S: ",
             "S: ..a line that began with a dot", "S: ."};
 }
+
+// Accepts every connection on 127.0.0.1 and never sends a byte, as a server
+// that hangs, or a TLS port reached without TLS.
+struct MuteServer {
+    QTcpServer server;
+    QList<QTcpSocket *> peers;
+    MuteServer()
+    {
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = server.nextPendingConnection())
+                peers << s;
+        });
+        EXPECT_TRUE(server.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    }
+    // Connections the client has closed.
+    int closed() const
+    {
+        return int(std::count_if(peers.begin(), peers.end(),
+                                 [](QTcpSocket *s) { return s->state() == QAbstractSocket::UnconnectedState; }));
+    }
+};
 
 // A fetch of the one account, automatic so that no question is asked.
 struct ScriptedRun {
@@ -143,6 +167,128 @@ TEST(ScriptedServer, SilenceEndsWithTheTimeoutReport)
     EXPECT_TRUE(run.e.win.infos.contains("Erreur -23016 sur box")) << run.e.win.infos.join(" / ").toStdString();
     EXPECT_EQ(run.e.wm.ListBoxMessages.rowCount(), 0);
     EXPECT_EQ(run.e.wm.accounts.at(0).NbMessage, 0);
+}
+
+// A server that trickles its answer, a byte well within the silence
+// time-out each: the answer's deadline ends the session with the same
+// time-out report.
+TEST(ScriptedServer, TricklingAnswerEndsWithTheTimeoutReport)
+{
+    QList<QByteArray> script = login();
+    script << "C: STAT" << "S: +OK 1 300" << uidl(1) << "C: TOP 1 50" << "S: +OK"
+           << "S: Subject: " + QByteArray(300, 'x') << "S: ." << "C: QUIT" << "S: +OK bye";
+    ScriptedRun run(script, true);
+    run.server.setByteIntervalMs(20);
+    run.e.engine.pacing().answerDeadlineMs = 1500;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(run.fetch());
+    EXPECT_TRUE(run.e.win.infos.contains("Erreur -23016 sur box")) << run.e.win.infos.join(" / ").toStdString();
+    EXPECT_EQ(run.e.wm.ListBoxMessages.rowCount(), 0);
+    // The TOP answer alone would take 6 s.
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+// A server that accepts the connection and never greets: each of the three
+// attempts expires after the watchdog's silence, the first one too, and the
+// third becomes the time-out report, long before the client's own silence
+// time-out.
+TEST(ScriptedServer, MuteServerEndsWithTheTimeoutReport)
+{
+    MuteServer mute;
+    RealEngine e;
+    e.engine.pacing().watchdogTicks = 30; // half a second
+    ASSERT_EQ(e.engine.pacing().silenceTimeoutMs, 10000);
+    e.addAccount(QStringLiteral("box"), mute.server.serverPort());
+    QElapsedTimer clock;
+    clock.start();
+    e.engine.BevBtnRelAct(1, true);
+    ASSERT_TRUE(waitFor([&] { return e.idle(); }));
+    // Three attempts of half a second and their pauses, with room to spare.
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_EQ(mute.peers.size(), 3);
+    EXPECT_TRUE(e.win.infos.contains("Erreur -23016 sur box")) << e.win.infos.join(" / ").toStdString();
+    EXPECT_EQ(e.wm.accounts.at(0).NbMessage, -1);
+    spin(50);
+    EXPECT_EQ(mute.closed(), 3);
+}
+
+// The user stops while the server says nothing: the connection is dropped
+// and the fetch ends within a second, whether the greeting never came or an
+// answer stopped half-way (QUIT then waits behind it for ever).
+TEST(ScriptedServer, StopEndsASessionWithAMuteServerWithinASecond)
+{
+    struct Case {
+        const char *name;
+        bool greeting;
+        QString waiting; // the status shown while the server says nothing
+    };
+    const Case cases[] = {
+        {"no greeting", false, QStringLiteral("Authentification… sur box")},
+        {"a TOP answer cut short", true, QStringLiteral("Récept. Message(s) 1 - 1/2 de box")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MuteServer mute;
+        QList<QByteArray> script = login();
+        script << "C: STAT" << "S: +OK 2 300" << uidl(2) << "C: TOP 1 50" << "S: +OK" << "S: From: a@example.org"
+               << "SILENT";
+        FakePop3Server speaking(script);
+        ASSERT_TRUE(speaking.listen());
+        RealEngine e;
+        e.addAccount(QStringLiteral("box"), c.greeting ? speaking.port() : mute.server.serverPort());
+        e.engine.BevBtnRelAct(1, true);
+        ASSERT_TRUE(waitFor([&] { return e.win.infos.value(e.win.infos.size() - 1) == c.waiting; }, 5000))
+            << e.win.infos.join(" / ").toStdString();
+        spin(300);
+        QElapsedTimer clock;
+        clock.start();
+        e.engine.session().TraitArretUrg();
+        ASSERT_TRUE(waitFor([&] { return e.idle(); }));
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(e.wm.ListBoxMessages.rowCount(), 0);
+        if (!c.greeting) {
+            spin(50);
+            EXPECT_EQ(mute.closed(), 1);
+        }
+    }
+}
+
+// A purge whose server leaves a deletion unanswered, and the user stops: no
+// further deletion is sent, the session ends within a second, and nothing
+// is recorded as deleted.
+TEST(ScriptedServer, StopDuringAnUnansweredDeletionRecordsNothing)
+{
+    const auto spam = [](int n) {
+        return QList<QByteArray>{"S: +OK", "S: From: promo@example.org", "S: Subject: Cheap viagra " + QByteArray::number(n),
+                                 "S: ", "S: Offer.", "S: ."};
+    };
+    QList<QByteArray> fetch = login();
+    fetch << "C: STAT" << "S: +OK 2 600" << uidl(2) << "C: TOP 1 50" << spam(1) << "C: TOP 2 50" << spam(2) << "C: QUIT"
+          << "S: +OK bye";
+    ScriptedRun run(fetch);
+    ASSERT_TRUE(run.fetch());
+    ASSERT_EQ(run.e.column(MsgCol::MarqueMess), QStringList({"spam", "spam"}));
+
+    QList<QByteArray> purge = login();
+    purge << "C: TOP 1 20" << spam(1) << "C: UIDL 1" << "S: +OK 1 uid-1" << "C: TOP 2 20" << spam(2) << "C: UIDL 2"
+          << "S: +OK 2 uid-2" << "C: DELE 2" << "SILENT";
+    FakePop3Server purgeServer(purge);
+    ASSERT_TRUE(purgeServer.listen());
+    run.e.wm.accounts[0].PortIn = purgeServer.port();
+    run.e.engine.BevBtnPurgAct(true);
+    ASSERT_TRUE(waitFor([&] { return purgeServer.received().contains("DELE 2"); }, 5000));
+    spin(300);
+    QElapsedTimer clock;
+    clock.start();
+    run.e.engine.session().TraitArretUrg();
+    ASSERT_TRUE(waitFor([&] { return run.e.idle(); }));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(purgeServer.problems().isEmpty()) << purgeServer.problems().join('\n').toStdString();
+    EXPECT_FALSE(purgeServer.received().contains("DELE 1"));
+    EXPECT_FALSE(run.e.engine.state().QuitAnswered);
+    EXPECT_EQ(run.e.histText, QStringList());
+    EXPECT_TRUE(run.e.history.HistMessSupp.isEmpty());
 }
 
 // A server without UIDL: the purge proves the message by its whole answer.

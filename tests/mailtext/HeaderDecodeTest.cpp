@@ -32,6 +32,9 @@ TEST(HeaderDecode, Subjects)
         {"=?UTF-8?Q?a_b=5Fc?=", "a b_c"},
         {"=?UTF-8*fr?Q?caf=C3=A9?=", "café"},
         {"=?x-no-such-charset?Q?abc?=", "abc"},
+        // Half a surrogate pair is no character.
+        {"=?utf-7?q?+2D0-?=", "\uFFFD"},
+        {"=?utf-7?q?a+2D3eAA-?=", "a\U0001F600"},
         {"Is it ok? Yes, 100%", "Is it ok? Yes, 100%"},
         // Raw bytes that are no UTF-8, in a message that names no charset.
         {"caf\xe9 iso-8859-1", "café iso-8859-1"},

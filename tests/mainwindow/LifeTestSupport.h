@@ -18,7 +18,7 @@ namespace lifetest {
 // file itself.
 struct NoPrefsDesktop : store::PrefsDesktop {
     void CtrlFenetrOuv() override {}
-    QSize mainScreenSize() const override { return {1920, 1080}; }
+    QRect mainScreenArea() const override { return {0, 0, 1920, 1080}; }
 };
 
 // Writes the preferences file of folder from settings and model (the

@@ -27,7 +27,7 @@ struct QuietDesktop : engine::DesktopPort, store::PrefsDesktop {
     QString mailAppAbsolutePath() const override { return {}; }
     void openWithSystem(const platform::FileItem &) override {}
     void CtrlFenetrOuv() override {}
-    QSize mainScreenSize() const override { return {1920, 1080}; }
+    QRect mainScreenArea() const override { return {0, 0, 1920, 1080}; }
 };
 
 // The program's state, made before the rows' helper.

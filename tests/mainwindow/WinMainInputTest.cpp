@@ -186,6 +186,18 @@ TEST_F(WinMainInputTest, PressOnARowShowsItsMessageWhileTheInterfaceIsFree)
     EXPECT_EQ(selectedRows(), QList<int>{1});
     EXPECT_EQ(wm.PtitRond, 1);
 
+    // With Alt the message's source form; Super stands for Alt where the
+    // desktop takes Alt with a click.
+    auto shownWith = [&](Qt::KeyboardModifiers keys) {
+        mouse(rows, QEvent::MouseButtonPress, onRow1, Qt::LeftButton, keys);
+        mouse(rows, QEvent::MouseButtonRelease, onRow1, Qt::LeftButton, keys);
+        return win.control<QTextEdit>("TxtAreaSource")->toPlainText();
+    };
+    const QString plain = shownWith(Qt::NoModifier);
+    const QString source = shownWith(Qt::AltModifier);
+    EXPECT_NE(source, plain);
+    EXPECT_EQ(shownWith(Qt::MetaModifier), source);
+
     state.views.messages.setSourcePane({});
     Fncts::DrapMenu = false;
     mouse(rows, QEvent::MouseButtonPress, onRow1);

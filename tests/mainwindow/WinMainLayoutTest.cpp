@@ -1,6 +1,7 @@
 #include "mainwindow/WinMainFixture.h"
 
 #include "mainwindow/ui/SmallControls.h"
+#include "support/FieldLook.h"
 #include "texts/Localisation.h"
 #include "toolkit/Resources.h"
 
@@ -298,6 +299,8 @@ TEST_F(WinMainLayoutTest, EnablingFollowsTheStateAndReplyButtonsWaitForTheirActi
         for (QWidget *w : {static_cast<QWidget *>(win.control<QTextEdit>("TxtAreaSource")), static_cast<QWidget *>(win.control<QLineEdit>("EditFieldPasser")),
                            static_cast<QWidget *>(win.control<QCheckBox>("CheckBoxAutoRel")), static_cast<QWidget *>(win.control<QPushButton>("PushButtSelLapp"))})
             EXPECT_EQ(w->isEnabled(), c.fields) << w->objectName().toStdString();
+        for (const char *name : {"TxtAreaSource", "EditFieldPasser", "EditFieldBloquer", "EditFieldNbLignCharg"})
+            testsupport::expectFieldLook(win.control<QWidget>(name));
         EXPECT_EQ(win.control<QCheckBox>("CheckBoxAutoPurg")->isEnabled(), c.autoPurge);
         EXPECT_FALSE(win.control<QPushButton>("PushButtRepInApp")->isEnabled());
         EXPECT_FALSE(win.control<QPushButton>("PushButtRepOutApp")->isEnabled());

@@ -4,9 +4,12 @@
 #include "platform/GMimeSupport.h"
 #include "platform/MailMessage.h"
 
+#include "support/Aiosmtpd.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -27,6 +30,33 @@ QString decodeHeaderText(const QByteArray &value)
     return QString::fromUtf8(text.get());
 }
 
+// The sender's name and address as GMime's own address parser reads the
+// From field: a second reader beside Python's.
+QStringList gmimeSender(QByteArrayView wire)
+{
+    const qsizetype end = wire.indexOf("\r\n\r\n");
+    QByteArray from;
+    bool inFrom = false;
+    for (const QByteArray &line : wire.first(end).toByteArray().split('\n')) {
+        if (line.startsWith(' ') || line.startsWith('\t')) {
+            if (inFrom)
+                from += line;
+            continue;
+        }
+        inFrom = line.startsWith("From:");
+        if (inFrom)
+            from = line.mid(5);
+    }
+    platform::gmime::ensureInit();
+    platform::gmime::GObjectPtr<InternetAddressList> list(
+        internet_address_list_parse(nullptr, from.replace("\r", "").constData()));
+    if (!list || internet_address_list_length(list.get()) != 1)
+        return {};
+    InternetAddress *one = internet_address_list_get_address(list.get(), 0);
+    return {QString::fromUtf8(internet_address_get_name(one)),
+            QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(one)))};
+}
+
 // The header block's lines, unfolded.
 QList<QByteArray> headerLines(QByteArrayView wire)
 {
@@ -40,6 +70,15 @@ QList<QByteArray> headerLines(QByteArrayView wire)
             lines << line;
     }
     return lines;
+}
+
+// A JSON array of texts (or of arrays of texts, flattened).
+QStringList strings(const QJsonValue &v)
+{
+    QStringList out;
+    for (const QJsonValue &x : v.toArray())
+        out << (x.isArray() ? strings(x) : QStringList{x.toString()});
+    return out;
 }
 
 bool hasBareLineEnd(QByteArrayView wire)
@@ -56,7 +95,7 @@ bool hasBareLineEnd(QByteArrayView wire)
 EmailMessage reply(const QString &subject, const QString &body)
 {
     EmailMessage m;
-    m.setFromAddress(QStringLiteral("ann@example.org"));
+    m.setFrom(QStringLiteral("ann@example.org"));
     m.setSubject(subject);
     m.setBodyPlainText(body);
     m.AddHeader(QStringLiteral("Mime-version"), QStringLiteral("1.0"));
@@ -135,7 +174,7 @@ TEST(EmailMessage, WithoutAttachmentsTheFourHeadersStandAsWritten)
 TEST(EmailMessage, HeaderValuesCarryNoLineBreakOrControl)
 {
     EmailMessage m = reply(QStringLiteral("Hi\r\nBcc: victim@example.org"), QStringLiteral("x"));
-    m.setFromAddress(QString::fromUtf8("Ann Lée\r\nBcc: v2@example.org <ann@example.org>"));
+    m.setFrom(QStringLiteral("ann@example.org"), QString::fromUtf8("Ann Lée\r\nBcc: v2@example.org"));
     m.AddHeader(QStringLiteral("X-Note"), QStringLiteral("one\ntwo\x01"));
     m.AddHeader(QStringLiteral("Bad Name"), QStringLiteral("dropped"));
     ASSERT_TRUE(m.compose());
@@ -203,4 +242,82 @@ TEST(EmailMessage, AnUnreadableAttachmentIsNamed)
     n.AddAttachment(dir.path(), QStringLiteral("dir 1"), QString());
     EXPECT_FALSE(n.compose(&failed));
     EXPECT_EQ(failed, dir.path());
+}
+
+// Another mail reader (Python's email package) finds in the message the
+// sender's name and every attachment's name exactly as they were given,
+// and reports no defect in any part or header field.
+TEST(EmailMessage, NamesReadBackExactlyWithAnotherReader)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("data.bin"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("data");
+    }
+    // Long names of characters of 2, 3 and 4 UTF-8 bytes, shifted by one
+    // to three ASCII characters so that every kind of character meets the
+    // place where a long value is cut.
+    QStringList attachmentNames{
+        QString::fromUtf8("日本語 ファイル.txt"),
+        QString::fromUtf8("Compte rendu de la réunion du comité d'entreprise (version définitive).pdf"),
+        QStringLiteral("a \"quoted\" back\\slash 100% *star* 'single'.txt"),
+        QStringLiteral("x").repeated(90) + QStringLiteral(".txt"),
+    };
+    for (int shift = 0; shift < 4; ++shift) {
+        attachmentNames << QString(shift, u'a') + QString::fromUtf8("é").repeated(40)
+                        << QString(shift, u'a') + QString::fromUtf8("日本語のファイル").repeated(5)
+                        << QString(shift, u'a') + QString::fromUtf8("😀").repeated(20);
+    }
+    // A name word too long for one encoded word is cut into several: RFC 2047
+    // readers drop the blank between them, Python's keeps one (splitWord).
+    const struct {
+        QString name;
+        bool splitWord = false;
+    } senders[] = {
+        {QStringLiteral("Ann; x")},
+        {QStringLiteral("J. [IT]")},
+        {QString::fromUtf8("Lée; [IT] (Paris)")},
+        {QStringLiteral("a \"b\" \\c <d@e.f>, g")},
+        {QString::fromUtf8("Jean-Pierre L'Écrivain de la Compagnie Générale des Eaux, Service Informatique")},
+        {QString::fromUtf8("日本語 ファイル")},
+        {QString::fromUtf8("Müller-Lüdenscheidt-Schönebeck-Großkötzenbürger-Hämmerle-Jäger Anna"), true},
+        {QString::fromUtf8("日本語のファイル名前と説明 日本語のファイル名前と説明 日本語"), true},
+        {QString()},
+    };
+    for (const auto &[sender, splitWord] : senders) {
+        SCOPED_TRACE(sender.toStdString());
+        EmailMessage m = reply(QString::fromUtf8("Re: été"), QString::fromUtf8("Bonjour\u00a0!\n"));
+        m.setFrom(QStringLiteral("ann@example.org"), sender);
+        for (const QString &name : attachmentNames)
+            m.AddAttachment(file, name, QStringLiteral("text/plain"));
+        ASSERT_TRUE(m.compose());
+        EXPECT_EQ(m.envelopeFrom(), QStringLiteral("ann@example.org"));
+
+        QString error;
+        const QJsonObject got = testsupport::Aiosmtpd::analyse(m.wireBytes(), &error);
+        ASSERT_FALSE(got.isEmpty()) << error.toStdString();
+        EXPECT_EQ(strings(got["defects"]), QStringList()) << m.wireBytes().toByteArray().toStdString();
+        const QStringList python = strings(got["from_mailboxes"]);
+        ASSERT_EQ(python.size(), 2);
+        EXPECT_EQ(splitWord ? QString(python[0]).remove(u' ') : python[0],
+                  splitWord ? QString(sender).remove(u' ') : sender);
+        EXPECT_EQ(python[1], QStringLiteral("ann@example.org"));
+        EXPECT_EQ(gmimeSender(m.wireBytes()), (QStringList{sender, QStringLiteral("ann@example.org")}));
+        EXPECT_EQ(got["body"].toString(), QString::fromUtf8("Bonjour\u00a0!\n"));
+        const QJsonArray attachments = got["attachments"].toArray();
+        ASSERT_EQ(attachments.size(), attachmentNames.size());
+        for (qsizetype i = 0; i < attachmentNames.size(); ++i) {
+            EXPECT_EQ(attachments[i].toObject()["filename"].toString(), attachmentNames[i]);
+            EXPECT_EQ(attachments[i].toObject()["name"].toString(), attachmentNames[i]);
+        }
+        // Each piece of a name stands on a line of at most 78 characters.
+        for (const QByteArray &line : m.wireBytes().toByteArray().split('\n')) {
+            if (line.startsWith("\tname") || line.startsWith("\tfilename")) {
+                EXPECT_LE(line.chopped(1).size(), 78) << line.toStdString();
+            }
+        }
+    }
 }

@@ -105,6 +105,14 @@ TEST(MailMessage, BodyPartsAndAttachments)
          Expected{"text/plain; charset=us-ascii", "", "the body"},
          std::nullopt,
          {"notes.txt", "=?utf-8?q?r=C3=A9sum=C3=A9.pdf?=", "=?us-ascii?q?logo.png?=", "\xc3\xa9t\xc3\xa9.bin", "caf\xe9 \"x\".txt"}},
+        {"a name cut after a backslash inside an open quote ends where the field ends",
+         crlf("Content-Type: multipart/mixed; boundary=B\n\n"
+              "--B\nContent-Type: text/plain\n\nthe body\n"
+              "--B\nContent-Type: application/pdf; name=x\"\\\n\nJVBERi0x\n"
+              "--B--\n"),
+         Expected{"text/plain", "", "the body"},
+         std::nullopt,
+         {"x\"\\"}},
         {"an attached message is not searched for a body",
          crlf("Content-Type: multipart/mixed; boundary=B\n\n"
               "--B\nContent-Type: message/rfc822; name=fwd.eml\n\nSubject: inner\nContent-Type: text/plain\n\ninner text\n"

@@ -38,6 +38,7 @@ struct Settings {
     bool apop = false;
     qint64 sizeLimit = 1 << 20;
     int silenceMs = 0;
+    int deadlineMs = 0;
 };
 
 // One session against the fake, played as the mailbox session plays it.
@@ -50,6 +51,7 @@ struct Session {
         client.IsEncryptPassword = s.apop;
         client.answerSizeLimit = s.sizeLimit;
         client.silenceTimeoutMs = s.silenceMs;
+        client.answerDeadlineMs = s.deadlineMs;
     }
 
     void start(const QStringList &requests)
@@ -250,6 +252,30 @@ TEST(Pop3Client, RepliesByteByByte)
     };
     for (const Dialogue &c : cases)
         check(c, true);
+}
+
+// A server that sends its answer a byte at a time, each soon enough for the
+// silence time-out never to run out: the answer's deadline ends it, and
+// answers that come within it are not touched.
+TEST(Pop3Client, TricklingAnswerEndsAtItsDeadline)
+{
+    const QList<QByteArray> login = {"S: +OK", "C: USER bob", "S: +OK", "C: PASS secret", "S: +OK"};
+    // About 4 s at 20 ms a byte.
+    Session run(login + QList<QByteArray>{"C: TOP 1 5", "S: +OK", "S: " + QByteArray(200, 'x'), "S: ."},
+                {.silenceMs = 1000, .deadlineMs = 1500});
+    run.server.setSplitEveryByte(true);
+    run.server.setByteIntervalMs(20);
+    ASSERT_TRUE(run.server.listen());
+    QElapsedTimer clock;
+    clock.start();
+    run.start({QStringLiteral("TOP 1 5")});
+    run.log.waitForCount(4, 6000, 20);
+    EXPECT_EQ(Pop3EventLog::lines(run.log.events),
+              Pop3EventLog::lines({QStringLiteral("ConnectionEstablished plain"), QStringLiteral("LoginSuccessful"),
+                                   QStringLiteral("ServerError -23016 Timeout Error 1"),
+                                   QStringLiteral("Disconnected")}));
+    EXPECT_LT(clock.elapsed(), 3500);
+    EXPECT_FALSE(run.client.IsConnected());
 }
 
 // Settings that cannot be used are refused before any connection is made,

@@ -103,6 +103,40 @@ TEST(Pop3AnswerReader, SizeLimitCountsTheWholeAnswer)
         EXPECT_EQ(read(true, c.limit, wire, {}).progress, c.want);
         EXPECT_EQ(read(true, c.limit, wire, {3, 9, 15}).progress, c.want);
     }
+    // Lines are kept with CR LF whatever ended them, so the limit counts a
+    // bare LF as two bytes: the reader never holds more than the limit, and
+    // an answer of empty lines cannot double it.
+    const QByteArray emptyLines = "+OK\n" + QByteArray(1000, '\n') + ".\n"; // 1006 bytes, 2008 with CR LF
+    const struct {
+        const char *name;
+        QByteArray wire;
+        qint64 limit;
+        Progress want;
+    } bareLf[] = {
+        {"the same answer with bare LF, at the limit", "+OK\n0123456789\n.\n", 20, Progress::Done},
+        {"the same answer with bare LF, one byte short", "+OK\n0123456789\n.\n", 19, Progress::TooLong},
+        {"empty lines, the wire within the limit", emptyLines, 1100, Progress::TooLong},
+        {"empty lines, counted with CR LF within the limit", emptyLines, 2008, Progress::Done},
+    };
+    for (const auto &c : bareLf) {
+        SCOPED_TRACE(c.name);
+        for (const QList<qsizetype> &cuts : {QList<qsizetype>{}, QList<qsizetype>{2, 5, 500}}) {
+            Pop3AnswerReader r;
+            r.start(true, c.limit);
+            Progress got = Progress::NeedMore;
+            qsizetype from = 0;
+            for (const qsizetype end : cuts + QList<qsizetype>{c.wire.size()}) {
+                QByteArrayView piece = QByteArrayView(c.wire).sliced(from, end - from);
+                from = end;
+                got = r.feed(piece);
+                EXPECT_LE(r.statusLine().size() + r.data().size(), c.limit);
+                if (got != Progress::NeedMore)
+                    break;
+            }
+            EXPECT_EQ(got, c.want);
+        }
+    }
+
     // A line that never ends stops growing at the limit.
     Pop3AnswerReader r;
     r.start(false, 100);

@@ -69,7 +69,7 @@ protected:
 EmailMessage simple(const QString &to, const QString &subject = QStringLiteral("Hello"))
 {
     EmailMessage m;
-    m.setFromAddress(QStringLiteral("ann@example.org"));
+    m.setFrom(QStringLiteral("ann@example.org"));
     m.setSubject(subject);
     m.setBodyPlainText(QStringLiteral("Hello Bob\n"));
     m.AddRecipient(to);
@@ -110,7 +110,7 @@ TEST_F(SmtpAiosmtpd, WhatWasTypedIsWhatArrives)
     ASSERT_EQ(subject.size(), 200);
     const QString body = QString::fromUtf8("Bonjour Bob,\n.ligne qui commence par un point\n\nÀ bientôt\n-- \nAnn\n");
     EmailMessage m;
-    m.setFromAddress(QString::fromUtf8("Ann Lée <ann@example.org>"));
+    m.setFrom(QStringLiteral("ann@example.org"), QString::fromUtf8("Ann Lée"));
     m.setSubject(subject);
     m.setBodyPlainText(body);
     m.AddHeader(QStringLiteral("Mime-version"), QStringLiteral("1.0"));

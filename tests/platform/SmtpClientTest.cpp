@@ -36,7 +36,7 @@ Script accepted(const QByteArray &to = "bob@example.org")
 EmailMessage message(const QString &to = QStringLiteral("bob@example.org"), const QString &cc = {})
 {
     EmailMessage m;
-    m.setFromAddress(QStringLiteral("Ann <ann@example.org>"));
+    m.setFrom(QStringLiteral("ann@example.org"), QStringLiteral("Ann"));
     m.setSubject(QStringLiteral("Hello"));
     m.setBodyPlainText(QStringLiteral("first line\n.starts with a dot\n..two dots\nlast\n"));
     m.AddRecipient(to);

@@ -115,6 +115,46 @@ TEST(TextEncoding, RoundTrips)
     }
 }
 
+// A converter may let a surrogate through without its pair (UTF-7 and
+// UTF-16 do); decoded text never holds one.
+TEST(TextEncoding, NoSurrogateWithoutItsPairIsDecoded)
+{
+    const struct {
+        const char *label;
+        QByteArray bytes;
+        const char16_t *text;
+    } cases[] = {
+        {"utf-7", "+2D0-", u"\uFFFD"},
+        {"utf-7", "a+2D0-b+2D3eAA-", u"a\uFFFDb\U0001F600"},
+        {"utf-7", "+3gA-", u"\uFFFD"},
+        {"utf-7", "+2D3YPQ-", u"\uFFFD\uFFFD"},
+        {"UTF-16BE", bytes({0xD8, 0x3D, 0x00, 'A'}), u"\uFFFDA"},
+        {"UTF-16LE", bytes({0x00, 0xDC, 'A', 0x00}), u"\uFFFDA"},
+        {"UTF-16BE", bytes({0xD8, 0x3D, 0xDE, 0x00}), u"\U0001F600"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.label) + " " + c.bytes.toHex().toStdString());
+        const TextEncoding e = platform::encodingForLabel(QString::fromLatin1(c.label));
+        ASSERT_TRUE(e.canConvert());
+        EXPECT_EQ(e.decode(c.bytes), QString::fromUtf16(c.text));
+        EXPECT_EQ(e.decodeKeepingBom(c.bytes), QString::fromUtf16(c.text));
+    }
+}
+
+// A byte-order mark at the start is left out, unless it is asked for.
+TEST(TextEncoding, DecodingKeepsALeadingBomOnlyWhenAsked)
+{
+    for (const char *name : {"UTF-8", "UTF-16BE", "UTF-16LE", "UTF-16", "UTF-32LE"}) {
+        SCOPED_TRACE(name);
+        const TextEncoding e = platform::encodingByInternetName(QString::fromLatin1(name));
+        ASSERT_TRUE(e.canConvert());
+        const QString text = QStringLiteral("\uFEFFa\uFEFF");
+        const QByteArray bytes = e.encode(text);
+        EXPECT_EQ(e.decodeKeepingBom(bytes), text);
+        EXPECT_EQ(e.decode(bytes), QStringLiteral("a\uFEFF"));
+    }
+}
+
 TEST(TextEncoding, LookupByInternetName)
 {
     EXPECT_EQ(platform::encodingByInternetName(u"iso-8859-1").label, QStringLiteral("ISOLatin1"));

@@ -40,7 +40,9 @@ struct FakeMailbox {
     int connections = 0;
 
     // Misbehaviour, each at one step: at its nth time when a number is
-    // given, every time for 0.
+    // given, every time for 0. A server silent at a step answers nothing
+    // more on that connection (QUIT included), as on the wire, where every
+    // later command waits behind the one left unanswered.
     Step errorAt = Step::None;
     int errorTimes = 0;
     Step silentAt = Step::None;
@@ -116,6 +118,7 @@ public:
                 return;
             }
             if (silent(Step::Login)) {
+                mute_ = true;
                 armSilence(gen);
                 return;
             }
@@ -288,6 +291,8 @@ private:
                                                       number); });
             return;
         }
+        if (mute_)
+            return;
         const int gen = generation_;
         if (drop(s)) {
             later([this, gen] {
@@ -304,6 +309,7 @@ private:
             return;
         }
         if (silent(s)) {
+            mute_ = true;
             armSilence(gen);
             return;
         }
@@ -332,6 +338,7 @@ private:
 
     void endConnection()
     {
+        mute_ = false;
         connected_ = false;
         loggedIn_ = false;
         quitAsked_ = false;
@@ -341,6 +348,7 @@ private:
     void drop()
     {
         silence_.cancel();
+        mute_ = false;
         const bool was = connected_;
         connected_ = false;
         loggedIn_ = false;
@@ -358,6 +366,8 @@ private:
     bool loggedIn_ = false;
     bool quitAsked_ = false;
     bool quitAnswered_ = false;
+    // A step was left unanswered: nothing more is answered.
+    bool mute_ = false;
     int generation_ = 0;
     int silenceGen_ = -1;
     QSet<int> marked_;

@@ -169,22 +169,63 @@ TEST(Session, ErrorOnALiveConnectionQuitsOnce)
     EXPECT_EQ(dialogs.requests.size(), 1);
 }
 
-// A server that accepts the connection and then says nothing: the silence
-// time-out ends the wait after 120 s with the time-out report.
-TEST(Session, SilentServerEndsWithTheTimeoutReportAfter120Seconds)
+// A server that accepts the connection and then says nothing: the first
+// attempt expires after 300 ticks of silence like the others, so the third
+// becomes the time-out report within seconds, long before the client's own
+// silence time-out of 120 s.
+TEST(Session, MuteServerEndsWithTheTimeoutReportWithinSeconds)
 {
     SessionHarness h;
     h.box.silentAt = Step::Login;
     h.st.DrapRelAuto = true;
+    ASSERT_EQ(h.pacing.silenceTimeoutMs, 120000);
     OpenClose seen;
-    h.start(false, openClose(h, seen));
-    h.time.scheduler.advance(119000);
-    EXPECT_TRUE(h.fetch.isAlive());
-    EXPECT_TRUE(h.st.ConnectEnCours);
-    ASSERT_TRUE(h.advanceUntilEnd());
+    // Three attempts of 5 s, each followed by 600 ms, and the closing.
+    ASSERT_TRUE(h.run(false, openClose(h, seen), 20000));
     EXPECT_FALSE(seen.connected);
-    EXPECT_TRUE(h.win.infos.contains("Erreur -23016 sur Main"));
-    EXPECT_EQ(h.box.calls.count("Connect"), 1);
+    EXPECT_FALSE(seen.connecting);
+    EXPECT_TRUE(h.win.infos.contains("Erreur -23016 sur Main")) << h.win.infos.join(" / ").toStdString();
+    EXPECT_EQ(h.win.infos.count("Authentification… sur Main"), 3);
+    EXPECT_EQ(h.box.calls.count("Connect"), 3);
+    EXPECT_EQ(h.box.calls.count("QUIT"), 0);
+    EXPECT_FALSE(h.st.Connecte);
+}
+
+// A stop while the server says nothing ends the session within a second:
+// the connection is dropped instead of waiting on the server (a QUIT it
+// never answers, or a greeting that never comes).
+TEST(Session, StopEndsASessionWithAMuteServerWithinASecond)
+{
+    struct Case {
+        const char *name;
+        Step silentAt;
+        qint64 stopAtMs;
+        bool quitSent;
+    };
+    const Case cases[] = {
+        {"while the server is to log in", Step::Login, 2000, false},
+        {"while QUIT is unanswered", Step::Quit, 3000, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionHarness h;
+        h.box.silentAt = c.silentAt;
+        OpenClose seen;
+        h.start(false, openClose(h, seen));
+        h.time.scheduler.advance(c.stopAtMs);
+        ASSERT_TRUE(h.fetch.isAlive());
+        ASSERT_TRUE(h.st.Connecte);
+        h.session.TraitArretUrg();
+        EXPECT_FALSE(h.st.ArretUrg2);
+        if (!h.advanceUntilEnd(1000)) {
+            ADD_FAILURE() << "still running a second after the stop";
+            continue;
+        }
+        EXPECT_EQ(h.box.calls.count("QUIT"), c.quitSent ? 1 : 0);
+        EXPECT_EQ(h.box.calls.count("Disconnect"), 1);
+        EXPECT_FALSE(h.st.Connecte);
+        EXPECT_FALSE(h.st.QuitAnswered);
+    }
 }
 
 // A connection lost while logging in, three times: each attempt expires

@@ -7,6 +7,7 @@
 #include "pop3/ui/WinDetails.h"
 #include "pop3/ui/WinSocket.h"
 #include "toolkit/Fncts.h"
+#include "toolkit/WindowPlaces.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -30,7 +31,9 @@ namespace {
 using pop3ui::DefaultEdge;
 using pop3ui::PlaceMemo;
 
-const QSize kScreen(1920, 1080);
+// A 1920 x 1080 screen without panels, less a 20-pixel title bar above each
+// window's content.
+const QRect kArea(0, 20, 1920, 1060);
 const QRect kMain(100, 100, 700, 600);
 // Stored at the details window's default place under kMain.
 const PlaceMemo kStoredLeft{0, 626, 700, 600};
@@ -105,11 +108,44 @@ TEST(SatellitePlacementTest, PlacesByModeAndKeepsTheWindowOnTheFirstScreen)
         SCOPED_TRACE(c.name);
         PlaceMemo memo = c.before;
         const pop3ui::Placement p =
-            pop3ui::computePlacement(memo, c.main, c.window, kScreen, c.edge, c.follow, c.defaultPlace);
+            pop3ui::computePlacement(memo, c.main, c.window, kArea, c.edge, c.follow, c.defaultPlace);
         EXPECT_EQ(p.place, c.expected);
         EXPECT_EQ(p.store, c.store);
         EXPECT_EQ(p.apply, c.apply);
         EXPECT_EQ(memo, c.after);
+    }
+}
+
+// Panels take part of the screen: the windows stay in what they leave free.
+TEST(SatellitePlacementTest, KeepsTheWindowOutOfThePanels)
+{
+    // Panels of 30 pixels at the top, 40 at the bottom and 48 on the left;
+    // a 20-pixel title bar above the content.
+    const QRect area(48, 50, 1872, 990);
+    const struct {
+        const char *name;
+        QRect area;
+        QRect main;
+        QRect window;
+        bool defaultPlace;
+        QPoint expected;
+    } cases[] = {
+        {"default below the lower panel's top", area, {100, 300, 700, 600}, {5, 5, 292, 134}, true, {100, 906}},
+        {"under the top panel", area, {100, 100, 700, 600}, {300, 49, 292, 134}, false, {300, 60}},
+        {"just below the top panel", area, {100, 100, 700, 600}, {300, 50, 292, 134}, false, {300, 50}},
+        {"under a top panel taller than the usual top", {0, 110, 1920, 970}, {100, 200, 700, 600},
+         {300, 80, 292, 134}, false, {300, 110}},
+        {"under the left panel", area, {100, 100, 700, 600}, {47, 300, 292, 134}, false, {48, 300}},
+        {"on a screen right of the origin", {1920, 20, 1280, 1004}, {2000, 100, 700, 600}, {3100, 300, 292, 134},
+         false, {2908, 300}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceMemo memo;
+        const pop3ui::Placement p =
+            pop3ui::computePlacement(memo, c.main, c.window, c.area, DefaultEdge::Left, false, c.defaultPlace);
+        EXPECT_EQ(p.place, c.expected);
+        EXPECT_EQ(p.apply, c.defaultPlace || c.expected != c.window.topLeft());
     }
 }
 
@@ -136,7 +172,7 @@ private:
 
 TEST_F(SatelliteWindowPlacementTest, BothWindowsFollowAMoveOfTheMainWindowByTheSameDistance)
 {
-    ASSERT_GE(pop3ui::firstScreenSize().height(), 600);
+    ASSERT_GE(Fncts::mainScreenArea().height(), 600);
     pop3ui::WinDetails details(settings, st, host, shown);
     pop3ui::PlaceMemo socketMemo;
     pop3ui::WinSocket socket(socketMemo, st, host);

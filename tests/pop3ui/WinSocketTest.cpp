@@ -6,6 +6,7 @@
 #include "support/ErrorCapture.h"
 #include "toolkit/Fncts.h"
 #include "toolkit/Resources.h"
+#include "toolkit/ui/Placement.h"
 
 #include <QApplication>
 #include <QImage>
@@ -90,15 +91,15 @@ TEST_F(WinSocketTest, RenewalClosesTheWindowAndPutsAFreshHiddenOneAtTheSamePlace
 
 TEST_F(WinSocketTest, RenewalKeepsTheOffsetOfAHiddenWindowAndPullsItBackOnScreen)
 {
-    const QSize screen = pop3ui::firstScreenSize();
+    const QRect screen = Fncts::contentArea(&windows.window());
     struct {
         const char *name;
         QPoint place;
         QPoint expected;
     } cases[] = {
         {"inside the screen", {120, 300}, {120, 300}},
-        {"above the top line", {120, 5}, {120, 60}},
-        {"past the right edge", {screen.width() + 50, 300}, {screen.width() - 64, 300}},
+        {"above the top line", {120, screen.top() - 1}, {120, 60}},
+        {"past the right edge", {screen.right() + 50, 300}, {screen.right() + 1 - 64, 300}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include "prefswindow/ui/WinSMTP.h"
 #include "support/BeepCounter.h"
 #include "support/DialogCapture.h"
+#include "support/FieldLook.h"
 #include "toolkit/ui/DialogGuard.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <gmock/gmock.h>
 
 #include <functional>
@@ -98,6 +100,35 @@ TEST(NameSheet, AnEmptyNameDisablesOk)
     EXPECT_EQ(beeps.count(), 1);
 }
 
+TEST(NameSheet, OkFollowsTheCleanedName)
+{
+    struct Case {
+        const char *pasted;
+        QString shown;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"\t", QString(), false},
+        {"\r\n", QString(), false},
+        {"\x01\t\x1f", QString(), false},
+        {"\tB", QStringLiteral("B"), true},
+        {" ", QStringLiteral(" "), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pasted);
+        SheetRunner runner([&c](QDialog &d) {
+            QLineEdit *field = child<QLineEdit>(d, "EditFieldUserCpte");
+            // A paste over the whole proposed name.
+            field->selectAll();
+            field->insert(QString::fromLatin1(c.pasted));
+            EXPECT_EQ(field->text(), c.shown);
+            EXPECT_EQ(child<QPushButton>(d, "PushButtonOk")->isEnabled(), c.ok);
+            child<QPushButton>(d, "PushButtonAnnul")->click();
+        });
+        WinNomCpte::Ask(QStringLiteral("Nouveau Compte 2"), QStringLiteral("Créer Compte"), nullptr);
+    }
+}
+
 TEST(ReorderSheet, AnswersByButtonAndEsc)
 {
     const QStringList names{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
@@ -156,6 +187,44 @@ TEST(SmtpSheet, EscDoesNothingAndFermerWritesTheCopyBack)
     EXPECT_EQ(copy.WsmtpUserName, QStringLiteral("popuser"));
     EXPECT_EQ(copy.WsmtpUserPass, QStringLiteral("poppass"));
     EXPECT_EQ(copy.WsmtpSignatur, QStringLiteral("--\nAnn"));
+}
+
+TEST(SmtpSheet, TheSignatureIsKeptAsTyped)
+{
+    // French punctuation is preceded by no-break spaces; they must reach the
+    // sent messages as typed, with the line ends as LF.
+    accounts::SmtpCopy copy;
+    SheetRunner runner([](QDialog &d) {
+        auto *area = child<QPlainTextEdit>(d, "TextAreaSignat");
+        QTextCursor cursor = area->textCursor();
+        cursor.insertText(QString::fromUtf8("Merci\u00a0!"));
+        cursor.insertBlock();
+        cursor.insertText(QString::fromUtf8("Ann\u202fB"));
+        area->setTextCursor(cursor);
+        child<QPushButton>(d, "PushButtonFermer")->click();
+    });
+    WinSMTP::Edit(copy, QString(), QString(), false, nullptr);
+    EXPECT_EQ(copy.WsmtpSignatur, QString::fromUtf8("Merci\u00a0!\nAnn\u202fB"));
+}
+
+TEST(SmtpSheet, UserAndPasswordLookDisabledWhileAuthenticationIsOff)
+{
+    accounts::SmtpCopy copy;
+    copy.WsmtpUserName = QStringLiteral("user");
+    copy.WsmtpUserPass = QStringLiteral("pass");
+    SheetRunner runner([](QDialog &d) {
+        const QList<QLineEdit *> fields = d.findChildren<QLineEdit *>();
+        ASSERT_FALSE(child<QLineEdit>(d, "EditFieldUserNameOut")->isEnabled());
+        ASSERT_FALSE(child<QLineEdit>(d, "EditFieldUserPassOut")->isEnabled());
+        for (const QLineEdit *field : fields)
+            testsupport::expectFieldLook(field);
+        child<QCheckBox>(d, "CheckBoxAuthentif")->click();
+        ASSERT_TRUE(child<QLineEdit>(d, "EditFieldUserNameOut")->isEnabled());
+        for (const QLineEdit *field : fields)
+            testsupport::expectFieldLook(field);
+        child<QPushButton>(d, "PushButtonFermer")->click();
+    });
+    WinSMTP::Edit(copy, QString(), QString(), false, nullptr);
 }
 
 } // namespace

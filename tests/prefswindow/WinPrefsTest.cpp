@@ -6,6 +6,7 @@
 #include "prefswindow/ui/WinPrefs.h"
 #include "support/BeepCounter.h"
 #include "support/DialogCapture.h"
+#include "support/FieldLook.h"
 #include "toolkit/Fncts.h"
 #include "toolkit/ui/DialogGuard.h"
 
@@ -21,6 +22,9 @@
 namespace {
 
 using prefstest::FakePrefsHost;
+
+// A screen without panels, where the windows' content may lie.
+const QRect kScreen(0, 0, 1920, 1080);
 
 void press(QWidget *target, int key, const QString &text = {})
 {
@@ -57,7 +61,7 @@ protected:
 
 TEST_F(PrefsWindow, LayoutAndPlace)
 {
-    WinPrefs win(host, 1920);
+    WinPrefs win(host, kScreen);
     EXPECT_EQ(win.size(), QSize(560, 632));
     EXPECT_EQ(win.pos(), QPoint(220, 110)) << "centred on the main window, 30 below its top";
     EXPECT_FALSE(win.windowFlags() & Qt::WindowCloseButtonHint);
@@ -92,15 +96,22 @@ TEST_F(PrefsWindow, LayoutAndPlace)
     EXPECT_EQ(control<QLineEdit>(win, "EditFieldAppPassW")->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(control<QLineEdit>(win, "EditFieldPortIn")->inputMask().isEmpty());
 
-    // Near a screen's edges: inside the screen, its left edge first.
+    // Near a screen's edges: inside the screen's available area, its left
+    // and top edges first.
     struct Case {
         QRect main;
-        int screen;
+        QRect screen;
         QPoint at;
     } const cases[] = {
-        {{-300, 10, 600, 400}, 1920, {0, 40}},
-        {{1700, 10, 600, 400}, 1920, {1360, 40}},
-        {{0, 0, 600, 400}, 500, {-60, 30}},
+        {{-300, 10, 600, 400}, kScreen, {0, 40}},
+        {{1700, 10, 600, 400}, kScreen, {1360, 40}},
+        {{0, 0, 600, 400}, {0, 0, 500, 1080}, {0, 30}},
+        // A main window low on the screen: the window's lower edge on the
+        // screen's.
+        {{100, 600, 800, 600}, kScreen, {220, 448}},
+        // A panel at the top, one on the right.
+        {{100, 0, 800, 600}, {0, 50, 1870, 1030}, {220, 50}},
+        {{1700, 100, 600, 400}, {0, 0, 1870, 1080}, {1310, 130}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(WinPrefs::placeFor(c.main, c.screen), c.at);
@@ -111,7 +122,7 @@ TEST_F(PrefsWindow, OpeningShowsTheFirstAccountAndTheOptions)
     host.app.PasQuitQdClose = false;
     host.wm.LBmessSortCol = 3;
     host.volume = 35;
-    WinPrefs win(host, 1920);
+    WinPrefs win(host, kScreen);
     QComboBox *popup = control<QComboBox>(win, "PopupMenuCompte");
     EXPECT_EQ(popup->count(), 3);
     EXPECT_EQ(popup->currentIndex(), 0);
@@ -134,7 +145,7 @@ TEST_F(PrefsWindow, OpeningShowsTheFirstAccountAndTheOptions)
 
 TEST_F(PrefsWindow, TabOrder)
 {
-    WinPrefs win(host, 1920);
+    WinPrefs win(host, kScreen);
     const QStringList expected = {
         "CanvFocus",         "EditFieldUserEmail",     "EditFieldUserNameIn",   "EditFieldUserPassIn",
         "PushButtIntKey",    "CheckBoxPassCrypt",      "EditFieldServerPOP",    "EditFieldPortIn",
@@ -159,7 +170,7 @@ TEST_F(PrefsWindow, EscDoesNothingAndReturnIsOk)
 {
     testsupport::BeepCounter beeps;
     testsupport::DialogCapture dialogs;
-    WinPrefs win(host, 1920);
+    WinPrefs win(host, kScreen);
     win.show();
     control<QSlider>(win, "SliderVol")->setValue(12);
     EXPECT_EQ(control<QSlider>(win, "SliderVol")->toolTip(), QStringLiteral("12"));
@@ -180,7 +191,7 @@ TEST_F(PrefsWindow, EscDoesNothingAndReturnIsOk)
 
 TEST_F(PrefsWindow, TheAccountPopupsHandlerRunsOncePerChoice)
 {
-    WinPrefs win(host, 1920);
+    WinPrefs win(host, kScreen);
     win.show();
     QComboBox *popup = control<QComboBox>(win, "PopupMenuCompte");
     QLineEdit *pass = control<QLineEdit>(win, "EditFieldUserPassIn");
@@ -233,7 +244,7 @@ TEST_F(PrefsWindow, TheAccountPopupsHandlerRunsOncePerChoice)
 
 TEST_F(PrefsWindow, TypingIsCleanedWhereTheUserTypes)
 {
-    WinPrefs win(host, 1920);
+    WinPrefs win(host, kScreen);
     win.show();
     win.activateWindow();
     QApplication::processEvents();
@@ -259,3 +270,17 @@ TEST_F(PrefsWindow, TypingIsCleanedWhereTheUserTypes)
 }
 
 } // namespace
+
+TEST_F(PrefsWindow, FieldsLookDisabledOnlyWhileDisabled)
+{
+    WinPrefs win(host, kScreen);
+    auto *type = control<QLineEdit>(win, "EditFieldSSLTypeIn");
+    ASSERT_FALSE(type->isEnabled()) << "the TLS type waits for the SSL box";
+    const QList<QLineEdit *> fields = win.findChildren<QLineEdit *>();
+    ASSERT_GE(fields.size(), 7);
+    for (const QLineEdit *field : fields)
+        testsupport::expectFieldLook(field);
+    control<QCheckBox>(win, "CheckBoxSSLin")->click();
+    ASSERT_TRUE(type->isEnabled());
+    testsupport::expectFieldLook(type);
+}

@@ -189,6 +189,51 @@ TEST_F(ComposerAiosmtpd, ReplyWithAttachmentsOverStartTls)
     EXPECT_EQ(state.WmessPJ.size(), 2);
 }
 
+// A sender name with the characters of address syntax, a long name of
+// several-byte characters and a French text: the server's reader finds
+// each as it was given, with no defect anywhere in the message.
+TEST_F(ComposerAiosmtpd, NamesAndTextReadBackExactly)
+{
+    serve({});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QString::fromUtf8("日本語 ファイル.txt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("contenu\n");
+    }
+    state.WmessPJ.append(FileItem(file));
+    const QString text = QString::fromUtf8("Bonjour\u00a0! Voici\u00a0: le fichier\u00a0; à bientôt\u00a0?");
+
+    const QString senders[] = {QStringLiteral("Ann; x"), QStringLiteral("J. [IT]")};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(senders[i].toStdString());
+        accounts[0].UserEmail = senders[i] + QStringLiteral(" <ann@example.org>");
+        view.closed = false;
+        open();
+        view.setText(Ctl::TxtAreaMessage, text + view.text(Ctl::TxtAreaMessage));
+        const QString typedBody = view.text(Ctl::TxtAreaMessage);
+        composer->PushButtonSend_Pressed();
+        ASSERT_TRUE(waitFor([&] { return view.closed; })) << (dialogs.requests.isEmpty()
+                                                                   ? std::string("no report")
+                                                                   : dialogs.requests[0].explanation.toStdString());
+
+        ASSERT_EQ(server->messageCount(), i + 1);
+        const QJsonObject got = server->message(i + 1);
+        EXPECT_THAT(strings(got["defects"]), IsEmpty()) << server->raw(i + 1).toStdString();
+        EXPECT_EQ(got["mail_from"].toString(), QStringLiteral("ann@example.org"));
+        const QJsonArray from = got["from_mailboxes"].toArray();
+        ASSERT_EQ(from.size(), 1);
+        EXPECT_THAT(strings(from[0]), ElementsAre(senders[i], "ann@example.org"));
+        EXPECT_EQ(got["body"].toString(), typedBody + u'\n');
+        const QJsonArray attachments = got["attachments"].toArray();
+        ASSERT_EQ(attachments.size(), 1);
+        EXPECT_EQ(attachments[0].toObject()["filename"].toString(), QString::fromUtf8("日本語 ファイル 1.txt"));
+        EXPECT_EQ(attachments[0].toObject()["name"].toString(), QString::fromUtf8("日本語 ファイル 1.txt"));
+    }
+    EXPECT_THAT(dialogs.requests, IsEmpty());
+}
+
 TEST_F(ComposerAiosmtpd, RefusedRecipientThenCorrectedResend)
 {
     serve({.refused = {QStringLiteral("nobody@example.org")}});

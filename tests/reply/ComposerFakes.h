@@ -32,7 +32,7 @@ public:
     QString cancelCaption = QStringLiteral("Annuler");
     bool progress = false;
     QRect place{0, 0, 590, 500};
-    QSize screen{1920, 1080};
+    QRect screen{0, 0, 1920, 1080};
     bool minimized = false;
     int closeRequests = 0;
     bool closed = false;
@@ -63,7 +63,7 @@ public:
     void setProgressVisible(bool visible) override { progress = visible; }
     QRect frame() const override { return minimized ? QRect(place.topLeft(), QSize(0, 0)) : place; }
     void setFrame(const QRect &f) override { place = f; }
-    QSize screenSize() const override { return screen; }
+    QRect screenArea() const override { return screen; }
     bool isMinimized() const override { return minimized; }
     void restoreFromMinimized() override { minimized = false; }
     void close() override

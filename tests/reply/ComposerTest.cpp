@@ -116,15 +116,17 @@ protected:
 
 TEST(ComposerPlace, StoredPlaceOrCentred)
 {
-    const QSize screen(1920, 1080);
+    // A 1920 x 1080 screen with a 28-pixel panel at the top and a 40-pixel
+    // one at the bottom.
+    const QRect screen(0, 28, 1920, 1012);
     const struct {
         QRect stored;
         bool usable;
     } cases[] = {
-        {{-1, -1, 500, 540}, false}, {{10, 19, 590, 500}, false}, {{10, 20, 590, 500}, true},
-        {{10, 20, 449, 500}, false}, {{10, 20, 450, 500}, true},  {{10, 20, 590, 359}, false},
-        {{10, 20, 590, 360}, true},  {{1330, 20, 590, 500}, true}, {{1331, 20, 590, 500}, false},
-        {{10, 580, 590, 500}, true}, {{10, 581, 590, 500}, false}, {{-600, 20, 590, 500}, false},
+        {{-1, -1, 500, 540}, false}, {{10, 27, 590, 500}, false}, {{10, 28, 590, 500}, true},
+        {{10, 28, 449, 500}, false}, {{10, 28, 450, 500}, true},  {{10, 28, 590, 359}, false},
+        {{10, 28, 590, 360}, true},  {{1330, 28, 590, 500}, true}, {{1331, 28, 590, 500}, false},
+        {{10, 540, 590, 500}, true}, {{10, 541, 590, 500}, false}, {{-600, 28, 590, 500}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.stored.x() << "," << c.stored.y() << " " << c.stored.width() << "x"
@@ -132,7 +134,10 @@ TEST(ComposerPlace, StoredPlaceOrCentred)
         EXPECT_EQ(reply::Composer::storedPlaceIfUsable(c.stored, screen).has_value(), c.usable);
     }
     EXPECT_EQ(reply::Composer::centredPlace(screen), QRect(665, 150, 590, 500));
-    EXPECT_EQ(reply::Composer::centredPlace(QSize(500, 400)), QRect(-45, 150, 590, 500));
+    // Centred on an area that does not start at the screen's origin.
+    EXPECT_EQ(reply::Composer::centredPlace(QRect(100, 30, 1000, 800)), QRect(305, 150, 590, 500));
+    // On a screen smaller than the window its top-left corner stays on it.
+    EXPECT_EQ(reply::Composer::centredPlace(QRect(0, 0, 500, 400)), QRect(0, 0, 590, 500));
 }
 
 TEST_F(ComposerTest, OpeningAndClosing)
@@ -309,6 +314,35 @@ TEST_F(ComposerTest, SocketErrorEndsTheSendAfterItsReport)
     composer->PushButtonSend_Pressed();
     EXPECT_EQ(composer->TimerTimeOut.period(), 10000);
     EXPECT_TRUE(composer->TimerTimeOut.running());
+}
+
+TEST_F(ComposerTest, AnErrorDoesNotShortenTheNextSendsTimeOut)
+{
+    // The session reports a socket error, then ends before the short delay
+    // that follows the error has run out: the send ends as refused, and
+    // the time-out is switched off with its period still short.
+    open();
+    send();
+    client->error(5, QStringLiteral("Broken pipe"));
+    client->mailSent();
+    time.scheduler.runPending();
+    expectEditing();
+    ASSERT_FALSE(composer->TimerTimeOut.running());
+
+    // The next attempt has the whole time-out for a server that is slow to
+    // answer, not the 100 ms left over from the error.
+    client->sent.clear();
+    client->calls.clear();
+    dialogs.requests.clear();
+    send();
+    EXPECT_EQ(composer->TimerTimeOut.period(), 10000);
+    time.scheduler.advance(9999);
+    EXPECT_THAT(ports.sounds, IsEmpty());
+    EXPECT_TRUE(composer->DrapEnvMail);
+    time.scheduler.advance(1);
+    EXPECT_THAT(ports.sounds, ElementsAre("ErreurDG wait"));
+    expectEditing();
+    EXPECT_THAT(dialogs.requests, IsEmpty());
 }
 
 TEST_F(ComposerTest, TimeOutCountsSilenceOnly)

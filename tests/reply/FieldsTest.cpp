@@ -66,6 +66,23 @@ TEST(ReplyFields, ChecksOfASendInTheirOrder)
         {"bad Bcc and no subject: only Bcc", ann, QStringLiteral("bob@x.org"), {}, QStringLiteral("x..y@z.org"), {},
          Refusal::Bcc, QStringLiteral("Cci : x..y@z.org")},
         {"no subject", ann, QStringLiteral("bob@x.org"), {}, {}, {}, Refusal::NoSubject, {}},
+        {"a sender with special characters in its name", QStringLiteral("Ann; x [IT] <ann@x.org>"),
+         QStringLiteral("bob@x.org"), {}, {}, QStringLiteral("Hi"), Refusal::None, {}},
+        {"a sender address beginning with a dot", QStringLiteral("Ann <.ann@x.org>"), QStringLiteral("bob@x.org"),
+         {}, {}, QStringLiteral("Hi"), Refusal::Sender, QString::fromUtf8("De : .ann@x.org")},
+        {"a To address beginning with a dot", ann, QStringLiteral("bob@x.org .ob@ple.org"), {}, {},
+         QStringLiteral("Hi"), Refusal::To, QString::fromUtf8("À : bob@x.org , .ob@ple.org")},
+        {"a Cc domain label that decodes to no name", ann, QStringLiteral("bob@x.org"),
+         QStringLiteral("ob@xn--a.org"), {}, QStringLiteral("Hi"), Refusal::Cc, QStringLiteral("Cc : ob@xn--a.org")},
+        // Decodes and encodes back in Qt, but is a symbol, not a name: the
+        // message writer would put the raw UTF-8 in the header.
+        {"a To domain label that decodes to a symbol", ann, QStringLiteral("ob@xn--ls8h.la"), {}, {},
+         QStringLiteral("Hi"), Refusal::To, QString::fromUtf8("À : ob@xn--ls8h.la")},
+        {"a Bcc domain label that decodes to a symbol", ann, QStringLiteral("bob@x.org"), {},
+         QStringLiteral("bob@x.org, ob@xn--53h.la"), QStringLiteral("Hi"), Refusal::Bcc,
+         QString::fromUtf8("Cci : bob@x.org , ob@xn--53h.la")},
+        {"a domain name in xn-- form is sendable", ann, QStringLiteral("ob@xn--caf-dma.fr"), {}, {},
+         QStringLiteral("Hi"), Refusal::None, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

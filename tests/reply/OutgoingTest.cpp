@@ -65,7 +65,8 @@ TEST(ReplyOutgoing, RecipientsAndTheCopyToTheSender)
     EXPECT_EQ(m.ToAddress(), QStringLiteral("bob@x.org, carl@x.org"));
     EXPECT_EQ(m.CCAddress(), QString());
     EXPECT_EQ(reply::recipientsKey(m), QStringLiteral("bob@x.org, carl@x.org\t\tdan@x.org"));
-    EXPECT_EQ(m.FromAddress(), QStringLiteral("Ann <ann@x.org>"));
+    EXPECT_EQ(m.FromAddress(), QStringLiteral("ann@x.org"));
+    EXPECT_EQ(m.FromName(), QStringLiteral("Ann"));
 }
 
 TEST(ReplyOutgoing, BodyEndsWithOneLineEnd)

@@ -5,8 +5,10 @@
 
 #include "app/FakeDesktop.h"
 #include "reply/ComposerFakes.h"
+#include "support/Aiosmtpd.h"
 #include "support/BeepCounter.h"
 #include "support/DialogCapture.h"
+#include "support/FieldLook.h"
 #include "support/QtPrinters.h"
 #include "support/VirtualScheduler.h"
 #include "toolkit/Fncts.h"
@@ -18,6 +20,9 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -226,7 +231,7 @@ TEST_F(WinMessageTest, TooltipsFollowTheSwitch)
     Fncts::AffHelpTag = true;
     open();
     EXPECT_EQ(control("ListboxPJ")->toolTip(),
-              QStringLiteral("Alt clic pour afficher l'élément dans le Finder, double-clic pour l'ouvrir"));
+              QStringLiteral("Alt/Super clic pour afficher l'élément dans le Finder, double-clic pour l'ouvrir"));
     Fncts::AffHelpTag = saved;
 }
 
@@ -353,12 +358,16 @@ TEST_F(WinMessageTest, AttachmentRowsAndGestures)
     EXPECT_THAT(dialogs.requests, IsEmpty());
     EXPECT_EQ(beeps.count(), 0);
 
-    // Alt-click shows the file in the file manager and selects nothing; a
-    // plain click selects; a double-click opens the selected row's file.
+    // Alt-click (or Super-click) shows the file in the file manager and
+    // selects nothing; a plain click selects; a double-click opens the
+    // selected row's file.
     QWidget *rows = list->viewport();
+    const QPoint first = list->visualItemRect(list->topLevelItem(0)).center();
     const QPoint second = list->visualItemRect(list->topLevelItem(1)).center();
     QTest::mouseClick(rows, Qt::LeftButton, Qt::AltModifier, second);
-    EXPECT_THAT(desktop.shown, ElementsAre(QString::fromLatin1(b.url().toEncoded())));
+    QTest::mouseClick(rows, Qt::LeftButton, Qt::MetaModifier, first);
+    EXPECT_THAT(desktop.shown,
+                ElementsAre(QString::fromLatin1(b.url().toEncoded()), QString::fromLatin1(a.url().toEncoded())));
     EXPECT_TRUE(list->selectedItems().isEmpty());
     QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, second);
     EXPECT_TRUE(list->topLevelItem(1)->isSelected());
@@ -409,10 +418,48 @@ TEST_F(WinMessageTest, DropOnTheListWithItsHighlight)
     EXPECT_EQ(dialogs.requests[0].message, QString::fromUtf8("Seuls les fichiers sont acceptés comme pièces jointes."));
 }
 
+// What the user types in the body is what the message carries, as another
+// mail reader (Python's email package) reads it: the no-break spaces of
+// French punctuation stay, and a line break inside a paragraph
+// (Shift+Return) is a line end like a new paragraph (Return).
+TEST_F(WinMessageTest, TheBodyIsSentAsTyped)
+{
+    open();
+    showActive();
+    auto *body = control<QTextEdit>("TxtAreaMessage");
+    body->setFocus();
+    // One key per character, as a French keyboard types them (keyClicks
+    // takes ASCII only).
+    const auto type = [body](const char *utf8) {
+        for (const QChar c : QString::fromUtf8(utf8))
+            QTest::sendKeyEvent(QTest::Click, body, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    };
+    type("Bonjour\u00a0! Ça va\u00a0?");
+    QTest::keyClick(body, Qt::Key_Return, Qt::ShiftModifier);
+    type("Deux\u202fpoints\u00a0:");
+    QTest::keyClick(body, Qt::Key_Return);
+    type("« fin\u00a0»");
+    const QString typed = QString::fromUtf8("Bonjour\u00a0! Ça va\u00a0?\nDeux\u202fpoints\u00a0:\n« fin\u00a0»\n--\nAnn");
+
+    QTest::mouseClick(control<QPushButton>("PushButtonSend"), Qt::LeftButton);
+    ASSERT_NE(client, nullptr);
+    ASSERT_EQ(client->sent.size(), 1);
+    EXPECT_EQ(client->sent[0].BodyPlainText(), typed + u'\n');
+    QString error;
+    const QJsonObject got = testsupport::Aiosmtpd::analyse(client->sent[0].wireBytes(), &error);
+    ASSERT_FALSE(got.isEmpty()) << error.toStdString();
+    EXPECT_EQ(got["body"].toString(), typed + u'\n');
+    EXPECT_TRUE(got["defects"].toArray().isEmpty()) << QJsonDocument(got["defects"].toArray()).toJson().toStdString();
+}
+
 TEST_F(WinMessageTest, SendShowsItsStateAndCloses)
 {
     open();
     showActive();
+    const char *const texts[] = {"EditFieldDestEmail", "EditFieldDestEmCc", "EditFieldDestEmBcc", "EditFieldObjet",
+                                 "TxtAreaMessage"};
+    for (const char *name : texts)
+        testsupport::expectFieldLook(control(name));
     QTest::mouseClick(control<QPushButton>("PushButtonSend"), Qt::LeftButton);
     ASSERT_NE(client, nullptr);
     ASSERT_EQ(client->sent.size(), 1);
@@ -421,6 +468,9 @@ TEST_F(WinMessageTest, SendShowsItsStateAndCloses)
                              "EditFieldDestEmBcc", "EditFieldObjet", "TxtAreaMessage", "PushButtonSend",
                              "PushButtAddPJ", "PushButtSuppPJ"})
         EXPECT_FALSE(control(name)->isEnabled()) << name;
+    // Nothing to type in while the message goes: the fields look it.
+    for (const char *name : texts)
+        testsupport::expectFieldLook(control(name));
     auto *cancel = control<QPushButton>("PushButtonCancel");
     EXPECT_TRUE(cancel->isEnabled());
     EXPECT_EQ(cancel->text(), QString::fromUtf8("Arrêter"));

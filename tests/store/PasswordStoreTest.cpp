@@ -66,19 +66,25 @@ TEST(PasswordStore, PasswordsFollowTheirAccounts)
 {
     const AccountTable saved{account("anna", "pop.x.org", "Secret1", "anna", "smtp.x.org", "S1 out"),
                              account("bob", "pop.y.org", "pässwörd ☃", "", "", ""),
-                             account("carl", "pop.z.org", "Case", "carl", "smtp.z.org", "CASE")};
+                             account("carl", "pop.z.org", "Case", "carl", "smtp.z.org", "CASE"),
+                             // One login on both sides; a POP3 login that is anna's SMTP login.
+                             account("dan", "mail.d.org", "dan in", "dan", "mail.d.org", "dan out"),
+                             account("anna", "smtp.x.org", "erin in", "", "", "")};
     for (const QString &key : {QString(), QStringLiteral("Launch pw")}) {
         // Reordered, renamed, one removed, one added.
-        AccountTable loaded{saved[2], saved[0], account("new", "pop.new", "")};
-        loaded[1].UserCpte = QStringLiteral("renamed");
+        AccountTable loaded{saved[4], saved[3], saved[2], saved[0], account("new", "pop.new", "")};
+        loaded[3].UserCpte = QStringLiteral("renamed");
         loaded = withoutPasswords(loaded);
         storeAndRestore(saved, loaded, key);
-        EXPECT_EQ(loaded[0].UserPassIn, QStringLiteral("Case"));
-        EXPECT_EQ(loaded[0].UserPassOut, QStringLiteral("CASE")); // letter case kept
-        EXPECT_EQ(loaded[1].UserPassIn, QStringLiteral("Secret1"));
-        EXPECT_EQ(loaded[1].UserPassOut, QStringLiteral("S1 out"));
-        EXPECT_EQ(loaded[2].UserPassIn, QString());
-        EXPECT_EQ(loaded[2].UserPassOut, QString());
+        EXPECT_EQ(loaded[0].UserPassIn, QStringLiteral("erin in"));
+        EXPECT_EQ(loaded[1].UserPassIn, QStringLiteral("dan in"));
+        EXPECT_EQ(loaded[1].UserPassOut, QStringLiteral("dan out"));
+        EXPECT_EQ(loaded[2].UserPassIn, QStringLiteral("Case"));
+        EXPECT_EQ(loaded[2].UserPassOut, QStringLiteral("CASE")); // letter case kept
+        EXPECT_EQ(loaded[3].UserPassIn, QStringLiteral("Secret1"));
+        EXPECT_EQ(loaded[3].UserPassOut, QStringLiteral("S1 out"));
+        EXPECT_EQ(loaded[4].UserPassIn, QString());
+        EXPECT_EQ(loaded[4].UserPassOut, QString());
     }
 }
 
@@ -98,8 +104,12 @@ TEST(PasswordStore, LookupRules)
         {"identifier case ignored", "U" + sep + "POP\tu" + sep + "Smtp", "pin\tpout", "pin", "pout"},
         {"first equal entry wins", "u" + sep + "pop\tu" + sep + "pop", "first\tsecond", "first", "kept"},
         {"an outgoing entry serves an incoming side", "x" + sep + "y\tu" + sep + "pop", "a\tb", "b", "kept"},
-        {"identifiers without password ignored", "z" + sep + "z\tu" + sep + "pop", "a", "kept", "kept"},
-        {"passwords without identifier ignored", "u" + sep + "pop", "a\tb\tc", "a", "kept"},
+        {"an exact entry before one in other letter case", "U" + sep + "POP\tx\tu" + sep + "pop\ty", "1\t2\t3\t4", "3",
+         "kept"},
+        {"an entry written for the same side first", "x\tu" + sep + "pop\tu" + sep + "pop\ty", "1\t2\t3\t4", "3", "kept"},
+        // An entry was split or lost: no position can be trusted.
+        {"more identifiers than passwords", "z" + sep + "z\tu" + sep + "pop", "a", "kept", "kept"},
+        {"more passwords than identifiers", "u" + sep + "pop\tu" + sep + "smtp", "a\tb\tc", "kept", "kept"},
         {"empty values change nothing", "", "", "kept", "kept"},
     };
     for (const Case &c : cases) {

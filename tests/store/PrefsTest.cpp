@@ -55,10 +55,12 @@ public:
                 [this](bool global) { counterWindows.append(global); });
     }
     void CtrlFenetrOuv() override { ++earlyWindowChecks; }
-    QSize mainScreenSize() const override { return {1920, 1080}; }
+    QRect mainScreenArea() const override { return area; }
     static QSize mainWindowMinimumSize() { return {400, 300}; }
 
     ViewStates views;
+    // The main screen's available area.
+    QRect area{0, 0, 1920, 1080};
     int earlyWindowChecks = 0;
     QRect placed;
     int restores = 0;
@@ -95,7 +97,8 @@ auto fields(const ParamCpte &a)
 
 QString dump(const ParamCpte &a)
 {
-    return QStringList{a.UserCpte, a.UserEmail, a.UserNameIn, a.ServerPOP, QString::number(a.PortIn),
+    return QStringList{a.UserCpte, a.UserEmail, a.UserNameIn, a.ServerPOP, a.UserPassIn,
+                       a.UserNameOut, a.ServerSMTP, a.UserPassOut, QString::number(a.PortIn),
                        QString::number(a.SSLTypeIn), QString::number(a.PortOut), QString::number(a.SSLTypeOut),
                        QString::number(a.ModeSMTP), a.SignaturEm}
         .join(u'|');
@@ -409,6 +412,139 @@ TEST_F(Prefs, SavedFileComesBackByteIdentical)
     EXPECT_EQ(readPrefs(), original);
 }
 
+ParamCpte withCredentials(const QString &name, const QString &userIn, const QString &serverIn, const QString &passIn,
+                          const QString &userOut, const QString &serverOut, const QString &passOut)
+{
+    ParamCpte a;
+    a.UserCpte = name;
+    a.UserNameIn = userIn;
+    a.ServerPOP = serverIn;
+    a.UserPassIn = passIn;
+    a.UserNameOut = userOut;
+    a.ServerSMTP = serverOut;
+    a.UserPassOut = passOut;
+    return a;
+}
+
+// Thirty accounts on one server whose user names differ only in letter
+// case; the even ones log in to SMTP as to POP3, the odd ones all share one
+// SMTP login. Every password is different.
+AccountTable manyAccountsSharingLogins()
+{
+    AccountTable t;
+    const QString base = QStringLiteral("login");
+    for (int i = 0; i < 30; ++i) {
+        QString user = base;
+        for (int b = 0; b < base.size(); ++b) {
+            if (i & (1 << b))
+                user[b] = user[b].toUpper();
+        }
+        const bool even = i % 2 == 0;
+        t.append(withCredentials(QStringLiteral("Account %1").arg(i), user, QStringLiteral("pop.shared.org"),
+                                 QStringLiteral("pop pw %1").arg(i), even ? user : QStringLiteral("relay"),
+                                 even ? QStringLiteral("pop.shared.org") : QStringLiteral("smtp.shared.org"),
+                                 QStringLiteral("smtp pw %1").arg(i)));
+    }
+    return t;
+}
+
+TEST_F(Prefs, EveryAccountSideGetsItsOwnPasswordBack)
+{
+    struct Case {
+        const char *name;
+        AccountTable accounts;
+        // What the user changed by hand in the saved file before the load.
+        std::function<void(QByteArray &)> handEdit;
+    };
+    auto acc = [](const char *name, const char *userIn, const char *serverIn, const char *passIn, const char *userOut,
+                  const char *serverOut, const char *passOut) {
+        return withCredentials(QString::fromUtf8(name), QString::fromUtf8(userIn), QString::fromUtf8(serverIn),
+                               QString::fromUtf8(passIn), QString::fromUtf8(userOut), QString::fromUtf8(serverOut),
+                               QString::fromUtf8(passOut));
+    };
+    const Case cases[] = {
+        {"the POP3 and SMTP sides of one account use one user on one server",
+         {acc("Ann", "ann", "mail.x.org", "pop secret", "ann", "mail.x.org", "smtp secret"),
+          acc("Eve", "eve", "mail.x.org", "eve in", "eve", "smtp.x.org", "eve out")},
+         {}},
+        {"Bob and bob on one server",
+         {acc("Bob", "Bob", "pop.y.org", "Bob's", "Bob", "smtp.y.org", "Bob's out"),
+          acc("bob", "bob", "pop.y.org", "bob's", "BOB", "SMTP.y.org", "bob's out")},
+         {}},
+        {"a TAB typed by hand into a user and into a server",
+         {acc("Carl", "carl", "pop.z.org", "carl in", "carl", "smtp.z.org", "carl out"),
+          acc("Dora", "dora", "pop.z.org", "dora in", "dora", "smtp.z.org", "dora out"),
+          acc("Finn", "finn", "pop.w.org", "finn in", "", "", "")},
+         [](QByteArray &file) {
+             file.replace("Nom Util :@: carl\n", "Nom Util :@: ca\trl\n");
+             file.replace("Nom Smtp Serveur :@: smtp.z.org\n", "Nom Smtp Serveur :@: smtp.z\t.org\n");
+         }},
+        {"many accounts sharing logins", manyAccountsSharingLogins(), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        win->accounts = c.accounts;
+        save();
+        if (c.handEdit) {
+            QByteArray file = readPrefs();
+            const QByteArray saved = file;
+            c.handEdit(file);
+            ASSERT_NE(file, saved);
+            writePrefs(file);
+        }
+        // The values a hand edit spoilt come back cleaned, and each side
+        // with its own password; a second save and load keeps them.
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            startRun(today);
+            EXPECT_FALSE(load());
+            expectSameAccounts(win->accounts, c.accounts);
+            save();
+        }
+    }
+    EXPECT_TRUE(errors.texts.isEmpty());
+}
+
+TEST_F(Prefs, StoredFileWithCollidingLoginsLoadsWithItsPasswords)
+{
+    // Saved by this program: both sides of Ann use one login; Bob and bob
+    // share a server; Carl's user name and SMTP server held a TAB (read from
+    // a file edited by hand), which split their entries in the store line.
+    const QString fixture =
+        testsupport::testDataPath(QStringLiteral("store"), QStringLiteral("prefs-colliding-identifiers.txt"));
+    QFile in(fixture);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << fixture.toStdString();
+    writePrefs(in.readAll());
+    struct Want {
+        const char *userIn;
+        const char *passIn;
+        const char *serverOut;
+        const char *passOut;
+    };
+    const Want want[] = {
+        {"ann", "pop-Ann 1", "mail.example.org", "smtp-Ann 2"},
+        {"Bob", "Bob's pw", "", ""},
+        {"bob", "bob's other pw", "smtp.example.net", "bob smtp"},
+        {"carl", "carl pw", "smtp.example.com", "carl smtp"},
+        {"dora", "dora pw", "smtp.example.com", "dora smtp"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        startRun(today);
+        EXPECT_FALSE(load());
+        ASSERT_EQ(win->accounts.size(), std::size(want));
+        for (qsizetype i = 0; i < win->accounts.size(); ++i) {
+            const ParamCpte &a = win->accounts[i];
+            EXPECT_EQ(a.UserNameIn, QString::fromUtf8(want[i].userIn)) << i;
+            EXPECT_EQ(a.UserPassIn, QString::fromUtf8(want[i].passIn)) << i;
+            EXPECT_EQ(a.ServerSMTP, QString::fromUtf8(want[i].serverOut)) << i;
+            EXPECT_EQ(a.UserPassOut, QString::fromUtf8(want[i].passOut)) << i;
+        }
+        save();
+    }
+    EXPECT_TRUE(errors.texts.isEmpty());
+}
+
 struct BadInput {
     const char *name;
     QByteArray file;
@@ -470,7 +606,7 @@ TEST_F(Prefs, BadInputLoadsWhatItCan)
         {"column widths need one entry per column",
          "Larg Colonnes Liste Mess :@: 1,2,3,4,5,6,7,8,9,10,11,12\n",
          [](const AppSettings &, const WinMainModel &w, bool) { EXPECT_EQ(w.LargColonnes, WinMainModel().LargColonnes); }},
-        {"main window above the top", "Fenetre WinMain :@: 10,10,800,600\n",
+        {"main window above the top", "Fenetre WinMain :@: 10,-1,800,600\n",
          [](const AppSettings &a, const WinMainModel &, bool) { EXPECT_EQ(a.WinMainC, QRect(10, 60, 700, 600)); }},
         {"main window wider than the screen", "Fenetre WinMain :@: 1500,60,800,600\n",
          [](const AppSettings &a, const WinMainModel &, bool) { EXPECT_EQ(a.WinMainC, QRect(10, 60, 700, 600)); }},
@@ -518,6 +654,64 @@ TEST_F(Prefs, BadInputLoadsWhatItCan)
     }
     EXPECT_TRUE(errors.texts.isEmpty());
     EXPECT_EQ(beeps.count(), 0);
+}
+
+// The stored places of the windows, on a 1920 x 1080 screen whose panels
+// take 28 pixels at the top and 40 at the bottom.
+TEST_F(Prefs, WindowPlacesLieInTheScreensAvailableArea)
+{
+    const QRect area(0, 28, 1920, 1012);
+    const QRect mainDefault(10, 60, 700, 600);
+    const struct {
+        const char *line;
+        QRect main;
+    } cases[] = {
+        // At the top of the area (moved up to the panel, or maximised).
+        {"Fenetre WinMain :@: 0,28,800,600", {0, 28, 800, 600}},
+        {"Fenetre WinMain :@: 0,28,1920,1012", {0, 28, 1920, 1012}},
+        // Under a panel.
+        {"Fenetre WinMain :@: 0,27,800,600", mainDefault},
+        {"Fenetre WinMain :@: 0,28,1920,1013", mainDefault},
+        {"Fenetre WinMain :@: 1121,28,800,600", mainDefault},
+        // Numbers whose sums overflow, or out of a place's range.
+        {"Fenetre WinMain :@: 2147483647,28,560,600", mainDefault},
+        {"Fenetre WinMain :@: 10,2147483647,560,600", mainDefault},
+        {"Fenetre WinMain :@: 10,28,2147483647,600", mainDefault},
+        {"Fenetre WinMain :@: -2147483648,28,560,600", mainDefault},
+        {"Fenetre WinMain :@: 10,28,65536,600", mainDefault},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        writePrefs(QByteArray(c.line) + "\n");
+        startRun(today);
+        windows->area = area;
+        load();
+        EXPECT_EQ(app.WinMainC, c.main);
+        EXPECT_EQ(windows->placed, c.main);
+    }
+
+    // A panel taller than the default place's top: the default is moved
+    // below it.
+    writePrefs("Fenetre WinMain :@: 0,0,800,600\n");
+    startRun(today);
+    windows->area = QRect(0, 80, 1920, 1000);
+    load();
+    EXPECT_EQ(app.WinMainC, QRect(10, 80, 700, 600));
+
+    // Out of range, the other windows' places count as not stored.
+    writePrefs("Fenetre WinLog :@: 2147483647,20,770,400\nFenetre WinMessage :@: 30,2147483647,590,500\n"
+               "Fenetre CpteMess :@: 2147483647,20,560,600\nFenetre Details :@: 2147483647,20,292,134\n"
+               "Fenetre Socket :@: 40,50,2147483647,64\n");
+    startRun(today);
+    load();
+    const AppSettings defaults;
+    EXPECT_EQ(app.WinLogC.topLeft(), QPoint(-1, -1));
+    EXPECT_EQ(app.WinMessC, defaults.WinMessC);
+    EXPECT_EQ(app.WinCpteMessC.topLeft(), QPoint(-1, -1));
+    EXPECT_EQ(windows->detailsPlace, std::nullopt);
+    EXPECT_EQ(windows->detailsBelow, true);
+    EXPECT_EQ(windows->socketPlace, std::nullopt);
+    EXPECT_EQ(windows->socketBelow, true);
 }
 
 TEST_F(Prefs, AccountValuesAreChecked)

@@ -17,6 +17,12 @@ QString scriptPath()
     return QStringLiteral(QUILL_SMTP_PEER_SCRIPT);
 }
 
+// The reader of the messages, beside the server's script.
+QString analysisScriptPath()
+{
+    return QFileInfo(scriptPath()).dir().filePath(QStringLiteral("mail_analysis.py"));
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile f(path);
@@ -35,6 +41,24 @@ bool Aiosmtpd::available()
         return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }();
     return ok;
+}
+
+QJsonObject Aiosmtpd::analyse(QByteArrayView message, QString *error)
+{
+    QProcess p;
+    p.start(pythonPath(), {analysisScriptPath()});
+    const bool written = p.waitForStarted(5000) && p.write(message.data(), message.size()) == message.size();
+    p.closeWriteChannel();
+    const bool ran = written && p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit
+        && p.exitCode() == 0;
+    QJsonParseError parse{};
+    const QJsonDocument doc = QJsonDocument::fromJson(p.readAllStandardOutput(), &parse);
+    if (ran && parse.error == QJsonParseError::NoError && doc.isObject())
+        return doc.object();
+    if (error)
+        *error = QStringLiteral("the mail reader failed: ") + p.errorString() + u' '
+            + QString::fromUtf8(p.readAllStandardError());
+    return {};
 }
 
 Aiosmtpd::Aiosmtpd(Options options) : options_(std::move(options)) {}

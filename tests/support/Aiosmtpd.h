@@ -12,6 +12,7 @@
 //
 // The destructor stops the server and removes the folder.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QList>
 #include <QProcess>
@@ -57,13 +58,21 @@ public:
     // What the server printed so far.
     QString log();
 
+    // What Python's email package reads in a message a test wrote itself,
+    // as the server reads each message it receives (the fields of
+    // message(), without the envelope). Empty, with error set, when the
+    // reader could not run. Needs /usr/bin/python3 only, not aiosmtpd.
+    static QJsonObject analyse(QByteArrayView message, QString *error = nullptr);
+
     // Messages received (their analysis written).
     int messageCount() const;
     // Message n (from 1): "mail_from", "rcpt_tos", "tls", "login" and, with
     // analysis, "headers" ([name, value] pairs), "header_names", "subject",
-    // "from", "to", "cc", "content_type", "defects", "body",
-    // "body_transfer_encoding", "attachments" ([{filename, content_type,
-    // transfer_encoding, size, sha256}]).
+    // "from", "from_mailboxes" ([display name, address] pairs), "to",
+    // "cc", "content_type", "defects" (of every part and every header
+    // field), "body", "body_transfer_encoding", "attachments" ([{filename,
+    // name (Content-Type's), content_type, transfer_encoding, size,
+    // sha256}]).
     QJsonObject message(int n) const;
     // Its bytes as received.
     QByteArray raw(int n) const;

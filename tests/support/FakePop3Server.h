@@ -112,6 +112,8 @@ public:
     void setTls(const TestServerIdentity &identity) { tls_ = identity; }
     // The certificate of the "TLS" step.
     void setStartTls(const TestServerIdentity &identity) { startTls_ = identity; }
+    // The time between two bytes sent on their own (1 ms unless set).
+    void setByteIntervalMs(int ms) { byteTimer_.setInterval(ms); }
 
     // Listens on a free port of 127.0.0.1.
     bool listen();

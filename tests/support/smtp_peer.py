@@ -4,15 +4,12 @@
 It prints "READY <port>" once it listens. For every message it receives it
 writes, in the given folder, msg-N.eml (the bytes as received) and
 msg-N.json: the envelope, and what Python's email package (a MIME parser
-that is not the program's) reads in the message: its headers, its subject
-and text decoded (the text's line ends made LF), and each attachment's name, type, size and SHA-256. Each
-session's CPU time is appended to sessions.txt, one number a line.
+that is not the program's) reads in the message (analyse() of
+mail_analysis.py, beside this script). Each session's CPU time is appended
+to sessions.txt, one number a line.
 """
 import argparse
 import asyncio
-import email
-import email.policy
-import hashlib
 import json
 import os
 import ssl
@@ -21,39 +18,7 @@ import time
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
-
-def analyse(data):
-    msg = email.message_from_bytes(data, policy=email.policy.default)
-    out = {
-        "headers": [[k, str(v)] for k, v in msg.raw_items()],
-        "header_names": [k for k in msg.keys()],
-        "subject": str(msg["subject"]) if msg["subject"] is not None else None,
-        "from": str(msg["from"]) if msg["from"] is not None else None,
-        "to": str(msg["to"]) if msg["to"] is not None else None,
-        "cc": str(msg["cc"]) if msg["cc"] is not None else None,
-        "content_type": msg.get_content_type(),
-        "defects": [type(d).__name__ for d in msg.defects],
-        "body": None,
-        "body_transfer_encoding": None,
-        "attachments": [],
-    }
-    body = msg.get_body(preferencelist=("plain",))
-    if body is not None:
-        # Text travels with CR LF line ends; the test compares LF texts.
-        out["body"] = body.get_content().replace("\r\n", "\n")
-        out["body_transfer_encoding"] = body.get("Content-Transfer-Encoding")
-        out["defects"] += [type(d).__name__ for d in body.defects]
-    for part in msg.iter_attachments():
-        payload = part.get_payload(decode=True) or b""
-        out["attachments"].append({
-            "filename": part.get_filename(),
-            "content_type": part.get_content_type(),
-            "transfer_encoding": part.get("Content-Transfer-Encoding"),
-            "size": len(payload),
-            "sha256": hashlib.sha256(payload).hexdigest(),
-        })
-        out["defects"] += [type(d).__name__ for d in part.defects]
-    return out
+from mail_analysis import analyse
 
 
 class Handler:

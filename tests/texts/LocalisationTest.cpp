@@ -114,8 +114,8 @@ TEST(Localisation, ModifierGlyphsAndMark)
         {QStringLiteral("a‡b"), QStringLiteral("a‡b")},
         {QStringLiteral("‡‡x"), QStringLiteral("‡x")},
         {QStringLiteral("(⇧ pour tous)"), QStringLiteral("(Maj pour tous)")},
-        {QStringLiteral("⌘ et ⌥ clic"), QStringLiteral("Ctrl et Alt clic")},
-        {QStringLiteral("‡⌥⌥"), QStringLiteral("AltAlt")},
+        {QStringLiteral("⌘ et ⌥ clic"), QStringLiteral("Ctrl et Alt/Super clic")},
+        {QStringLiteral("‡⌥⌥"), QStringLiteral("Alt/SuperAlt/Super")},
         {QStringLiteral("⌃ reste"), QStringLiteral("⌃ reste")},
     };
     for (const auto &c : cases)
@@ -123,7 +123,7 @@ TEST(Localisation, ModifierGlyphsAndMark)
 
     EXPECT_EQ(Localisation::BevBtn_Touch_HT(), QStringLiteral("(Maj pour tous)"));
     EXPECT_EQ(Localisation::BevButtPassBloqPlus_HT(),
-              QStringLiteral("Cliquez tout en appuyant sur les touches Ctrl et Alt pour trier la liste"));
+              QStringLiteral("Cliquez tout en appuyant sur les touches Ctrl et Alt/Super pour trier la liste"));
     EXPECT_EQ(Localisation::Btn_Bloquer_Inc_HT(),
               QStringLiteral("Sélectionner un message dans la liste et presser Maj - B"));
 }

@@ -55,7 +55,24 @@ TEST(ValidEmails, LimitCases)
         {s("\"a\"@b.cd"), 0, false},
         {s("x+tag!#$%&'*/=?^`{|}~@x-y.z"), 0, true},
         {s("a@b_c.de"), 0, false},
-        {s(".ab@-b.cd"), 0, true},
+        {s("ab@-b.cd"), 0, true},
+        // The words before the "@" are joined by single dots: a dot at
+        // either end or two in a row leave nothing a reader can parse.
+        {s(".ob@ple.org"), 0, false},
+        {s("ob@ple.org,.ob@ple.org"), 0, false},
+        {s("o.b@ple.org"), 0, true},
+        // An "xn--" label must decode to a name that encodes back to it.
+        {s("ob@xn--bcher-kva.example"), 0, true},
+        {s("ob@mail.XN--BCHER-KVA.example"), 0, true},
+        {s("ob@xn--e1afmkfd.xn--p1ai"), 0, true},
+        {s("ob@axn--zz.org"), 0, true},
+        {s("ob@xn--zz.org"), 0, false},
+        {s("ob@xn--a.org"), 0, false},
+        {s("ob@xn--ab.org"), 0, false},
+        {s("ob@xn--.org"), 0, false},
+        {s("ob@xn--abc-.org"), 0, false},
+        {s("ob@mail.xn--a-ecp.org"), 0, false},
+        {s("ob@ple.xn--zz"), 0, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Fncts::ValidEmails(c.list, c.expected), c.valid) << qPrintable(c.list) << " / " << c.expected;
@@ -110,6 +127,26 @@ TEST(VrifLabelEmail, Elements)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Fncts::VrifLabelEmail(s(c.in), c.bareOnly), s(c.out)) << c.in;
+}
+
+TEST(DisplayNameEmail, TheNameAsTypedWithoutItsQuotes)
+{
+    const struct {
+        const char *in;
+        const char *name;
+    } cases[] = {
+        {"Ann; x <ann@x.org>", "Ann; x"},
+        {"  \"J. [IT]\"  <ann@x.org>", "J. [IT]"},
+        {"Bob\r\n   Smith <b@s.org>", "Bob Smith"},
+        // Nothing is unescaped: the name is what stands between the quotes.
+        {"\" Jo\\ \"X\" Doe \" <j@d.oe>", "Jo\\ \"X\" Doe"},
+        {"<ann@x.org>", ""},
+        {"ann@x.org", ""},
+        {"Bob bob@x.org>", ""},
+        {"Bob <a@b.c> x", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Fncts::DisplayNameEmail(s(c.in)), s(c.name)) << c.in;
 }
 
 TEST(VrifLabelEmail, UnreadableElementsFailTheCheckAndEmptyOnesAreDropped)

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -378,6 +381,68 @@ TEST_F(DataFolderStep, CreationRefused)
     EXPECT_EQ(beeps.count(), 3);
     EXPECT_EQ(errors.texts, QStringList{QStringLiteral(
         "Error ! Please contact the authors.\nDefDossAppDataPref, problem while creating Preferences folder!")});
+}
+
+// ---- Replacing a file at once --------------------------------------------------------------
+
+class Replace : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        file = tmp.path() + QStringLiteral("/list.txt");
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(old), old.size());
+    }
+    QByteArray contents() const
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList folderEntries() const
+    {
+        return QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    QTemporaryDir tmp;
+    QString file;
+    const QByteArray old = QByteArray(1000, 'o');
+    const QByteArray bytes = QByteArray(64 * 1024, 'n');
+};
+
+TEST_F(Replace, AWriteThatFailsHalfWayLeavesTheOldFileWhole)
+{
+    // The file-size limit stops the write after its first bytes, also for
+    // the super-user.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool replaced = Fncts::ReplaceFileWith(file, bytes);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(contents(), old);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("list.txt")}) << "nothing is left beside it";
+
+    EXPECT_TRUE(Fncts::ReplaceFileWith(file, bytes));
+    EXPECT_EQ(contents(), bytes);
+}
+
+TEST_F(Replace, AFolderWhereNothingCanBeCreatedLeavesTheOldFileWhole)
+{
+    if (runningAsRoot())
+        GTEST_SKIP() << "file permissions do not bind the super-user";
+    // The file itself stays writable: only a write beside it is refused.
+    ASSERT_TRUE(QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const bool replaced = Fncts::ReplaceFileWith(file, bytes);
+    QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(contents(), old);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,6 +134,27 @@ TEST(NettoiBadEncod, IsLinearOnALongText)
     const QByteArray cleaned = Fncts::NettoiBadEncod(text, platform::encodingUtf8());
     EXPECT_EQ(cleaned, expected);
     EXPECT_LT(timer.elapsed(), 5000);
+}
+
+// A document written as a text area's user writes it: the text typed, a
+// new paragraph (Return), a line break inside a paragraph (Shift+Return).
+TEST(typedText, ReadsADocumentAsItWasTyped)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText(u("Bonjour\u00a0! Ça va\u00a0?"));
+    c.insertBlock();
+    c.insertText(u("Deux\u202fpoints\u00a0:") + QChar(QChar::LineSeparator) + u("une ligne\ufffc"));
+    c.insertBlock();
+    c.insertBlock();
+    c.insertText(u("fin\t; "));
+    const QString typed = u("Bonjour\u00a0! Ça va\u00a0?\nDeux\u202fpoints\u00a0:\nune ligne\ufffc\n\nfin\t; ");
+    EXPECT_EQ(Fncts::typedText(doc.toRawText()), typed);
+    // Set from a text, a document reads back as that text.
+    doc.setPlainText(typed);
+    EXPECT_EQ(Fncts::typedText(doc.toRawText()), typed);
+    // The marks around a frame end lines as well.
+    EXPECT_EQ(Fncts::typedText(u("a\ufdd0b\ufdd1c")), u("a\nb\nc"));
 }
 
 TEST(Extension_f, GivesTheLastExtensionWithItsDot)

@@ -1,4 +1,5 @@
 #include "app/ui/App.h"
+#include "app/ui/QtTranslations.h"
 #include "app/SingleInstance.h"
 #include "platform/Beep.h"
 #include "platform/InternalError.h"
@@ -110,6 +111,9 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillamorant"));
+    // Qt's own texts (file dialogs, context menus) in the program's
+    // language; in English when the translation is not installed.
+    installQtTranslations(application);
     // From the first moment on: a SIGTERM before the event loop runs is
     // acted on once it does.
     platform::TerminationSignal termination;

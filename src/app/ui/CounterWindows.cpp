@@ -8,6 +8,7 @@
 #include "pop3/ui/SatelliteHost.h"
 #include "texts/Localisation.h"
 #include "toolkit/Fncts.h"
+#include "toolkit/WindowPlaces.h"
 #include "toolkit/ui/BlockLabels.h"
 #include "toolkit/ui/Controls.h"
 #include "toolkit/ui/LaidOut.h"
@@ -16,13 +17,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeWidget>
 
 namespace counters {
@@ -42,8 +41,6 @@ constexpr int kRestHeight = 28;
 // The default place: this far from the main screen's right edge, and top.
 constexpr int kDefaultRightGap = 220;
 constexpr int kDefaultTop = 60;
-// A stored top above this is refused (it would sit under the desktop's bar).
-constexpr int kMinimumTop = 20;
 // Red, seen through: the layout's alpha &h55 counts from opaque (0), Qt's
 // from invisible.
 const QColor kBounceColour(0xFF, 0x00, 0x00, 0xFF - 0x55);
@@ -73,10 +70,9 @@ protected:
 
 } // namespace
 
-QSize CounterHost::mainScreenSize() const
+QRect CounterHost::mainScreenArea() const
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize();
+    return Fncts::mainScreenArea();
 }
 
 bool CounterHost::ctrlKeyDown() const
@@ -210,16 +206,10 @@ void CounterWindow::Event_Opening()
     // The stored rectangle, unless it is too small or not wholly on the
     // main screen; then the default place at the screen's top right.
     AppSettings &s = driver_.settings;
-    const QSize screen = driver_.host.mainScreenSize();
-    const QRect r = s.WinCpteMessC;
-    const qint64 left = r.left();
-    const qint64 top = r.top();
-    const qint64 width = r.width();
-    const qint64 height = r.height();
-    const bool refused = left < 0 || top < kMinimumTop || width < minimumWidth() || height < minimumHeight()
-        || screen.width() < left + width || screen.height() < top + height;
-    if (refused)
-        s.WinCpteMessC = QRect(screen.width() - kDefaultRightGap, kDefaultTop, kWidth, kHeight);
+    const QRect area = driver_.host.mainScreenArea();
+    if (!Fncts::placeFits(s.WinCpteMessC, minimumSize(), area))
+        s.WinCpteMessC = Fncts::keptInside(
+            QRect(area.left() + area.width() - kDefaultRightGap, kDefaultTop, kWidth, kHeight), area);
     setGeometry(s.WinCpteMessC);
 
     requestRow(-1, -1);

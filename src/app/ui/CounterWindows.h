@@ -21,7 +21,7 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QSize>
+#include <QRect>
 #include <QWidget>
 
 #include <array>
@@ -56,8 +56,9 @@ public:
     // Shows the main window and brings it to the front.
     virtual void showMainWindow() = 0;
 
-    // The main screen's size (the primary screen's, unless overridden).
-    virtual QSize mainScreenSize() const;
+    // The main screen's available area (the primary screen's, unless
+    // overridden).
+    virtual QRect mainScreenArea() const;
     // Whether Control is held down now.
     virtual bool ctrlKeyDown() const;
 };

@@ -362,7 +362,7 @@ bool MenuBar1::_ApplePrefs_Action()
     if (!guard(Item::ApplePrefs))
         return true;
     const Qt::KeyboardModifiers keys = target_.keyboardState();
-    if (keys.testFlag(Qt::ShiftModifier) && keys.testFlag(Qt::AltModifier)) {
+    if (keys.testFlag(Qt::ShiftModifier) && Fncts::AltKey(keys)) {
         // Shift and Alt: the data folder in the file manager instead.
         if (Fncts::PasNil_Existe_Alias(Fncts::DossierPref, true))
             target_.openUrl(Fncts::DossierPref.url());

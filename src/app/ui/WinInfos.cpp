@@ -168,7 +168,7 @@ void WinInfos::ShowModal(const Addresses &addresses, const QWidget *mainWindow)
     if (!front && mainWindow && mainWindow->isVisible())
         front = mainWindow;
     if (front)
-        window.move(front->geometry().center() - window.rect().center());
+        Fncts::placeContent(&window, front->geometry().center() - window.rect().center());
     runModal(window);
 }
 

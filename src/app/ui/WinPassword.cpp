@@ -20,7 +20,7 @@ const QChar kAcceptedMark = u'\t';
 
 } // namespace
 
-WinPassword::WinPassword(QString &appPassW, AccountTable &accounts, const QRect &mainWindow, int screenWidth)
+WinPassword::WinPassword(QString &appPassW, AccountTable &accounts, const QRect &mainWindow, const QRect &area)
     : appPassW_(appPassW)
     , accounts_(accounts)
 {
@@ -28,7 +28,7 @@ WinPassword::WinPassword(QString &appPassW, AccountTable &accounts, const QRect 
     setWindowTitle(QString());
     setFixedSize(kWidth, kHeight);
     CreateControls();
-    Event_Opening(mainWindow, screenWidth);
+    Event_Opening(mainWindow, area);
 }
 
 void WinPassword::CreateControls()
@@ -64,17 +64,16 @@ void WinPassword::CreateControls()
     EditFieldAppPassW->setFocus();
 }
 
-QPoint WinPassword::placeFor(const QRect &mainWindow, int screenWidth)
+QPoint WinPassword::placeFor(const QRect &mainWindow, const QRect &area)
 {
-    return Fncts::placeFromMainWindow(mainWindow, kWidth, screenWidth);
+    return Fncts::placeFromMainWindow(mainWindow, QSize(kWidth, kHeight), area);
 }
 
-void WinPassword::Event_Opening(const QRect &mainWindow, int screenWidth)
+void WinPassword::Event_Opening(const QRect &mainWindow, const QRect &area)
 {
     Fncts::DecPosCtrl(this);
-    if (screenWidth < 0)
-        screenWidth = Fncts::firstScreenWidth(kWidth);
-    move(placeFor(mainWindow, screenWidth));
+    // The content is placed, not the frame the desktop adds around it.
+    setGeometry(QRect(placeFor(mainWindow, area.isEmpty() ? Fncts::contentArea(this) : area), size()));
     EssNo = 1;
     holdInterface();
 }

@@ -24,17 +24,16 @@ class WinPassword : public MovableModalDialog {
     Q_OBJECT
 public:
     // appPassW and accounts must outlive the window. mainWindow: the main
-    // window's place and size, shown or not; screenWidth: the main screen's
-    // width (-1: asks the screen).
-    WinPassword(QString &appPassW, AccountTable &accounts, const QRect &mainWindow, int screenWidth = -1);
+    // window's place and size, shown or not; area: where the window's
+    // content may lie (empty: the screen's available area, less the frame).
+    WinPassword(QString &appPassW, AccountTable &accounts, const QRect &mainWindow, const QRect &area = QRect());
 
     // Creates the window, shows it modally and returns once it has closed.
     static void ShowModal(QString &appPassW, AccountTable &accounts, const QRect &mainWindow);
 
-    // The window's place for the main window's place and the screen's width:
-    // 30 below the main window's top, centred on it, its left edge at or
-    // right of 0 and, with priority, within the screen's width.
-    static QPoint placeFor(const QRect &mainWindow, int screenWidth);
+    // The window's content place for the main window's place: 30 below the
+    // main window's top, centred on it, kept inside area.
+    static QPoint placeFor(const QRect &mainWindow, const QRect &area);
 
     // The try in progress: 1, 2 or 3.
     int EssNo = 1;
@@ -54,7 +53,7 @@ protected:
 
 private:
     void CreateControls();
-    void Event_Opening(const QRect &mainWindow, int screenWidth);
+    void Event_Opening(const QRect &mainWindow, const QRect &area);
 
     QString &appPassW_;
     AccountTable &accounts_;

@@ -31,7 +31,7 @@ HistoryWindow::~HistoryWindow()
 void HistoryWindow::show()
 {
     if (!window()) {
-        window_ = new WinLog(history_, settings_, wm_, app_, host_);
+        window_ = new WinLog(history_, settings_, wm_, app_, host_, tooltipMemo_);
         window_->Event_Opening(mainWindow_.textFieldSize());
     }
     controls::showToFront(window_);

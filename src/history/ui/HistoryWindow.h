@@ -47,6 +47,9 @@ private:
     const MainWindowState &mainWindow_;
     WinLogHost &host_;
     QPointer<WinLog> window_;
+    // The windows' tooltip memo: one for the driver's life (the run), so
+    // that it outlives each window.
+    QStringList tooltipMemo_;
 };
 
 } // namespace historyui

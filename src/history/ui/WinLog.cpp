@@ -9,6 +9,7 @@
 #include "texts/Localisation.h"
 #include "toolkit/Fncts.h"
 #include "toolkit/Resources.h"
+#include "toolkit/WindowPlaces.h"
 #include "toolkit/ui/BlockLabels.h"
 #include "toolkit/ui/Controls.h"
 #include "toolkit/ui/LaidOut.h"
@@ -21,14 +22,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTextCursor>
@@ -105,14 +104,15 @@ private:
 
 } // namespace
 
-QSize WinLogHost::mainScreenSize() const
+QRect WinLogHost::mainScreenArea() const
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize();
+    return Fncts::mainScreenArea();
 }
 
-WinLog::WinLog(history::History &history, AppSettings &settings, WinMainModel &wm, AppText &app, WinLogHost &host)
-    : QMainWindow(nullptr), history_(history), settings_(settings), wm_(wm), app_(app), host_(host)
+WinLog::WinLog(history::History &history, AppSettings &settings, WinMainModel &wm, AppText &app, WinLogHost &host,
+               QStringList &tooltipMemo)
+    : QMainWindow(nullptr), history_(history), settings_(settings), wm_(wm), app_(app), host_(host),
+      tooltipMemo_(tooltipMemo)
 {
     setObjectName(QStringLiteral("WinLog"));
     setWindowTitle(Localisation::WinLog_Title());
@@ -237,7 +237,7 @@ void WinLog::Event_Opening(int textSize)
     // gave it.
     controls::setLocks(SliderHistMaxTaille, true, false, false, true);
 
-    settings_.WinLogC = history::logWindowPlace(settings_.WinLogC, kMinimumSize, host_.mainScreenSize());
+    settings_.WinLogC = history::logWindowPlace(settings_.WinLogC, kMinimumSize, host_.mainScreenArea());
     setPlace(settings_.WinLogC);
 
     EditFieldLog->setFont(pixelFont(EditFieldLog->font(), textSize));
@@ -402,8 +402,7 @@ void WinLog::TimerFocus_Action()
 
 void WinLog::AffMasqHelpTag(const QString &key, const QString &text)
 {
-    static QStringList memo;
-    memo = Fncts::CmAffMasqHelpTag(this, memo, key, text);
+    tooltipMemo_ = Fncts::CmAffMasqHelpTag(this, tooltipMemo_, key, text);
 }
 
 // ---- The text -------------------------------------------------------------------------------

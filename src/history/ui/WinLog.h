@@ -10,7 +10,9 @@
 //
 // Its controls are private, reached by name (control()).
 #include <QMainWindow>
+#include <QRect>
 #include <QSize>
+#include <QStringList>
 #include <QTimer>
 
 class AppText;
@@ -54,8 +56,9 @@ public:
     // The application's menu bar for the window (nullptr: none).
     virtual QMenuBar *createMenuBar(QWidget *window) = 0;
 
-    // The first screen's full size (the primary screen's, unless overridden).
-    virtual QSize mainScreenSize() const;
+    // The first screen's available area (the primary screen's, unless
+    // overridden).
+    virtual QRect mainScreenArea() const;
 };
 
 class WinLog final : public QMainWindow {
@@ -66,8 +69,11 @@ public:
     static constexpr QSize kLaidOutSize{770, 500};
     static constexpr QSize kMinimumSize{770, 400};
 
-    // Everything given must outlive the window.
-    WinLog(history::History &history, AppSettings &settings, WinMainModel &wm, AppText &app, WinLogHost &host);
+    // Everything given must outlive the window. tooltipMemo: the tooltips
+    // recorded by the first window of the run, which every later one
+    // takes up (kept by whoever makes the windows, empty at first).
+    WinLog(history::History &history, AppSettings &settings, WinMainModel &wm, AppText &app, WinLogHost &host,
+           QStringList &tooltipMemo);
     ~WinLog() override;
 
     template <class W = QWidget> W *control(const char *name) const
@@ -134,6 +140,7 @@ private:
     WinMainModel &wm_;
     AppText &app_;
     WinLogHost &host_;
+    QStringList &tooltipMemo_;
 
     QWidget *content_ = nullptr;
     QPlainTextEdit *EditFieldLog = nullptr;

@@ -6,16 +6,16 @@
 #include "mainwindow/ui/WinMain.h"
 #include "model/AppSettings.h"
 #include "toolkit/Fncts.h"
+#include "toolkit/WindowPlaces.h"
 #include "toolkit/ui/Placement.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 
 namespace mainwindow {
 
 bool Desktop::altKeyDown() const
 {
-    return keys_.testFlag(Qt::AltModifier);
+    return Fncts::AltKey(keys_);
 }
 
 bool Desktop::ctrlKeyDown() const
@@ -59,10 +59,9 @@ void Desktop::CtrlFenetrOuv()
     Fncts::CtrlFenetrOuv({window_});
 }
 
-QSize Desktop::mainScreenSize() const
+QRect Desktop::mainScreenArea() const
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry().size() : QSize();
+    return Fncts::mainScreenArea();
 }
 
 } // namespace mainwindow

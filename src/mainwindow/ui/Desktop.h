@@ -33,7 +33,7 @@ public:
     QString mailAppAbsolutePath() const override;
     void openWithSystem(const platform::FileItem &item) override;
     void CtrlFenetrOuv() override;
-    QSize mainScreenSize() const override;
+    QRect mainScreenArea() const override;
 
 private:
     const LifeState &life_;

@@ -238,10 +238,7 @@ void MainController::closeCounterWindow(bool toggleOn)
 {
     shell_.AffCpteMess(settings_.WinCptMessGlobal, toggleOn, false, false);
 }
-void MainController::HistSauver()
-{
-    state_->history.HistSauver(history::historyFile(), Fncts::DefAppEncod, settings_.HistMaxTaille);
-}
+void MainController::HistSauver() { state_->HistSauver(); }
 void MainController::PrefsSauver() { state_->prefs.PrefsSauver(true); }
 
 // ---- The window's own events ---------------------------------------------------------------

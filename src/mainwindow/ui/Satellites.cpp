@@ -5,10 +5,10 @@
 #include "mainwindow/ui/WinMain.h"
 #include "pop3/ui/WinDetails.h"
 #include "pop3/ui/WinSocket.h"
+#include "toolkit/Fncts.h"
 #include "toolkit/ui/Placement.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
 
 namespace mainwindow {
 
@@ -79,7 +79,7 @@ QWidget *Satellites::mainWindow() const
 
 bool Satellites::altKeyDown() const
 {
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+    return Fncts::KbAsyncAltKey();
 }
 
 bool Satellites::appQuitting() const

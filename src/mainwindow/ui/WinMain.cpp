@@ -137,7 +137,7 @@ void WinMain::connectControls()
     auto wordButton = [this](QPushButton *button, void (WordListEditing::*handler)(bool, bool)) {
         connect(button, &QPushButton::clicked, this, [this, handler] {
             const Qt::KeyboardModifiers m = keyboardState();
-            (state_.wordLists.*handler)(m.testFlag(Qt::ControlModifier), m.testFlag(Qt::AltModifier));
+            (state_.wordLists.*handler)(m.testFlag(Qt::ControlModifier), Fncts::AltKey(m));
         });
     };
     wordButton(PushButtBloquerPlus, &WordListEditing::PushButtBloquerPlus_Pressed);

@@ -76,10 +76,9 @@ void WinMain::createControls()
     TxtAreaSource->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TxtAreaSource->setLineWrapMode(QTextEdit::WidgetWidth);
     TxtAreaSource->setContextMenuPolicy(Qt::CustomContextMenu);
+    laidout::setBlackOnWhite(TxtAreaSource);
     {
         QPalette p = TxtAreaSource->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        p.setColor(QPalette::Text, Qt::black);
         // The selection is not shown while the pane has no focus.
         p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
         p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);

@@ -49,7 +49,7 @@ bool WinMain::ListBoxMessages_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers
         const QModelIndex at = list.index(row, MsgCol::No);
         ListBoxMessages->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
         ListBoxMessages->scrollTo(at);
-        state_.classifier.ClicMessage(row, modifiers.testFlag(Qt::AltModifier), ctrl);
+        state_.classifier.ClicMessage(row, Fncts::AltKey(modifiers), ctrl);
         return true;
     }
     state_.classifier.ListBoxMessages_KeyDown(key.mark, shift, ctrl);
@@ -64,7 +64,7 @@ void WinMain::ListBoxMessages_CellPressed(int row, bool contextual, Qt::Keyboard
         return;
     DrapEventEnCours = true;
     if (Fncts::DrapMenu) {
-        const bool alt = modifiers.testFlag(Qt::AltModifier);
+        const bool alt = Fncts::AltKey(modifiers);
         const bool alternate = modifiers.testFlag(Qt::ControlModifier) || contextual;
         state_.classifier.ClicMessage(row, alt, alternate);
     } else {
@@ -165,7 +165,7 @@ void WinMain::PushButtRepOutApp_Pressed()
 void WinMain::PushButtRepInApp_Pressed()
 {
     const Qt::KeyboardModifiers m = keyboardState();
-    if (m.testFlag(Qt::ControlModifier) && m.testFlag(Qt::AltModifier)) {
+    if (m.testFlag(Qt::ControlModifier) && Fncts::AltKey(m)) {
         ListBoxMessages->setColumnWidths(DefLargeColListMessages);
         state_.wm.LargColonnes = DefLargeColListMessages;
         return;
@@ -178,7 +178,7 @@ void WinMain::requestReply(bool internal, Qt::KeyboardModifiers modifiers)
     const MessageList &list = state_.wm.ListBoxMessages;
     reply::ReplyRequest r;
     r.internal = internal;
-    r.alt = modifiers.testFlag(Qt::AltModifier);
+    r.alt = Fncts::AltKey(modifiers);
     // The list's selected row is its first selected one.
     for (int row = 0; row < list.rowCount() && r.row < 0; ++row) {
         if (list.selected(row))

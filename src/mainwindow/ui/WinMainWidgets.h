@@ -78,10 +78,7 @@ inline QPushButton *makeButton(QWidget *parent, const char *name, const QString 
 inline QLineEdit *makeField(QWidget *parent, const char *name, const QString &text)
 {
     auto *f = named(new QLineEdit(text, parent), name);
-    QPalette p = f->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
-    f->setPalette(p);
+    laidout::setBlackOnWhite(f);
     f->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return f;
 }

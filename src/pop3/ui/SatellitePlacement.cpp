@@ -1,12 +1,14 @@
 #include "pop3/ui/SatellitePlacement.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "toolkit/ui/Placement.h"
+
 #include <QWidget>
+
+#include <algorithm>
 
 namespace pop3ui {
 
-Placement computePlacement(PlaceMemo &memo, const QRect &main, const QRect &window, const QSize &screen,
+Placement computePlacement(PlaceMemo &memo, const QRect &main, const QRect &window, const QRect &area,
                            DefaultEdge edge, bool follow, bool defaultPlace)
 {
     Placement p;
@@ -33,20 +35,22 @@ Placement computePlacement(PlaceMemo &memo, const QRect &main, const QRect &wind
     }
 
     // Back onto the screen. Each rule is applied once: a window wider than
-    // the screen ends with a negative left, and a top set to the minimum is
-    // not compared with the bottom edge.
-    if (x < 0) {
-        x = 0;
+    // the area ends left of it, and a top set below the area's top is not
+    // compared with the bottom edge.
+    const int areaRight = area.left() + area.width();
+    const int areaBottom = area.top() + area.height();
+    if (x < area.left()) {
+        x = area.left();
         p.store = p.apply = true;
-    } else if (x + window.width() > screen.width()) {
-        x = screen.width() - window.width();
+    } else if (x + window.width() > areaRight) {
+        x = areaRight - window.width();
         p.store = p.apply = true;
     }
-    if (y < kTopMin) {
-        y = kTopAfterCorrection;
+    if (y < area.top()) {
+        y = std::max(kTopAfterCorrection, area.top());
         p.store = p.apply = true;
-    } else if (y + window.height() > screen.height()) {
-        y = screen.height() - window.height();
+    } else if (y + window.height() > areaBottom) {
+        y = areaBottom - window.height();
         p.store = p.apply = true;
     }
 
@@ -60,17 +64,11 @@ Placement computePlacement(PlaceMemo &memo, const QRect &main, const QRect &wind
     return p;
 }
 
-QSize firstScreenSize()
-{
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    return screens.isEmpty() ? QSize(0, 0) : screens.first()->geometry().size();
-}
-
 Placement RePosFenetr(QWidget *window, PlaceMemo &memo, const QRect &main, DefaultEdge edge, bool follow,
                       bool defaultPlace)
 {
     const Placement p =
-        computePlacement(memo, main, window->geometry(), firstScreenSize(), edge, follow, defaultPlace);
+        computePlacement(memo, main, window->geometry(), Fncts::contentArea(window), edge, follow, defaultPlace);
     if (p.apply)
         window->setGeometry(QRect(p.place, window->size()));
     return p;

@@ -9,7 +9,9 @@
 // edge, the others their distance to the left and top edges. The offset is
 // stored when the satellite is placed by default, when the user moves it,
 // and whenever the screen rule had to pull it back; following alone never
-// rewrites it. Places are the windows' geometries (frame excluded).
+// rewrites it. Places are the windows' geometries (frame excluded), kept in
+// the area where the whole window, frame included, stays inside the
+// screen's available area.
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -36,8 +38,8 @@ enum class DefaultEdge {
 // Vertical distance between the main window's bottom and a satellite's top
 // at its default place.
 inline constexpr int kDefaultGapBelow = 26;
-// A top above this line is put at kTopAfterCorrection.
-inline constexpr int kTopMin = 20;
+// A top above the area is put here (or at the area's top when that is
+// lower).
 inline constexpr int kTopAfterCorrection = 60;
 
 struct Placement {
@@ -48,17 +50,15 @@ struct Placement {
 
 // One placement of a satellite whose geometry is window. follow: follow the
 // main window; otherwise defaultPlace puts it at its default place and its
-// absence remembers where it stands. Then the place is kept on a screen of
-// size screen (from its origin), which may correct it. Updates memo when
+// absence remembers where it stands. Then the place is kept in area (where
+// the window's content may lie), which may correct it. Updates memo when
 // the result stores.
-Placement computePlacement(PlaceMemo &memo, const QRect &main, const QRect &window, const QSize &screen,
+Placement computePlacement(PlaceMemo &memo, const QRect &main, const QRect &window, const QRect &area,
                            DefaultEdge edge, bool follow, bool defaultPlace);
 
-// The full size of the first display (0 x 0 when there is none).
-QSize firstScreenSize();
-
-// RePosFenetr of a satellite: computePlacement on the first display, then
-// moves the window when the result says so. Answers the placement.
+// RePosFenetr of a satellite: computePlacement in the first display's
+// available area, then moves the window when the result says so. Answers
+// the placement.
 Placement RePosFenetr(QWidget *window, PlaceMemo &memo, const QRect &main, DefaultEdge edge, bool follow,
                       bool defaultPlace);
 

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QWindow>
 
 namespace pop3ui {
 
@@ -77,6 +78,24 @@ void SatelliteWindow::moveEvent(QMoveEvent *event)
     if (!Fncts::AinitProg || placing_ || geometry().topLeft() == placed_)
         return;
     RePosFenetr(false, host_.altKeyDown());
+}
+
+void SatelliteWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!framed_ && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+bool SatelliteWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !framed_ && windowHandle()->isExposed()) {
+        framed_ = true;
+        windowHandle()->removeEventFilter(this);
+        if (frameGeometry() != geometry())
+            RePosFenetr(false, false);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SatelliteWindow::changeEvent(QEvent *event)

@@ -47,6 +47,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // The first time the window is on screen, its frame is known: a window
+    // placed before (at start-up, none of the program's windows was framed
+    // yet) is pulled back when its frame sticks out of the screen.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     SatelliteHost &host_;
 
@@ -57,6 +62,7 @@ private:
     // raises (at once, or when a hidden window is shown) are not the user's.
     QPoint placed_;
     bool placing_ = false;
+    bool framed_ = false;
 };
 
 } // namespace pop3ui

@@ -2,6 +2,7 @@
 
 #include "toolkit/Fncts.h"
 #include "toolkit/ui/MessageBox.h"
+#include "toolkit/ui/Placement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,15 +17,6 @@
 namespace prefswindowui {
 
 namespace {
-
-// Black text on a white ground.
-void setBlackOnWhite(QWidget *w)
-{
-    laidout::setTextColour(w, Qt::black);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    w->setPalette(p);
-}
 
 template <class W>
 W *placed(W *w, const char *name, const QRect &rect, int fontSize)
@@ -43,7 +35,7 @@ QLineEdit *field(QWidget *window, const char *name, const QRect &rect, int fontS
     f->setAlignment(align | Qt::AlignVCenter);
     f->setFrame(true);
     f->setMaxLength(std::numeric_limits<int>::max());
-    setBlackOnWhite(f);
+    laidout::setBlackOnWhite(f);
     return f;
 }
 
@@ -65,7 +57,7 @@ QPushButton *button(QWidget *window, const char *name, const QRect &rect, int fo
 void placeOver(QWidget *sheet, const QWidget *parent)
 {
     if (parent)
-        sheet->move(parent->geometry().center() - sheet->rect().center());
+        Fncts::placeContent(sheet, parent->geometry().center() - sheet->rect().center());
 }
 
 int keptCaret(const QString &before, const QString &after, int caret)

@@ -39,8 +39,10 @@ WinNomCpte::WinNomCpte(const QString &initial, const QString &okCaption, QWidget
     setTabOrder(PushButtonAnnul, EditFieldUserCpte);
 
     cleanOnChange(EditFieldUserCpte, accounts::cleanAccountName);
-    connect(EditFieldUserCpte, &QLineEdit::textChanged, this,
-            [this](const QString &text) { PushButtonOk->setEnabled(!text.isEmpty()); });
+    // Decided on the cleaned name: a pasted TAB alone leaves nothing.
+    connect(EditFieldUserCpte, &QLineEdit::textChanged, this, [this](const QString &text) {
+        PushButtonOk->setEnabled(!accounts::cleanAccountName(text).isEmpty());
+    });
     connect(PushButtonOk, &QPushButton::clicked, this, [this] { PushButtonOk_Pressed(); });
     connect(PushButtonAnnul, &QPushButton::clicked, this, [this] { PushButtonAnnul_Pressed(); });
 

@@ -74,14 +74,14 @@ private:
     WinPrefs *window_;
 };
 
-WinPrefs::WinPrefs(prefswindow::PrefsHost &host, int screenWidth)
+WinPrefs::WinPrefs(prefswindow::PrefsHost &host, const QRect &area)
     : host_(host), block_(host.model().accounts, *this)
 {
     setObjectName(QStringLiteral("WinPrefs"));
     setWindowTitle(Localisation::Prefs_Title());
     setFixedSize(kWidth, kHeight);
     CreateControls();
-    Event_Opening(screenWidth);
+    Event_Opening(area);
 }
 
 WinPrefs::~WinPrefs() = default;
@@ -253,19 +253,20 @@ void WinPrefs::CreateControls()
             [this] { block_.PushButtWsmtp_Pressed(); });
 }
 
-QPoint WinPrefs::placeFor(const QRect &mainWindow, int screenWidth)
+QPoint WinPrefs::placeFor(const QRect &mainWindow, const QRect &area)
 {
-    return Fncts::placeFromMainWindow(mainWindow, kWidth, screenWidth);
+    return Fncts::placeFromMainWindow(mainWindow, QSize(kWidth, kHeight), area);
 }
 
-void WinPrefs::Event_Opening(int screenWidth)
+void WinPrefs::Event_Opening(const QRect &area)
 {
     Fncts::DecPosCtrl(this);
     SliderVol->move(SliderVol->x(), SliderVol->y() - 1);
     // The key-store button and the icon badge belong to another system.
     PushButtIntKey->setEnabled(false);
     CheckBoxBadgeIcon->hide();
-    move(placeFor(host_.mainWindowPlace(), screenWidth < 0 ? Fncts::firstScreenWidth(kWidth) : screenWidth));
+    // The content is placed, not the frame the desktop adds around it.
+    setGeometry(QRect(placeFor(host_.mainWindowPlace(), area.isEmpty() ? Fncts::contentArea(this) : area), size()));
     holdInterface();
 
     const QStringList titles = Localisation::Messages_Liste_TitreCol().split(u'\t');

@@ -33,18 +33,17 @@ public:
     static constexpr int kWidth = 560;
     static constexpr int kHeight = 632;
 
-    // host must outlive the window. screenWidth: the first screen's width
-    // (-1: asks the screen).
-    explicit WinPrefs(prefswindow::PrefsHost &host, int screenWidth = -1);
+    // host must outlive the window. area: where the window's content may lie
+    // (empty: the screen's available area, less the window's frame).
+    explicit WinPrefs(prefswindow::PrefsHost &host, const QRect &area = QRect());
     ~WinPrefs() override;
 
     // Makes a new window, shows it modally and returns once it has closed.
     static void ShowModal(prefswindow::PrefsHost &host);
 
-    // The window's place for the main window's place and the first screen's
-    // width: 30 below the main window's top, centred on it, its left edge at
-    // or right of 0 and, with priority, within the screen's width.
-    static QPoint placeFor(const QRect &mainWindow, int screenWidth);
+    // The window's content place for the main window's place: 30 below the
+    // main window's top, centred on it, kept inside area.
+    static QPoint placeFor(const QRect &mainWindow, const QRect &area);
 
     accounts::AccountBlock &block() { return block_; }
     // The general options as the controls hold them now.
@@ -93,7 +92,7 @@ private:
     class FocusCanvas;
 
     void CreateControls();
-    void Event_Opening(int screenWidth);
+    void Event_Opening(const QRect &area);
     void loadOptions();
     QLineEdit *fieldOf(accounts::Field field) const;
     QCheckBox *boxOf(accounts::Box box) const;

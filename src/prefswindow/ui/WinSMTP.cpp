@@ -4,6 +4,7 @@
 #include "prefswindow/ui/PrefsWidgets.h"
 #include "texts/Localisation.h"
 #include "toolkit/Fncts.h"
+#include "toolkit/TextHelpers.h"
 #include "toolkit/ui/BlockLabels.h"
 #include "toolkit/ui/Placement.h"
 #include "toolkit/ui/Tooltips.h"
@@ -135,9 +136,16 @@ void WinSMTP::CheckBoxAuthentif_ValueChanged()
     EditFieldUserPassOut->setEnabled(on);
 }
 
+// The signature as typed: toPlainText() would turn the no-break spaces of
+// French punctuation into plain blanks.
+QString WinSMTP::signatureText() const
+{
+    return Fncts::typedText(TextAreaSignat->document()->toRawText());
+}
+
 void WinSMTP::TextAreaSignat_TextChanged()
 {
-    const QString text = TextAreaSignat->toPlainText();
+    const QString text = signatureText();
     const QString cleaned = accounts::cleanSignature(text);
     if (cleaned == text)
         return;
@@ -166,7 +174,7 @@ void WinSMTP::PushButtonFermer_Pressed()
     copy_.WsmtpSSLType = accounts::fieldNumber(EditFieldSSLTypeOut->text());
     copy_.WsmtpMode = accounts::fieldNumber(EditFieldSMTPMode->text());
     copy_.WsmtpAuthentif = CheckBoxAuthentif->isChecked();
-    copy_.WsmtpSignatur = TextAreaSignat->toPlainText();
+    copy_.WsmtpSignatur = signatureText();
     closeByButton();
 }
 

@@ -34,6 +34,7 @@ public:
     void PushButtIntKey_Pressed();
     void CheckBoxAuthentif_ValueChanged();
     void TextAreaSignat_TextChanged();
+    QString signatureText() const;
     // The tooltip switch of the sheet's controls, with the memo kept for
     // every sheet of the run.
     void AffMasqHelpTag(const QString &key, const QString &text);

@@ -36,11 +36,7 @@ void ComposerWindows::showComposerModal()
         return;
     if (interfaceChanged)
         interfaceChanged();
-    window->setWindowModality(Qt::ApplicationModal);
-    if (const dialogs::Runner &runner = dialogs::runnerSlot())
-        runner(*window);
-    else
-        window->exec();
+    dialogs::runModal(*window);
     // The window closes from a timer of its own composer, which is still
     // running when the close is asked for: it goes once that has returned.
     window_.clear();

@@ -2,6 +2,9 @@
 #include "reply/ui/WinMessage.h"
 
 #include "texts/Localisation.h"
+#include "toolkit/Fncts.h"
+#include "toolkit/TextHelpers.h"
+#include "toolkit/WindowPlaces.h"
 #include "toolkit/ui/BlockLabels.h"
 #include "toolkit/ui/Controls.h"
 #include "toolkit/ui/LaidOut.h"
@@ -13,7 +16,6 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,8 +24,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -66,21 +68,12 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
     return label;
 }
 
-// The fields and the body: black on white, whatever the desktop's colours.
-void blackOnWhite(QWidget *field)
-{
-    QPalette p = field->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
-    field->setPalette(p);
-}
-
 QLineEdit *makeField(QWidget *parent, const char *name, const QRect &rect)
 {
     auto *field = named(new QLineEdit(parent), name);
     // No limit of its own: the cleaning cuts what is too long, with a beep.
     field->setMaxLength(std::numeric_limits<int>::max());
-    blackOnWhite(field);
+    laidout::setBlackOnWhite(field);
     field->setGeometry(rect);
     return field;
 }
@@ -150,7 +143,7 @@ void WinMessage::CreateControls()
     TxtAreaMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TxtAreaMessage->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TxtAreaMessage->setLineWrapMode(QTextEdit::WidgetWidth);
-    blackOnWhite(TxtAreaMessage);
+    laidout::setBlackOnWhite(TxtAreaMessage);
     TxtAreaMessage->setGeometry(19, 153, 550, 240);
 
     PushButtonCancel = makeButton(this, "PushButtonCancel", Localisation::Btn_Annuler(), {378, 460, 90, 20});
@@ -329,9 +322,9 @@ bool WinMessage::listEvent(QEvent *event)
         const QModelIndex at = ListboxPJ->indexAt(e->position().toPoint());
         if (e->button() != Qt::LeftButton || !at.isValid())
             return false;
-        // Taken with Alt (the file shown in the file manager), else the
-        // list selects as usual.
-        return composer_->ListboxPJ_CellPressed(at.row(), e->modifiers().testFlag(Qt::AltModifier));
+        // Taken with the alternate key (the file shown in the file
+        // manager), else the list selects as usual.
+        return composer_->ListboxPJ_CellPressed(at.row(), Fncts::AltKey(e->modifiers()));
     }
     case QEvent::DragEnter: {
         auto *e = static_cast<QDragEnterEvent *>(event);
@@ -388,7 +381,7 @@ QWidget *WinMessage::widget(Ctl control) const
 QString WinMessage::text(Ctl field) const
 {
     if (field == Ctl::TxtAreaMessage)
-        return TxtAreaMessage->toPlainText();
+        return Fncts::typedText(TxtAreaMessage->document()->toRawText());
     if (const auto *line = qobject_cast<const QLineEdit *>(widget(field)))
         return line->text();
     return {};
@@ -518,10 +511,9 @@ void WinMessage::setFrame(const QRect &frame)
     setGeometry(frame);
 }
 
-QSize WinMessage::screenSize() const
+QRect WinMessage::screenArea() const
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : kDesignSize;
+    return Fncts::mainScreenArea();
 }
 
 bool WinMessage::isMinimized() const

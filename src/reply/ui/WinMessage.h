@@ -88,7 +88,7 @@ public:
     void setProgressVisible(bool visible) override;
     QRect frame() const override;
     void setFrame(const QRect &frame) override;
-    QSize screenSize() const override;
+    QRect screenArea() const override;
     bool isMinimized() const override;
     void restoreFromMinimized() override;
     // Asks the window to close, through the logic's close gate.

@@ -12,6 +12,11 @@
 // DrapDiagBox is a plain flag, not a count: after a dialog opened while
 // another was open, it is False although the outer dialog is still up.
 //
+// A modal window that a window manager minimised all the same (some offer
+// every window a minimise button, whatever the window asks for) would leave
+// the program blocked with nothing to show: as soon as a window it blocks
+// is activated (the user clicks it), it comes back in front and active.
+//
 // While a dialog or a modal window is open the other windows keep their
 // controls as they are. Once it has closed, whoever shows the enabling is
 // told (afterDialogs), so that the controls follow the interface flag again
@@ -45,6 +50,13 @@ inline Runner setRunner(Runner runner)
     runnerSlot() = std::move(runner);
     return old;
 }
+
+// Shows dialog application-modal and waits until it ends (through the
+// runner when one is installed). The dialog belongs to the program's window
+// in front (the one the user was working in): the window manager keeps it
+// above that window and minimises and restores the two together. An empty
+// title is shown empty.
+void runModal(QDialog &dialog);
 
 // What runs once the last of the program's dialogs and modal windows has
 // closed, after the code that showed it has returned to the event loop (a
@@ -82,14 +94,7 @@ public:
     DialogGuard &operator=(const DialogGuard &) = delete;
 
     // Shows dialog application-modal, without parent, and waits for it.
-    void run(QDialog &dialog)
-    {
-        dialog.setWindowModality(Qt::ApplicationModal);
-        if (const Runner &runner = runnerSlot())
-            runner(dialog);
-        else
-            dialog.exec();
-    }
+    void run(QDialog &dialog) { runModal(dialog); }
 
 private:
     bool savedDrapMenu_;

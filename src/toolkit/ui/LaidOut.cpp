@@ -23,6 +23,16 @@ void setTextColour(QWidget *widget, const QColor &colour)
     widget->setPalette(p);
 }
 
+void setBlackOnWhite(QWidget *field)
+{
+    QPalette p = field->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Text, Qt::black);
+        p.setColor(group, QPalette::Base, Qt::white);
+    }
+    field->setPalette(p);
+}
+
 QLabel *label(QWidget *window, const char *name, const QRect &rect, int fontSize, const QString &text,
               Qt::Alignment align)
 {

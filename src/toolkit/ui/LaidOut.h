@@ -24,6 +24,11 @@ QFont systemFont(int size);
 // The colour of a control's text (its window text and its text).
 void setTextColour(QWidget *widget, const QColor &colour);
 
+// A text field or text area in black on white while it can be used, in the
+// active window as in the others. Disabled, it keeps the style's disabled
+// look, so that it does not look editable.
+void setBlackOnWhite(QWidget *field);
+
 // A one-line label of plain text, not selectable, in black, placed at rect
 // in the system font at fontSize pixels (right-aligned unless align says
 // otherwise).

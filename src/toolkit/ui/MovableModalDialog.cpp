@@ -13,11 +13,7 @@ MovableModalDialog::MovableModalDialog()
 
 void MovableModalDialog::runModal(QDialog &dialog)
 {
-    dialog.setWindowModality(Qt::ApplicationModal);
-    if (const dialogs::Runner &runner = dialogs::runnerSlot())
-        runner(dialog);
-    else
-        dialog.exec();
+    dialogs::runModal(dialog);
     // Its close gave the interface flag back.
     dialogs::dialogClosed();
 }

@@ -1,16 +1,17 @@
 #include "toolkit/ui/Placement.h"
 
 #include "platform/InternalError.h"
+#include "toolkit/WindowPlaces.h"
 #include "toolkit/ui/Controls.h"
 
 #include <QAbstractSpinBox>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSlider>
-#include <QScreen>
+#include <QStyle>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -37,18 +38,57 @@ const KindOffset placedKinds[] = {
 
 } // namespace
 
-QPoint placeFromMainWindow(const QRect &mainWindow, int width, int screenWidth)
+QPoint placeFromMainWindow(const QRect &mainWindow, const QSize &size, const QRect &area)
 {
-    double x = mainWindow.left() + (mainWindow.width() - width) / 2.0;
-    x = std::max(0.0, x);
-    x = std::min(x, double(screenWidth - width));
-    return {int(x), mainWindow.top() + 30};
+    // Half a pixel of an odd difference is dropped toward zero.
+    const int x = int(mainWindow.left() + (mainWindow.width() - size.width()) / 2.0);
+    return keptInside(QRect(QPoint(x, mainWindow.top() + 30), size), area).topLeft();
 }
 
-int firstScreenWidth(int fallback)
+namespace {
+
+// The frame around a window's content, none while it has no frame.
+QMargins frameOf(const QWidget *window)
 {
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    return screens.isEmpty() ? fallback : screens.first()->geometry().width();
+    const QRect frame = window->frameGeometry();
+    const QRect content = window->geometry();
+    return QMargins(content.left() - frame.left(), content.top() - frame.top(), frame.right() - content.right(),
+                    frame.bottom() - content.bottom());
+}
+
+} // namespace
+
+QRect contentArea(const QWidget *window)
+{
+    QMargins frame = window->isVisible() ? frameOf(window) : QMargins();
+    if (frame.isNull()) {
+        // Not framed yet: the frame the desktop gave the window it opens
+        // over, or another of the program's windows.
+        QList<const QWidget *> others;
+        if (const QWidget *parent = window->parentWidget())
+            others.append(parent->window());
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            others.append(w);
+        for (const QWidget *w : others) {
+            if (w != window && w->isVisible() && !frameOf(w).isNull()) {
+                frame = frameOf(w);
+                break;
+            }
+        }
+    }
+    if (frame.isNull()) {
+        // Nothing framed yet: at least a title bar of the usual height.
+        frame.setTop(window->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    }
+    const QRect area = mainScreenArea();
+    return area.isEmpty() ? area : area.marginsRemoved(frame);
+}
+
+void placeContent(QWidget *window, const QPoint &topLeft)
+{
+    // A top-level widget's geometry is its content: the window manager puts
+    // the frame around it. A move() would place the frame there instead.
+    window->setGeometry(keptInside(QRect(topLeft, window->size()), contentArea(window)));
 }
 
 void DecPosCtrl(QWidget *window)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -15,12 +16,21 @@ namespace Fncts {
 // layout is placed again by the layout at its next pass.
 void DecPosCtrl(QWidget *window);
 
-// Where a modal window of the given width opens over the main window: 30
-// below the main window's top, centred on it, its left edge at or right of
-// 0 and, with priority, within the first screen's width.
-QPoint placeFromMainWindow(const QRect &mainWindow, int width, int screenWidth);
-// The first screen's whole width; fallback when there is no screen.
-int firstScreenWidth(int fallback);
+// Where the content of a modal window of the given size opens over the
+// main window: 30 below the main window's top, centred on it, then kept
+// inside area (see keptInside).
+QPoint placeFromMainWindow(const QRect &mainWindow, const QSize &size, const QRect &area);
+
+// The area a window's content may take so that the whole window, its frame
+// and title bar included, lies inside the first display's available area.
+// The frame is the window's own once the window manager has framed it, else
+// that of another shown window of the program (the desktop frames them
+// alike), else a title bar of the style's usual height.
+QRect contentArea(const QWidget *window);
+
+// Puts the window's content (not its frame) at topLeft, moved as little as
+// needed to keep the whole window inside the screen's available area.
+void placeContent(QWidget *window, const QPoint &topLeft);
 
 // Brings every visible window of the program to the front, keeping their
 // order; hidden windows stay hidden.

@@ -1,0 +1,112 @@
+// The preferences file, as a hand edit or a damaged disk may leave it: read
+// at start-up, written at the quit, read again at the next start. Properties:
+// what a run read, written and read again, is what it read (every account
+// field, its two passwords included) and is written again byte for byte;
+// once the user gives every account side a password of its own, each side
+// finds exactly its own after the next start, whatever the other accounts
+// hold; reading never overflows (window rectangles of any numbers).
+#include "FuzzSupport.h"
+
+#include "model/AppSettings.h"
+#include "model/ViewState.h"
+#include "model/WinMainModel.h"
+#include "store/Prefs.h"
+#include "toolkit/Fncts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <tuple>
+
+namespace {
+
+class Screen final : public store::PrefsDesktop {
+public:
+    void CtrlFenetrOuv() override { }
+    // A screen with a panel along its top.
+    QRect mainScreenArea() const override { return {0, 28, 1920, 1012}; }
+};
+
+// One run of the program as far as its preferences go.
+struct Run {
+    AppSettings app;
+    WinMainModel win;
+    ViewStates views;
+    Screen screen;
+    store::PrefsStore store{app, win, fuzz::environment().app, views, screen, QSize(400, 300)};
+    Run() { app.DateDuJour = QDateTime(QDate(2025, 6, 1), QTime(9, 30, 0)); }
+};
+
+auto fields(const ParamCpte &a)
+{
+    return std::tie(a.UserCpte, a.UserEmail, a.UserNameIn, a.UserPassIn, a.PassCrypt, a.ServerPOP, a.PortIn,
+                    a.SecureSLin, a.SSLTypeIn, a.Include, a.UserNameOut, a.UserPassOut, a.ServerSMTP, a.PortOut,
+                    a.SecureSLout, a.SSLTypeOut, a.ModeSMTP, a.AuthentifOut, a.SignaturEm);
+}
+
+QString describe(const ParamCpte &a)
+{
+    return fuzz::shown(
+        QStringList{a.UserCpte, a.UserNameIn, a.ServerPOP, a.UserPassIn, a.UserNameOut, a.ServerSMTP, a.UserPassOut}
+            .join(u'|'));
+}
+
+void expectSameAccounts(const AccountTable &was, const AccountTable &now)
+{
+    FUZZ_CHECK(was.size() == now.size(), QStringLiteral("%1 accounts read back as %2").arg(was.size()).arg(now.size()));
+    for (qsizetype i = 0; i < was.size(); ++i)
+        FUZZ_CHECK(
+            fields(was[i]) == fields(now[i]),
+            QStringLiteral("account %1: %2\n     read back as %3").arg(i).arg(describe(was[i]), describe(now[i])));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
+{
+    fuzz::Environment &env = fuzz::environment();
+    static QTemporaryDir folder;
+    Fncts::DossierPref = platform::FileItem(folder.path());
+    const QString path = QDir(folder.path()).filePath(QString::fromUtf16(store::kPrefsFileName));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            fuzz::fail(__FILE__, __LINE__, "open", path);
+        f.write(fuzz::bytesOf(bytes, size).toByteArray());
+    }
+
+    auto first = std::make_unique<Run>();
+    first->store.PrefsCharger();
+    first->store.PrefsSauver(true);
+    const QByteArray written = fileBytes(path);
+    FUZZ_CHECK(env.internalErrors.isEmpty(), env.internalErrors.join(u'\n'));
+
+    auto second = std::make_unique<Run>();
+    second->store.PrefsCharger();
+    expectSameAccounts(first->win.accounts, second->win.accounts);
+    second->store.PrefsSauver(true);
+    const QByteArray again = fileBytes(path);
+    FUZZ_CHECK(again == written,
+               QStringLiteral("written \"%1\"\n     then \"%2\"").arg(fuzz::shown(written), fuzz::shown(again)));
+
+    // Every side its own password, as typed in the preferences window.
+    AccountTable &typed = second->win.accounts;
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        typed[i].UserPassIn = QStringLiteral("entrée %1").arg(i);
+        typed[i].UserPassOut = QStringLiteral("sortie %1").arg(i);
+    }
+    second->store.PrefsSauver(true);
+    auto third = std::make_unique<Run>();
+    third->store.PrefsCharger();
+    expectSameAccounts(typed, third->win.accounts);
+    env.clear();
+    return 0;
+}
