@@ -31,6 +31,8 @@
 namespace {
 
 constexpr int kAccounts = 1000;
+// The screen the preferences window is placed on.
+const QRect kScreen(0, 0, 1920, 1080);
 
 // The window's outside world: a model with 1,000 accounts.
 struct BenchHost : prefswindow::PrefsHost {
@@ -68,7 +70,7 @@ void OpenToShownAccount(benchmark::State &state)
     BenchHost host;
     host.wm.accounts = bench::manyAccounts(kAccounts);
     for (auto _ : state) {
-        WinPrefs win(host, 1920);
+        WinPrefs win(host, kScreen);
         benchmark::DoNotOptimize(win.block().TampIndex);
         state.PauseTiming();
         Fncts::DrapMenu = false;
@@ -81,7 +83,7 @@ void SwitchAccount(benchmark::State &state)
 {
     BenchHost host;
     host.wm.accounts = bench::manyAccounts(kAccounts);
-    WinPrefs win(host, 1920);
+    WinPrefs win(host, kScreen);
     auto *popup = win.control<QComboBox>("PopupMenuCompte");
     int row = 0;
     for (auto _ : state) {
@@ -99,7 +101,7 @@ void AddAndRemove(benchmark::State &state)
     // One below the limit, so that the added account is the 1,000th.
     BenchHost host;
     host.wm.accounts = bench::manyAccounts(kAccounts - 1);
-    WinPrefs win(host, 1920);
+    WinPrefs win(host, kScreen);
     answerSheets();
     auto *add = win.control<QPushButton>("PushButtAdd");
     auto *remove = win.control<QPushButton>("PushButtSupp");
@@ -117,7 +119,7 @@ void Reorder(benchmark::State &state)
 {
     BenchHost host;
     host.wm.accounts = bench::manyAccounts(kAccounts);
-    WinPrefs win(host, 1920);
+    WinPrefs win(host, kScreen);
     answerSheets();
     auto *reorder = win.control<QPushButton>("PushButtReord");
     for (auto _ : state)
