@@ -49,6 +49,21 @@ def wait_until(what, probe, timeout=20.0, step=0.1):
         time.sleep(step)
 
 
+def steady(what, probe, hold=1.0, timeout=10.0, step=0.1):
+    """Returns probe()'s value once it has stayed the same for hold seconds;
+    fails when it keeps changing for timeout seconds."""
+    end = time.monotonic() + timeout
+    value, since = probe(), time.monotonic()
+    while time.monotonic() - since < hold:
+        if time.monotonic() > end:
+            raise Failure("timed out waiting for %s to settle" % what)
+        time.sleep(step)
+        now = probe()
+        if now != value:
+            value, since = now, time.monotonic()
+    return value
+
+
 class Display:
     """Xvfb on a free display number, with openbox managing it. margins:
     (top, bottom) pixels that openbox keeps free, as a desktop's panels do."""
@@ -451,8 +466,10 @@ def case_modal_minimised(program):
     prefs, main = prefs_at_first_use(program)
     display.x("xdotool", "windowminimize", "--sync", str(prefs["id"]))
     gone(program, "the minimised preferences window", prefs)
-    time.sleep(0.5)
-    if viewable(program, main["id"]):
+    # Whether the window manager minimises the main window with it can take
+    # a moment on a busy machine: wait until that has stayed the same a while.
+    main_shown = steady("the main window's state", lambda: viewable(program, main["id"]))
+    if main_shown:
         # Where the preferences window stood: the main window is all
         # there is to click.
         click(display, main, main["width"] // 2, main["height"] // 2)
@@ -584,7 +601,22 @@ def case_details_inside(program):
     program.settled(lambda ws: len(ws) >= 2)
     main = program.main_window()
     check(content(main)[:2] == (100, 180), "the main window is at %s, not at 100,180" % (content(main),))
-    details = next(w for w in program.display.windows(program.process.pid) if w["viewable"] and w["utility"])
+
+    def details_window():
+        return next((w for w in program.display.windows(program.process.pid) if w["viewable"] and w["utility"]),
+                    None)
+
+    def in_place():
+        w = details_window()
+        return w if w and w["x"] == main["x"] and frame_inside(w, area) else None
+
+    # On a busy machine the window may still be on its way a moment after
+    # the windows looked settled: give it that moment, then judge it.
+    try:
+        details = wait_until("the details window in its place", in_place, timeout=5)
+    except Failure:
+        details = details_window()
+    check(details is not None, "the details window is not shown")
     check(details["x"] == main["x"], "the details window's left is %d, not the main window's" % details["x"])
     check(frame_inside(details, area), "the details window %s (frame %s) is not inside %s"
           % (content(details), details["frame"], area))
