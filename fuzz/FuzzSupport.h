@@ -85,3 +85,27 @@ inline bool wellFormed(QStringView text)
         if (!(condition))                                                                                              \
             ::fuzz::fail(__FILE__, __LINE__, #condition, (detail));                                                    \
     } while (false)
+
+namespace fuzz {
+
+// Feeds input to reader in the pieces pieceSizes() chooses, as a socket
+// hands them over, until the reader stops asking for more: returns its last
+// progress and adds the bytes it took to taken. While it asks for more, it
+// must have taken each piece whole.
+template <class Reader>
+typename Reader::Progress feedInPieces(Reader &reader, QByteArrayView input, int variant, qsizetype &taken)
+{
+    using Progress = typename Reader::Progress;
+    Progress progress = Progress::NeedMore;
+    for (const qsizetype n : pieceSizes(input.size(), variant, input)) {
+        QByteArrayView piece = input.sliced(taken, n);
+        progress = reader.feed(piece);
+        taken += n - piece.size();
+        if (progress != Progress::NeedMore)
+            break;
+        FUZZ_CHECK(piece.isEmpty(), QStringLiteral("bytes left while the reader asks for more"));
+    }
+    return progress;
+}
+
+} // namespace fuzz

@@ -33,14 +33,7 @@ Answer read(QByteArrayView input, bool multiLine, qint64 limit, int variant)
     Pop3AnswerReader reader;
     reader.start(multiLine, limit);
     Answer a;
-    for (const qsizetype n : fuzz::pieceSizes(input.size(), variant, input)) {
-        QByteArrayView piece = input.sliced(a.taken, n);
-        a.progress = reader.feed(piece);
-        a.taken += n - piece.size();
-        if (a.progress != Progress::NeedMore)
-            break;
-        FUZZ_CHECK(piece.isEmpty(), QStringLiteral("bytes left while the answer is not complete"));
-    }
+    a.progress = fuzz::feedInPieces(reader, input, variant, a.taken);
     a.status = reader.status();
     a.statusLine = reader.statusLine();
     a.data = reader.data();

@@ -30,14 +30,7 @@ Reply read(QByteArrayView input, qint64 sizeLimit, qint64 lineLimit, int variant
     SmtpReplyReader reader;
     reader.start(sizeLimit, lineLimit);
     Reply r;
-    for (const qsizetype n : fuzz::pieceSizes(input.size(), variant, input)) {
-        QByteArrayView piece = input.sliced(r.taken, n);
-        r.progress = reader.feed(piece);
-        r.taken += n - piece.size();
-        if (r.progress != Progress::NeedMore)
-            break;
-        FUZZ_CHECK(piece.isEmpty(), QStringLiteral("bytes left while the reply is not complete"));
-    }
+    r.progress = fuzz::feedInPieces(reader, input, variant, r.taken);
     r.code = r.progress == Progress::Done ? reader.code() : 0;
     r.lines = r.progress == Progress::Bad || r.progress == Progress::TooLong ? QList<QByteArray>() : reader.lines();
     r.badLine = reader.badLine();
