@@ -5,6 +5,7 @@
 #include <QSysInfo>
 
 #include <iterator>
+#include <utility>
 
 namespace platform {
 
@@ -266,7 +267,13 @@ namespace {
 // such a character is no character, and no encoding can write it back.
 QString withoutLoneSurrogates(QString text)
 {
-    if (text.isValidUtf16())
+    // Most text holds no surrogate at all: a plain scan, which the compiler
+    // can vectorise, says so for a fraction of a full validation's cost.
+    const char16_t *units = reinterpret_cast<const char16_t *>(std::as_const(text).utf16());
+    unsigned surrogates = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        surrogates |= unsigned((units[i] & 0xF800u) == 0xD800u);
+    if (surrogates == 0)
         return text;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
