@@ -103,13 +103,15 @@ public:
         return gaps;
     }
 
-    // The time the server took over a connection's commands: from each
-    // command (the connection, for the greeting) to the end of its answer,
-    // in ms.
-    static double serverMs(const std::vector<Command> &all, int connection)
+    // The time the server took over a connection's commands (only those of
+    // verb, when one is given): from each command (the connection, for the
+    // greeting) to the end of its answer, in ms.
+    static double serverMs(const std::vector<Command> &all, int connection, const QByteArray &verb = {})
     {
         double ms = 0;
         for (const Command &c : all) {
+            if (!verb.isEmpty() && c.verb != verb)
+                continue;
             if (c.connection == connection && c.answered != Clock::time_point{})
                 ms += std::chrono::duration<double, std::milli>(c.answered - c.sent).count();
         }

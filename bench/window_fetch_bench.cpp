@@ -294,6 +294,13 @@ void BM_FetchThroughTheWindow(benchmark::State &state)
         const double purgeServer = bench::Pop3Relay::serverMs(commands, sessions[3]);
         state.counters["purge_server_ms_per_deleted"] = purgeServer / spam;
         state.counters["purge_own_less_server_ms_per_deleted"] = (purgeMs - purgeFloor - purgeServer) / spam;
+        // Where the server's time goes: each command of a deleted message's
+        // check and deletion, and the QUIT that commits the deletions.
+        for (const char *verb : {"TOP", "UIDL", "DELE"}) {
+            state.counters["purge_server_" + QByteArray(verb).toLower().toStdString() + "_ms_per_deleted"] =
+                bench::Pop3Relay::serverMs(commands, sessions[3], verb) / spam;
+        }
+        state.counters["purge_server_quit_ms"] = bench::Pop3Relay::serverMs(commands, sessions[3], "QUIT");
         state.counters["dele_gap_median_ms"] =
             bench::percentile(bench::Pop3Relay::gapsBetween(commands, sessions[3], "DELE"), 1, 2);
         state.counters["load_start"] = loadBefore;
