@@ -253,7 +253,7 @@ private:
                 done = true;
             if (done) {
                 p.inLines = false;
-                if (a.command >= 0) {
+                {
                     std::lock_guard lock(mutex_);
                     commands_[size_t(a.command)].answered = at;
                 }

@@ -6,13 +6,13 @@
 // whose To field reads back to it; and a list read with its display names
 // kept and quoted gives the same addresses as without them.
 #include "FuzzSupport.h"
+#include "GMimeReading.h"
 
 #include "platform/GMimeSupport.h"
 #include "reply/Fields.h"
 #include "reply/Outgoing.h"
 #include "toolkit/AddressChecks.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -24,15 +24,7 @@ QStringList gmimeAddresses(const QByteArray &text)
 {
     platform::gmime::ensureInit();
     GObjectPtr<InternetAddressList> list(internet_address_list_parse(nullptr, text.constData()));
-    QStringList out;
-    for (int i = 0; list && i < internet_address_list_length(list.get()); ++i) {
-        InternetAddress *a = internet_address_list_get_address(list.get(), i);
-        if (INTERNET_ADDRESS_IS_MAILBOX(a))
-            out.append(QString::fromUtf8(internet_address_mailbox_get_idn_addr(INTERNET_ADDRESS_MAILBOX(a))));
-        else
-            out.append(QStringLiteral("(group)"));
-    }
-    return out;
+    return fuzz::addressesOf(list.get());
 }
 
 // The header block of a message written to address, as the composer writes
@@ -54,24 +46,8 @@ QByteArray writtenHeaders(const QString &address)
 // The addresses of the To field GMime reads in a header block.
 QStringList toAddresses(const QByteArray &headers)
 {
-    const QByteArray message = headers + "\r\nx\r\n";
-    GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(message.constData(), size_t(message.size())));
-    GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-    GObjectPtr<GMimeMessage> parsed(g_mime_parser_construct_message(parser.get(), nullptr));
-    QStringList out;
-    InternetAddressList *to = parsed ? g_mime_message_get_to(parsed.get()) : nullptr;
-    for (int i = 0; to && i < internet_address_list_length(to); ++i) {
-        InternetAddress *a = internet_address_list_get_address(to, i);
-        out.append(INTERNET_ADDRESS_IS_MAILBOX(a)
-                       ? QString::fromUtf8(internet_address_mailbox_get_idn_addr(INTERNET_ADDRESS_MAILBOX(a)))
-                       : QStringLiteral("(group)"));
-    }
-    return out;
-}
-
-bool isAscii(QByteArrayView bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const auto parsed = fuzz::gmimeMessage(headers + "\r\nx\r\n");
+    return fuzz::addressesOf(parsed ? g_mime_message_get_to(parsed.get()) : nullptr);
 }
 
 } // namespace
@@ -99,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
                            QStringLiteral("%1 read as %2").arg(fuzz::shown(address), fuzz::shown(read.join(u'|'))));
                 const QByteArray headers = writtenHeaders(address);
                 const QStringList back = toAddresses(headers);
-                FUZZ_CHECK(isAscii(headers) && back.size() == 1 && back[0].compare(address, Qt::CaseInsensitive) == 0,
+                FUZZ_CHECK(fuzz::isAscii(headers) && back.size() == 1 && back[0].compare(address, Qt::CaseInsensitive) == 0,
                            QStringLiteral("%1 written as\n%2").arg(fuzz::shown(address), fuzz::shown(headers)));
             }
         }

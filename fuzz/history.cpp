@@ -39,18 +39,19 @@ QString asWritten(QStringView text)
     return out;
 }
 
-void checkTrimmed(const QString &text, int limit)
+// textBytes: the size of text in UTF-8.
+void checkTrimmed(const QString &text, qint64 textBytes, int limit)
 {
     const QString kept = history::History::trimmed(text, limit);
     const qsizetype cut = text.size() - kept.size();
     FUZZ_CHECK(cut >= 0 && QStringView(text).sliced(cut) == kept,
                QStringLiteral("not a tail: %1").arg(fuzz::shown(kept)));
-    const bool over = history::utf8Size(text) > qint64(limit) * 1000;
+    const bool over = textBytes > qint64(limit) * 1000;
     FUZZ_CHECK(over ? history::utf8Size(kept) <= qint64(limit) * 1000 && cut > 0 : cut == 0,
                QStringLiteral("limit %1: %2 bytes kept of %3")
                    .arg(limit)
                    .arg(history::utf8Size(kept))
-                   .arg(history::utf8Size(text)));
+                   .arg(textBytes));
     if (cut > 0 && !kept.isEmpty()) {
         QStringView dropped = QStringView(text).first(cut);
         FUZZ_CHECK(!(dropped.endsWith(u'\r') && kept.startsWith(u'\n')), QStringLiteral("a CR LF cut in two"));
@@ -108,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const qint64 textBytes = history::utf8Size(text);
 
     for (int limit = 0; qint64(limit) * 1000 <= textBytes + 1000; ++limit)
-        checkTrimmed(text, limit);
+        checkTrimmed(text, textBytes, limit);
 
     const QByteArray written = history::encodeOrQuestionMark(utf8, text);
     FUZZ_CHECK(platform::isValidUtf8(written), fuzz::shown(written));

@@ -11,6 +11,7 @@
 //    the ones typed, the body is the one sent, and each attachment comes back
 //    under its name with its file's bytes.
 #include "FuzzSupport.h"
+#include "GMimeReading.h"
 
 #include "platform/GMimeSupport.h"
 #include "platform/TextEncoding.h"
@@ -56,18 +57,6 @@ bool sameAddresses(const QStringList &a, const QStringList &b)
     return a.join(u',').compare(b.join(u','), Qt::CaseInsensitive) == 0;
 }
 
-QStringList addressesOf(InternetAddressList *list)
-{
-    QStringList out;
-    for (int i = 0; list && i < internet_address_list_length(list); ++i) {
-        InternetAddress *a = internet_address_list_get_address(list, i);
-        out.append(INTERNET_ADDRESS_IS_MAILBOX(a)
-                       ? QString::fromUtf8(internet_address_mailbox_get_idn_addr(INTERNET_ADDRESS_MAILBOX(a)))
-                       : QStringLiteral("(group)"));
-    }
-    return out;
-}
-
 QStringList listOf(const QString &field)
 {
     QStringList out;
@@ -108,7 +97,7 @@ void checkWire(QByteArrayView wire)
         const QByteArrayView line = wire.sliced(start, end - start);
         FUZZ_CHECK(
             line.size() <= 998 && !line.contains('\r') && !line.contains('\n')
-                && std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }),
+                && fuzz::isAscii(line),
             fuzz::shown(line.first(std::min<qsizetype>(line.size(), 200))));
         start = end + 2;
     }
@@ -165,18 +154,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     const QByteArrayView wire = m.wireBytes();
     checkWire(wire);
 
-    GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(wire.data(), size_t(wire.size())));
-    GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-    GObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
+    const GObjectPtr<GMimeMessage> message = fuzz::gmimeMessage(wire);
     FUZZ_CHECK(message, QStringLiteral("GMime cannot read the message"));
 
     const QByteArrayView headers = wire.first(std::max<qsizetype>(0, wire.indexOf("\r\n\r\n")));
     const QString sender = Fncts::VrifLabelEmail(from, true).trimmed();
     InternetAddressList *fromList = g_mime_message_get_from(message.get());
     FUZZ_CHECK(
-        sameAddresses(addressesOf(fromList), {sender}) && m.envelopeFrom() == sender,
+        sameAddresses(fuzz::addressesOf(fromList), {sender}) && m.envelopeFrom() == sender,
         QStringLiteral("%1 sent from %2, envelope %3")
-            .arg(fuzz::shown(from), fuzz::shown(addressesOf(fromList).join(u'|')), fuzz::shown(m.envelopeFrom())));
+            .arg(fuzz::shown(from), fuzz::shown(fuzz::addressesOf(fromList).join(u'|')), fuzz::shown(m.envelopeFrom())));
     const char *gotName = internet_address_get_name(internet_address_list_get_address(fromList, 0));
     FUZZ_CHECK(nameLetters(QString::fromUtf8(gotName)) == nameLetters(displayName(from)),
                QStringLiteral("%1 sent with the name %2 in\n%3")
@@ -188,8 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     QStringList cc = listOf(check.cc);
     if (f.copyToSelf && reply::needsCopyToSelf(from, check.to, check.cc, check.bcc))
         cc.append(sender);
-    FUZZ_CHECK(sameAddresses(addressesOf(g_mime_message_get_to(message.get())), listOf(check.to))
-                   && sameAddresses(addressesOf(g_mime_message_get_cc(message.get())), cc),
+    FUZZ_CHECK(sameAddresses(fuzz::addressesOf(g_mime_message_get_to(message.get())), listOf(check.to))
+                   && sameAddresses(fuzz::addressesOf(g_mime_message_get_cc(message.get())), cc),
                QStringLiteral("To %1, Cc %2").arg(fuzz::shown(check.to), fuzz::shown(check.cc)));
     const QString gotSubject = QString::fromUtf8(g_mime_message_get_subject(message.get()));
     FUZZ_CHECK(gotSubject == withoutControls(subject),

@@ -236,10 +236,14 @@ class Program:
         with open(self.prefs, "w", encoding="utf-8", errors="surrogateescape") as f:
             f.write("\n".join(lines))
 
+    def main_settled(self):
+        """Waits until the main window is shown and placed."""
+        return self.settled(lambda ws: any(w["width"] >= 400 and not w["utility"] for w in ws))
+
     def first_use(self):
         """A first run makes the data folder (with its default account)."""
         self.start()
-        self.settled(lambda ws: any(w["width"] >= 400 and not w["utility"] for w in ws))
+        self.main_settled()
         self.stop()
         check(os.path.exists(self.prefs), "the first run wrote no preferences")
 
@@ -537,7 +541,7 @@ def case_maximised(program):
     screen's top) keeps its place and size from one run to the next."""
     program.first_use()
     program.start()
-    program.settled(lambda ws: any(w["width"] >= 400 and not w["utility"] for w in ws))
+    program.main_settled()
     main = program.main_window()
     title = main["y"] - main["frame"][2] // 2
     # openbox maximises a window on a double click in its title bar.
@@ -553,7 +557,7 @@ def case_maximised(program):
           "the maximised window was stored as %s, at %d,%d" % (stored, maximised[0], maximised[1]))
     for run in (1, 2):
         program.start()
-        program.settled(lambda ws: any(w["width"] >= 400 and not w["utility"] for w in ws))
+        program.main_settled()
         main = program.main_window()
         check(content(main) == maximised,
               "run %d: the main window is at %s, not at its place %s" % (run, content(main), maximised))
@@ -568,17 +572,16 @@ def case_prefs_place(program):
     program.first_use()
     program.write({"Fenetre WinMain": "100,100,700,600"})
     program.start()
-    program.settled(lambda ws: any(w["width"] >= 400 and not w["utility"] for w in ws))
+    program.main_settled()
     main = program.main_window()
     display = program.display
-    display.x("xdotool", "windowactivate", "--sync", str(main["id"]))
-    display.x("xdotool", "key", "--clearmodifiers", "ctrl+comma")
+    key(display, main, "ctrl+comma")
     ws = program.settled(lambda ws: any(w["width"] == 560 for w in ws))
     prefs = next(w for w in ws if w["width"] == 560)
     check((prefs["x"], prefs["y"]) == (100 + (700 - 560) // 2, 100 + 30),
           "the preferences window's content is at %d,%d, not 170,130" % (prefs["x"], prefs["y"]))
     # The "Serveur d'envoi" button: 422,242 in the window, 118 x 20.
-    display.x("xdotool", "mousemove", str(prefs["x"] + 481), str(prefs["y"] + 252), "click", "1")
+    click(display, prefs, 481, 252)
     ws = program.settled(lambda ws: any(w["width"] == 507 for w in ws))
     sheet = next(w for w in ws if w["width"] == 507)
     centre = (sheet["x"] + sheet["width"] // 2, sheet["y"] + sheet["height"] // 2)
@@ -690,17 +693,16 @@ def case_alternate_key(program):
             f.write("#!/bin/sh\nprintf '%%s\\n' \"$*\" >> '%s'\n" % opened)
         os.chmod(os.path.join(tools, "xdg-open"), 0o755)
         program.start(PATH=tools + os.pathsep + os.environ.get("PATH", ""))
-        program.settled(lambda ws: any(w["width"] >= 400 and not w["utility"] for w in ws))
+        program.main_settled()
         main = program.main_window()
         display = program.display
-        display.x("xdotool", "windowactivate", "--sync", str(main["id"]))
-        display.x("xdotool", "key", "--clearmodifiers", "ctrl+n")
+        key(display, main, "ctrl+n")
         wait_until("the fetch to end", lambda: server.quits >= 1)
         time.sleep(1.0)
         # The message's row, then the "@" button (740,597 on the messages
         # page, 26 x 20; the page lies 12,19 into the window below its menu
         # bar).
-        display.x("xdotool", "mousemove", str(main["x"] + 300), str(main["y"] + 91), "click", "1")
+        click(display, main, 300, 91)
         time.sleep(0.5)
         display.x("xdotool", "mousemove", str(main["x"] + 735), str(main["y"] + 625))
         display.x("xdotool", "keydown", "super", "click", "1", "keyup", "super")
