@@ -132,6 +132,9 @@ QByteArray encodeOrQuestionMark(const platform::TextEncoding &encoding, QStringV
 
 void History::appendHistMessSupp(const QString &text)
 {
+    // A purge that deleted nothing appends nothing.
+    if (text.isEmpty())
+        return;
     HistMessSupp += text;
     Q_EMIT appended(text);
 }

@@ -138,15 +138,16 @@ void Engine::resumeJobWorker()
     // posted it, and the lateness of the timer, are taken off them rather
     // than added up, row after row.
     const platform::Scheduler::Instant now = platform::scheduler().monotonicNow();
-    w->resumeIfPaused(std::min(now, requestFrom_ + std::chrono::milliseconds(requestPeriodMs_)));
+    w->resumeIfPaused(std::min(now, requestDue_));
 }
 
 void Engine::armTimerThr(int ms)
 {
     const platform::Worker *w = st_.runningWorker();
-    requestFrom_ = w && w->state() == platform::Worker::State::Running ? w->waitEnded()
-                                                                        : platform::scheduler().monotonicNow();
-    requestPeriodMs_ = ms;
+    const platform::Scheduler::Instant from = w && w->state() == platform::Worker::State::Running
+                                                  ? w->waitEnded()
+                                                  : platform::scheduler().monotonicNow();
+    requestDue_ = from + std::chrono::milliseconds(ms);
     // Its period is part of the jobs' pacing: it ends on time, never early.
     timerThr_.cancel();
     timerThr_ = platform::scheduler().afterExactly(ms, [this] { TimerThr_Action(); });
@@ -226,11 +227,6 @@ void Engine::whileSleeping(std::function<void()> step)
     duringSleep_ = platform::scheduler().post(std::move(step));
 }
 
-platform::Scheduler::Instant Engine::afterWait(const platform::Worker &w, int ms)
-{
-    return w.waitEnded() + std::chrono::milliseconds(ms);
-}
-
 platform::Task<> Engine::awaitTopLines(platform::Worker &w, qint64 number, int lines)
 {
     const Pacing &p = pacing_;
@@ -253,7 +249,7 @@ platform::Task<> Engine::awaitTopLines(platform::Worker &w, qint64 number, int l
     // The sleep counts from the moment the answer was whole: building its
     // row took part of it.
     const int ms = p.slowed(p.afterAnswerMs, st_.ValSlidPause);
-    co_await (asked ? w.sleepUntil(afterWait(w, ms)) : w.sleep(ms));
+    co_await (asked ? w.sleepAfterWait(ms) : w.sleep(ms));
     co_await awaitAnswer(w);
 }
 
@@ -265,7 +261,7 @@ platform::Task<> Engine::awaitUniqueId(platform::Worker &w, qint64 number)
     if (asked)
         co_await w.pause();
     const int ms = p.slowed(p.afterAnswerMs, st_.ValSlidPause);
-    co_await (asked ? w.sleepUntil(afterWait(w, ms)) : w.sleep(ms));
+    co_await (asked ? w.sleepAfterWait(ms) : w.sleep(ms));
     co_await awaitAnswer(w);
 }
 

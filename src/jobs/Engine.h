@@ -184,9 +184,6 @@ private:
     void whileSleeping(std::function<void()> step);
     // Waits while an answer is awaited on a live session and no stop came.
     platform::Task<> awaitAnswer(platform::Worker &w);
-    // The end of a wait of ms that follows the event which ended w's last
-    // wait (an answer, a request performed, the sleep before).
-    static platform::Scheduler::Instant afterWait(const platform::Worker &w, int ms);
     void showNumberSign();
 
     void performWindowStep(WorkerRequest code, const QString &text);
@@ -221,10 +218,9 @@ private:
     platform::ScheduledCall duringSleep_;
     int relAutoMode_ = 0;
     int relAutoPeriodMs_ = 300000;
-    // The request timer's start as the waits that follow count it (the end
-    // of the poster's last wait), and its period.
-    platform::Scheduler::Instant requestFrom_{};
-    int requestPeriodMs_ = 0;
+    // The request timer's end as the waits that follow count it: the end of
+    // the poster's last wait plus its period.
+    platform::Scheduler::Instant requestDue_{};
     // Where request 16 puts its copy while a worker waits for it.
     RowCopy *rowCopy_ = nullptr;
     platform::Worker fetchWorker_;

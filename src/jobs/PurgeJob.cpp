@@ -180,7 +180,7 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
                 failCheck();
         }
         // From the end of the row's last wait: its copy, or its check.
-        co_await w.sleepUntil(afterWait(w, p.betweenRowsMs));
+        co_await w.sleepAfterWait(p.betweenRowsMs);
         co_await w.yield();
     }
     if (failed)
@@ -206,7 +206,7 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
                                                               copy[MsgCol::De], copy[MsgCol::Objet], wm_.dates)});
         co_await w.pause();
         // From the moment the server's answer was whole.
-        co_await w.sleepUntil(afterWait(w, p.afterDeleMs));
+        co_await w.sleepAfterWait(p.afterDeleMs);
         co_await awaitAnswer(w);
         // A stop (or the end of the session) came before the server answered
         // this deletion: a further one would only wait behind it, and the

@@ -51,10 +51,9 @@ MainState::MainState(AppSettings &settings_, const AppText &app, const platform:
     });
     connect(&views.mainWindow, &MainWindowState::volumeRequested, this,
             [this](int volume) { sounds.DefVolSon(volume, true); });
-    connect(&history, &history::History::appended, this, [this](const QString &entries) {
-        if (!entries.isEmpty())
-            HistSauver();
-    });
+    // The record of deleted mail reaches its file at once: a crash after a
+    // purge must not lose it.
+    connect(&history, &history::History::appended, this, [this] { HistSauver(); });
 }
 
 MainState::~MainState() = default;

@@ -24,6 +24,25 @@ constexpr char kWordEnd[] = "?=";
 
 const char kHex[] = "0123456789ABCDEF";
 
+// Appends the UTF-8 bytes of c to out: those keep() accepts as they are,
+// the others as mark and two hex digits.
+template <class Keep>
+void appendEscapedUtf8(QByteArray &out, char32_t c, char mark, Keep keep)
+{
+    for (const char b : QString::fromUcs4(&c, 1).toUtf8()) {
+        const auto u = static_cast<unsigned char>(b);
+        if (keep(b))
+            out.append(b);
+        else
+            out.append(mark).append(kHex[u >> 4]).append(kHex[u & 0xf]);
+    }
+}
+
+struct FormatOptionsFree {
+    void operator()(GMimeFormatOptions *o) const { g_mime_format_options_free(o); }
+};
+using FormatOptionsPtr = std::unique_ptr<GMimeFormatOptions, FormatOptionsFree>;
+
 bool isControl(char32_t c)
 {
     return c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0);
@@ -91,10 +110,7 @@ QList<QByteArray> qEncodedWords(const QString &text, bool phrase)
         } else if (literal(c)) {
             piece.append(char(c));
         } else {
-            for (const char b : QString::fromUcs4(&c, 1).toUtf8()) {
-                const auto u = static_cast<unsigned char>(b);
-                piece.append('=').append(kHex[u >> 4]).append(kHex[u & 0xf]);
-            }
+            appendEscapedUtf8(piece, c, '=', [](char) { return false; });
         }
         if (word.size() + piece.size() > room) {
             words.append(kWordStart + word + kWordEnd);
@@ -312,13 +328,7 @@ QByteArray parameterLines(const QByteArray &name, const QString &value)
     QList<QByteArray> pieces{"UTF-8''"};
     for (const char32_t c : value.toUcs4()) {
         QByteArray encoded;
-        for (const char b : QString::fromUcs4(&c, 1).toUtf8()) {
-            const auto u = static_cast<unsigned char>(b);
-            if (isAttrChar(b))
-                encoded.append(b);
-            else
-                encoded.append('%').append(kHex[u >> 4]).append(kHex[u & 0xf]);
-        }
+        appendEscapedUtf8(encoded, c, '%', isAttrChar);
         if (pieces.last().size() + encoded.size() > room)
             pieces.append(QByteArray());
         pieces.last().append(encoded);
@@ -514,10 +524,7 @@ QByteArray EmailMessage::Data::headerBlock(GMimeFormatOptions *options, bool mul
 bool writtenAsAscii(const QString &address)
 {
     gmime::ensureInit();
-    struct OptionsFree {
-        void operator()(GMimeFormatOptions *o) const { g_mime_format_options_free(o); }
-    };
-    std::unique_ptr<GMimeFormatOptions, OptionsFree> options(g_mime_format_options_new());
+    const FormatOptionsPtr options(g_mime_format_options_new());
     return isAscii(addressField("To", {{QString(), address}}, options.get()));
 }
 
@@ -526,10 +533,7 @@ bool EmailMessage::Data::write(QString *failedPath)
     gmime::ensureInit();
     GMimeFormatOptions *opts = g_mime_format_options_new();
     g_mime_format_options_set_newline_format(opts, GMIME_NEWLINE_FORMAT_DOS);
-    struct OptionsFree {
-        void operator()(GMimeFormatOptions *o) const { g_mime_format_options_free(o); }
-    };
-    std::unique_ptr<GMimeFormatOptions, OptionsFree> ownOptions(opts);
+    const FormatOptionsPtr ownOptions(opts);
 
     const bool multipart = !attachments.isEmpty();
 

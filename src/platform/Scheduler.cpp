@@ -109,9 +109,7 @@ ScheduledCall VirtualScheduler::atExactly(Instant deadline, std::function<void()
 
 ScheduledCall VirtualScheduler::after(int ms, std::function<void()> fn)
 {
-    auto [call, state] = make(std::move(fn));
-    queue_.emplace(std::make_pair(now_ + qMax(0, ms), seq_++), state);
-    return call;
+    return afterExactly(ms, std::move(fn));
 }
 
 bool VirtualScheduler::runNextDue(qint64 limit)

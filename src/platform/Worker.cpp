@@ -30,12 +30,6 @@ bool Worker::start()
     return true;
 }
 
-void Worker::resumeIfPaused()
-{
-    if (state_ == State::Paused)
-        resumeIfPaused(scheduler().monotonicNow());
-}
-
 void Worker::resumeIfPaused(Scheduler::Instant since)
 {
     if (state_ != State::Paused)

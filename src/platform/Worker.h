@@ -184,8 +184,7 @@ public:
     // Wakes the worker when it is Paused, from the event loop; otherwise
     // nothing. since is the moment of the event that wakes it (now unless
     // given), which waitEnded() then gives.
-    void resumeIfPaused();
-    void resumeIfPaused(Scheduler::Instant since);
+    void resumeIfPaused(Scheduler::Instant since = scheduler().monotonicNow());
     // The moment the worker's latest sleep or pause ended: the sleep's
     // deadline, or the moment given when it was resumed.
     Scheduler::Instant waitEnded() const { return waitEnded_; }
@@ -210,6 +209,9 @@ public:
     // (scheduler().atExactly); a deadline already past only gives way to
     // the event loop once. A resume does not shorten it.
     SleepAwaiter sleepUntil(Scheduler::Instant deadline);
+    // Waits until ms after the event that ended the last wait (waitEnded():
+    // an answer, a request performed, the sleep before), never less from it.
+    SleepAwaiter sleepAfterWait(int ms);
     // Lets the event loop run once, then goes on. The worker stays Running,
     // so a resume meanwhile is dropped.
     YieldAwaiter yield();
@@ -261,6 +263,10 @@ inline Worker::SleepAwaiter Worker::sleep(int ms)
     return {*this, scheduler().monotonicNow() + std::chrono::milliseconds(qMax(0, ms))};
 }
 inline Worker::SleepAwaiter Worker::sleepUntil(Scheduler::Instant deadline) { return {*this, deadline}; }
+inline Worker::SleepAwaiter Worker::sleepAfterWait(int ms)
+{
+    return {*this, waitEnded_ + std::chrono::milliseconds(ms)};
+}
 inline Worker::YieldAwaiter Worker::yield() { return {*this}; }
 
 // The one-slot mailbox through which a worker asks the main thread to do

@@ -117,11 +117,6 @@ void Pop3Session::stamp()
     st_.DerServeurTicks = now();
 }
 
-void Pop3Session::resumeWhenPaused(platform::Worker *w)
-{
-    resumeWhenPaused(w, platform::scheduler().monotonicNow());
-}
-
 void Pop3Session::resumeWhenPaused(platform::Worker *w, platform::Scheduler::Instant since)
 {
     if (w && w->state() == platform::Worker::State::Paused) {
@@ -242,7 +237,7 @@ platform::Task<> Pop3Session::ConnectServeur(bool open)
         co_await pauseWatched(w);
 
         while (st_.ConnectEnCours && !Fncts::ArretUrg) {
-            if (st_.DerServeurTicks + p.watchdogTicks < now()) {
+            if (serverSilent()) {
                 // The attempt expired: no server activity for too long.
                 if (socket_->IsConnected()) {
                     socket_->Disconnect();

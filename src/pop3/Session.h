@@ -102,8 +102,8 @@ private:
     void attachSocket();
     // Resumes w when it is paused, after clearing DrapAttThread; since: the
     // moment of the event that resumes it (now by default).
-    void resumeWhenPaused(platform::Worker *w);
-    void resumeWhenPaused(platform::Worker *w, platform::Scheduler::Instant since);
+    void resumeWhenPaused(platform::Worker *w,
+                          platform::Scheduler::Instant since = platform::scheduler().monotonicNow());
     // Runs an event handler; an exception it lets escape is reported.
     template <class F>
     void guarded(const char *what, F &&f);
