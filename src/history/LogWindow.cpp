@@ -16,7 +16,7 @@ constexpr int kGroupDigits = 3;
 
 QRect logWindowPlace(const QRect &stored, const QSize &minimum, const QRect &area)
 {
-    return Fncts::placeFits(stored, minimum, area) ? stored : Fncts::keptInside(kDefaultLogPlace, area);
+    return Fncts::storedOrDefault(stored, minimum, area, kDefaultLogPlace);
 }
 
 QString groupedNumber(qint64 value)

@@ -18,8 +18,9 @@ class DesktopPort {
 public:
     virtual ~DesktopPort() = default;
 
-    // Whether Alt, resp. Control, is held down: now, or as readKeyboard()
-    // last found them where asking costs a round trip to the display server.
+    // Whether the alternate key (Alt or Super), resp. Control, is held
+    // down: now, or as readKeyboard() last found them where asking costs a
+    // round trip to the display server.
     virtual bool altKeyDown() const = 0;
     virtual bool ctrlKeyDown() const = 0;
     // Reads the modifier keys for the next altKeyDown() and ctrlKeyDown().

@@ -357,8 +357,7 @@ bool PrefsStore::PrefsCharger()
     views_.mainWindow.setVolume(app_.VolumeSon);
 
     const QRect area = desktop_.mainScreenArea();
-    app_.WinMainC = Fncts::placeFits(st.mainRect, minimumSize_, area) ? st.mainRect
-                                                                       : Fncts::keptInside(kDefaultMainRect, area);
+    app_.WinMainC = Fncts::storedOrDefault(st.mainRect, minimumSize_, area, kDefaultMainRect);
     views_.mainWindow.place(app_.WinMainC);
 
     win_.StaticTextSep = st.splitter;

@@ -50,4 +50,9 @@ QRect mainScreenArea()
     return screen ? screen->availableGeometry() : QRect();
 }
 
+QRect storedOrDefault(const QRect &stored, const QSize &minimum, const QRect &area, const QRect &fallback)
+{
+    return placeFits(stored, minimum, area) ? stored : keptInside(fallback, area);
+}
+
 } // namespace Fncts

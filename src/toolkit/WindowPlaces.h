@@ -23,6 +23,10 @@ std::optional<QRect> storedPlace(qint64 left, qint64 top, qint64 width, qint64 h
 // size and wholly inside area. Any rectangle is tested without overflow.
 bool placeFits(const QRect &place, const QSize &minimum, const QRect &area);
 
+// stored when it can be used as it stands (placeFits()), else fallback
+// kept inside area.
+QRect storedOrDefault(const QRect &stored, const QSize &minimum, const QRect &area, const QRect &fallback);
+
 // place moved by the least distance that puts it inside area. A place
 // larger than area keeps its left (or top) edge on the area's, so that the
 // window's title bar stays within reach. An empty area (no display) moves

@@ -207,9 +207,9 @@ void CounterWindow::Event_Opening()
     // main screen; then the default place at the screen's top right.
     AppSettings &s = driver_.settings;
     const QRect area = driver_.host.mainScreenArea();
-    if (!Fncts::placeFits(s.WinCpteMessC, minimumSize(), area))
-        s.WinCpteMessC = Fncts::keptInside(
-            QRect(area.left() + area.width() - kDefaultRightGap, kDefaultTop, kWidth, kHeight), area);
+    s.WinCpteMessC = Fncts::storedOrDefault(
+        s.WinCpteMessC, minimumSize(), area,
+        QRect(area.left() + area.width() - kDefaultRightGap, kDefaultTop, kWidth, kHeight));
     setGeometry(s.WinCpteMessC);
 
     requestRow(-1, -1);

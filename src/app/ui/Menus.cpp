@@ -363,7 +363,8 @@ bool MenuBar1::_ApplePrefs_Action()
         return true;
     const Qt::KeyboardModifiers keys = target_.keyboardState();
     if (keys.testFlag(Qt::ShiftModifier) && Fncts::AltKey(keys)) {
-        // Shift and Alt: the data folder in the file manager instead.
+        // Shift and the alternate key (Alt or Super): the data folder in the
+        // file manager instead.
         if (Fncts::PasNil_Existe_Alias(Fncts::DossierPref, true))
             target_.openUrl(Fncts::DossierPref.url());
         else

@@ -6,6 +6,7 @@
 #include "toolkit/Fncts.h"
 #include "toolkit/Resources.h"
 #include "toolkit/ui/BlockLabels.h"
+#include "toolkit/ui/LaidOut.h"
 #include "toolkit/ui/Placement.h"
 #include "toolkit/ui/Tooltips.h"
 
@@ -117,10 +118,7 @@ void WinInfos::CreateControls()
     QFont textFont = TexteInfo->font();
     textFont.setPixelSize(11);
     TexteInfo->setFont(textFont);
-    QPalette textPalette = TexteInfo->palette();
-    textPalette.setColor(QPalette::Base, Qt::white);
-    textPalette.setColor(QPalette::Text, Qt::black);
-    TexteInfo->setPalette(textPalette);
+    laidout::setBlackOnWhite(TexteInfo);
 
     BoutonOk = new QPushButton(Localisation::Btn_Ok(), this);
     BoutonOk->setObjectName(QStringLiteral("BoutonOk"));
@@ -167,8 +165,7 @@ void WinInfos::ShowModal(const Addresses &addresses, const QWidget *mainWindow)
     const QWidget *front = QApplication::activeWindow();
     if (!front && mainWindow && mainWindow->isVisible())
         front = mainWindow;
-    if (front)
-        Fncts::placeContent(&window, front->geometry().center() - window.rect().center());
+    Fncts::placeCentredOver(&window, front);
     runModal(window);
 }
 

@@ -73,7 +73,7 @@ void WinPassword::Event_Opening(const QRect &mainWindow, const QRect &area)
 {
     Fncts::DecPosCtrl(this);
     // The content is placed, not the frame the desktop adds around it.
-    setGeometry(QRect(placeFor(mainWindow, area.isEmpty() ? Fncts::contentArea(this) : area), size()));
+    Fncts::placeOverMainWindow(this, mainWindow, area);
     EssNo = 1;
     holdInterface();
 }

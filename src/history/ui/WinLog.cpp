@@ -150,10 +150,9 @@ void WinLog::createControls()
     EditFieldLog->setTabChangesFocus(true);
     EditFieldLog->setFrameShape(QFrame::StyledPanel);
     EditFieldLog->setFont(pixelFont(QApplication::font(), kTextSize));
+    laidout::setBlackOnWhite(EditFieldLog);
     {
         QPalette p = EditFieldLog->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        p.setColor(QPalette::Text, Qt::black);
         // The selection is not shown while the window is inactive.
         p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
         p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);

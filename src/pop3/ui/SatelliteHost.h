@@ -30,8 +30,8 @@ public:
     // The main window, which the satellites float above (none: they float
     // above nothing in particular).
     virtual QWidget *mainWindow() const { return nullptr; }
-    // Whether the Alt key is held down now (the keyboard's state, not an
-    // event's).
+    // Whether the alternate key (Alt or Super, Fncts::AltKey) is held down
+    // now (the keyboard's state, not an event's).
     virtual bool altKeyDown() const = 0;
 
     // A quit of the application (from the menu or the system) is under way.

@@ -42,10 +42,7 @@ QLineEdit *field(QWidget *window, const char *name, const QRect &rect, Qt::Align
     f->setAlignment(align | Qt::AlignVCenter);
     f->setReadOnly(true);
     f->setFrame(true);
-    QPalette p = f->palette();
-    p.setColor(QPalette::Text, Qt::black);
-    p.setColor(QPalette::Base, Qt::white);
-    f->setPalette(p);
+    laidout::setBlackOnWhite(f);
     return f;
 }
 

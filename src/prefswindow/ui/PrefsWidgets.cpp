@@ -2,7 +2,6 @@
 
 #include "toolkit/Fncts.h"
 #include "toolkit/ui/MessageBox.h"
-#include "toolkit/ui/Placement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,12 +51,6 @@ QPushButton *button(QWidget *window, const char *name, const QRect &rect, int fo
     b->setText(dialogs::plainCaption(caption));
     b->setAutoDefault(false);
     return b;
-}
-
-void placeOver(QWidget *sheet, const QWidget *parent)
-{
-    if (parent)
-        Fncts::placeContent(sheet, parent->geometry().center() - sheet->rect().center());
 }
 
 int keptCaret(const QString &before, const QString &after, int caret)

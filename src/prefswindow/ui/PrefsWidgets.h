@@ -28,10 +28,6 @@ QCheckBox *checkBox(QWidget *window, const char *name, const QRect &rect, int fo
 // A push button that Return never presses unless it is the default one.
 QPushButton *button(QWidget *window, const char *name, const QRect &rect, int fontSize, const QString &caption);
 
-// Places a sheet's content centred over the window it stands over, kept
-// inside the screen (none: left as it is).
-void placeOver(QWidget *sheet, const QWidget *parent);
-
 // Puts text into the field as a cleaning gives it back, without a change
 // event. While the user types in the field, the caret stays where the user
 // typed (moved back by what was removed before it); a field the user

@@ -48,7 +48,7 @@ WinNomCpte::WinNomCpte(const QString &initial, const QString &okCaption, QWidget
 
     // Opening.
     Fncts::DecPosCtrl(this);
-    placeOver(this, parent);
+    Fncts::placeCentredOver(this, parent);
     holdInterface();
     EditFieldUserCpte->setText(initial);
     EditFieldUserCpte->selectAll();

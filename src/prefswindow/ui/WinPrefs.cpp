@@ -266,7 +266,7 @@ void WinPrefs::Event_Opening(const QRect &area)
     PushButtIntKey->setEnabled(false);
     CheckBoxBadgeIcon->hide();
     // The content is placed, not the frame the desktop adds around it.
-    setGeometry(QRect(placeFor(host_.mainWindowPlace(), area.isEmpty() ? Fncts::contentArea(this) : area), size()));
+    Fncts::placeOverMainWindow(this, host_.mainWindowPlace(), area);
     holdInterface();
 
     const QStringList titles = Localisation::Messages_Liste_TitreCol().split(u'\t');

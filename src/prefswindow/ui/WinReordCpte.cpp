@@ -52,7 +52,7 @@ WinReordCpte::WinReordCpte(const QStringList &names, QWidget *parent)
 
     // Opening: every name exactly as stored, none selected.
     Fncts::DecPosCtrl(this);
-    placeOver(this, parent);
+    Fncts::placeCentredOver(this, parent);
     holdInterface();
     for (const QString &name : names) {
         auto *row = new QListWidgetItem(name, ListBoxUserCpte);

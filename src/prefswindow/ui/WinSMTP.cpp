@@ -49,7 +49,7 @@ WinSMTP::WinSMTP(accounts::SmtpCopy &copy, const QString &userNameIn, const QStr
 
     // Opening.
     Fncts::DecPosCtrl(this);
-    placeOver(this, parent);
+    Fncts::placeCentredOver(this, parent);
     holdInterface();
     EditFieldUserNameOut->setText(copy_.WsmtpUserName);
     EditFieldUserPassOut->setText(copy_.WsmtpUserPass);

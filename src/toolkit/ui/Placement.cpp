@@ -91,6 +91,18 @@ void placeContent(QWidget *window, const QPoint &topLeft)
     window->setGeometry(keptInside(QRect(topLeft, window->size()), contentArea(window)));
 }
 
+void placeCentredOver(QWidget *window, const QWidget *over)
+{
+    if (over)
+        placeContent(window, over->geometry().center() - window->rect().center());
+}
+
+void placeOverMainWindow(QWidget *window, const QRect &mainWindow, const QRect &area)
+{
+    const QRect inside = area.isEmpty() ? contentArea(window) : area;
+    window->setGeometry(QRect(placeFromMainWindow(mainWindow, window->size(), inside), window->size()));
+}
+
 void DecPosCtrl(QWidget *window)
 {
     for (QWidget *c : controls::windowControls(window)) {

@@ -32,6 +32,14 @@ QRect contentArea(const QWidget *window);
 // needed to keep the whole window inside the screen's available area.
 void placeContent(QWidget *window, const QPoint &topLeft);
 
+// Centres the window's content on over's, kept as placeContent() keeps it
+// (no over: the window is left where it is).
+void placeCentredOver(QWidget *window, const QWidget *over);
+
+// Puts the window's content where placeFromMainWindow() puts a window of
+// its size over mainWindow, inside area (empty: contentArea(window)).
+void placeOverMainWindow(QWidget *window, const QRect &mainWindow, const QRect &area);
+
 // Brings every visible window of the program to the front, keeping their
 // order; hidden windows stay hidden.
 void TteFenPplan();

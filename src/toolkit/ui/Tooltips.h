@@ -3,8 +3,8 @@
 // Fncts::AffHelpTag, without losing the texts.
 //
 // Each window class that takes part keeps one memo for all its instances
-// and for the whole run (a static QStringList) and routes every tooltip
-// change through the routine:
+// and for the whole run (a static QStringList, or one its driver keeps for
+// the run) and routes every tooltip change through the routine:
 //
 //     void AffMasqHelpTag(const QString &key, const QString &text)
 //     {
