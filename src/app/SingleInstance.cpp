@@ -2,11 +2,13 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -38,6 +40,28 @@ QString canonicalFolder(const QString &folder)
 void warn(const QString &text)
 {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+// Whether no copy of the program holds lock, though QLockFile takes it for
+// held: it is empty or unreadable (its copy was killed while it wrote it),
+// or the process it names runs another program (the number has gone to
+// another process since, maybe another user's, whose program QLockFile
+// cannot read; the system's short process name can be read for any user's
+// process). A lock of another machine cannot be told.
+bool heldByNoCopy(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    if (!lock.getLockInfo(&pid, &host, &program))
+        return true;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return false;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (pid <= 0 || !comm.open(QIODevice::ReadOnly))
+        return true; // no such process
+    // The kernel keeps the first 15 bytes of the program's name.
+    return QString::fromLocal8Bit(comm.readAll().trimmed()) != program.left(15);
 }
 
 } // namespace
@@ -89,8 +113,16 @@ SingleInstance::Claim SingleInstance::claim(const QString &folder, int waitMs)
         const int left = int(std::min<qint64>(deadline.remainingTime(), kTryMs));
         if (askToReopen(name, std::max(left, 1)))
             return outcome_ = Claim::Told;
-        if (deadline.hasExpired())
+        if (deadline.hasExpired()) {
+            // A copy that holds the lock answers at once: after all this
+            // time without an answer, a lock that no copy holds is stale.
+            if (heldByNoCopy(*lock) && lock->removeStaleLockFile() && lock->tryLock(0)) {
+                lock_ = std::move(lock);
+                listen(name);
+                return outcome_ = Claim::First;
+            }
             break;
+        }
         // The running copy may be between its lock and its socket, or may
         // just have ended: try both again.
         QThread::msleep(kRetryMs);

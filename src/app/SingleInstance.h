@@ -9,7 +9,10 @@
 //
 // The lock file records the holder's process: a lock left by a copy that
 // crashed is taken over, since its process is gone (QLockFile's stale
-// detection; the lock never goes stale by age while its holder lives).
+// detection; the lock never goes stale by age while its holder lives). A
+// lock that QLockFile still takes for held but that no copy answers for is
+// taken over too when it names no running copy of the program (left empty
+// by a copy killed while it wrote it).
 // The socket lives in the user's runtime folder, which only the user may
 // enter, and is itself open to the user only; the running copy answers one
 // fixed request and nothing else.
