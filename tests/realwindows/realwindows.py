@@ -85,6 +85,9 @@ class Display:
             command += ["--config-file", self.config(home, margins)]
         self.wm = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_until("openbox", lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
+        # Windows mapped before openbox has set its work area up may be
+        # placed by rules it has not read yet.
+        self.workarea()
 
     @staticmethod
     def config(home, margins):
@@ -101,9 +104,16 @@ class Display:
         return path
 
     def workarea(self):
-        """The screen's area that the panels leave free: x, y, width, height."""
-        line = self.x("xprop", "-root", "_NET_WORKAREA")
-        return tuple(int(n) for n in re.findall(r"\d+", line.split("=", 1)[-1])[:4])
+        """The screen's area that the panels leave free: x, y, width, height.
+        openbox names itself on the root window before it has worked the
+        area out, so this waits for the area to be there and stay put."""
+
+        def probe():
+            line = self.x("xprop", "-root", "_NET_WORKAREA")
+            return tuple(int(n) for n in re.findall(r"\d+", line.split("=", 1)[-1])[:4])
+
+        wait_until("openbox's work area", lambda: len(probe()) == 4)
+        return steady("openbox's work area", probe, hold=0.3)
 
     def x(self, *command):
         done = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=10)
@@ -480,8 +490,10 @@ def case_modal_minimised(program):
     else:
         # The window manager minimised the main window with it (openbox
         # minimises a window with those it belongs to): the user brings it
-        # back from the task bar.
-        display.x("xdotool", "windowactivate", "--sync", str(main["id"]))
+        # back from the task bar. No --sync: the window that ends up active
+        # is the preferences window, so xdotool would wait for ever for the
+        # main one.
+        display.x("xdotool", "windowactivate", str(main["id"]))
     wait_until("the preferences window to come back", lambda: viewable(program, prefs["id"]), timeout=10)
     wait_until("the preferences window to be active", lambda: active_window(display) == prefs["id"], timeout=10)
     stacking = display.stacking()
