@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
@@ -56,6 +57,22 @@ public:
 
 private:
     QTimer timer_;
+};
+
+// Notes every window of type Window that is shown, however briefly: a
+// dialog opened while the program is ending may close again before a
+// polling timer could see it.
+template <class Window>
+class ShownWatch : public QObject {
+public:
+    ShownWatch() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<Window *>(watched))
+            shown = true;
+        return false;
+    }
+    bool shown = false;
 };
 
 template <class Window>
@@ -98,12 +115,12 @@ TEST_F(EndNowLife, FirstUseAboutWindowAndItsWarningEndAndTheQuitSaves)
     RealDialogBoxes boxes;
     start();
     OnceWhen about(modalIs<WinInfos>, terminate);
-    OnceWhen warning(modalIs<QMessageBox>, [] {});
+    ShownWatch<QMessageBox> warning;
 
     ASSERT_TRUE(ended());
 
     EXPECT_TRUE(about.done);
-    EXPECT_TRUE(warning.done) << "the purge warning that follows the About window was shown and ended too";
+    EXPECT_TRUE(warning.shown) << "the purge warning that follows the About window was shown and ended too";
     EXPECT_TRUE(app_->controller().life().DrapOkQuit);
     EXPECT_FALSE(app_->controller().life().endNow) << "nothing held the quit once the dialogs had ended";
     EXPECT_TRUE(QFile::exists(dataFile("Quillamorant Prefs.txt")));
