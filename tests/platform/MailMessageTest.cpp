@@ -5,6 +5,10 @@
 
 #include <QFile>
 
+#include <link.h>
+
+#include <cstddef>
+
 #include <gtest/gtest.h>
 
 using platform::MailMessage;
@@ -387,4 +391,42 @@ TEST(MailMessage, PackedMessageReadsTheSame)
         twice.pack();
         EXPECT_EQ(twice.rawSource(), bytes);
     }
+}
+
+namespace {
+
+// How many shared objects the process has unloaded so far.
+unsigned long long unloadedObjects()
+{
+    unsigned long long subs = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t size, void *data) {
+            if (size >= offsetof(dl_phdr_info, dlpi_subs) + sizeof(info->dlpi_subs))
+                *static_cast<unsigned long long *>(data) = info->dlpi_subs;
+            return 1;
+        },
+        &subs);
+    return subs;
+}
+
+} // namespace
+
+// Reading mail in the common charsets one message after another must not
+// load and unload the system's charset converters each time (a library
+// load and unload per message, felt by every thread of the program).
+TEST(MailMessage, CharsetConvertersStayLoadedFromOneMessageToTheNext)
+{
+    const QByteArray messages[] = {
+        "Subject: =?windows-1252?Q?caf=E9_=80?=\r\nFrom: =?iso-8859-1?Q?Ren=E9?= <r@example.org>\r\n\r\nx\r\n",
+        "Subject: =?iso-8859-15?Q?=A4uro?=\r\nFrom: =?koi8-r?B?8NLJ18XU?= <p@example.org>\r\n\r\nx\r\n",
+        "Subject: =?windows-1251?Q?=CF=F0=E8?=\r\nFrom: =?iso-2022-jp?B?GyRCRnxLXDhsGyhC?= <j@example.org>\r\n\r\nx\r\n",
+    };
+    // The first round may load what the program had not needed yet.
+    for (const QByteArray &m : messages)
+        ASSERT_FALSE(MailMessage::parse(m).parseFailed());
+    const unsigned long long before = unloadedObjects();
+    for (int round = 0; round < 5; ++round)
+        for (const QByteArray &m : messages)
+            ASSERT_FALSE(MailMessage::parse(m).parseFailed());
+    EXPECT_EQ(unloadedObjects(), before) << "a library was unloaded while messages were read";
 }
