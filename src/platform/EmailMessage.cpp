@@ -210,17 +210,26 @@ bool plainNameWord(const QString &word)
 // GMime: GMime cuts a long one into several Base64 words, each padded with
 // "=", and readers that join neighbouring words before decoding them
 // (GMime's own among them) stop at the first padding and cut the name.
-// Here the name's plain words stand as they are and each run of the other
-// words becomes "Q" words, so that a blank between two encoded words,
-// which some readers keep and others drop, is met only inside a run too
-// long for one word.
+// Here the name's plain words that fit on a line stand as they are and
+// each run of the other words becomes "Q" words, so that a blank between
+// two encoded words, which some readers keep and others drop, is met only
+// inside a run too long for one word.
+//
+// An ASCII name is left to GMime, which quotes it as RFC 5322 asks, unless
+// one of its words is too long for a line: GMime then writes that word as
+// encoded words of its own in which "=" stands unescaped, and readers,
+// GMime's among them, lose characters of it.
 QByteArray fromField(const QString &name, const QString &address, GMimeFormatOptions *options)
 {
+    // Longer, a word no longer fits on a folded line of its own.
+    constexpr qsizetype kLongestStandingWord = 60;
     const QString display = withoutControls(name).trimmed();
-    if (isAscii(display.toUtf8()))
+    const QStringList words = display.contains(QLatin1String("  ")) ? QStringList{display} : display.split(u' ');
+    const bool shortWords = std::all_of(words.begin(), words.end(),
+                                        [](const QString &w) { return w.size() <= kLongestStandingWord; });
+    if (isAscii(display.toUtf8()) && shortWords)
         return addressField("From", {{display, address}}, options);
     QStringList pieces;
-    const QStringList words = display.contains(QLatin1String("  ")) ? QStringList{display} : display.split(u' ');
     QStringList run;
     auto endRun = [&] {
         if (run.isEmpty())
@@ -230,7 +239,7 @@ QByteArray fromField(const QString &name, const QString &address, GMimeFormatOpt
         run.clear();
     };
     for (const QString &word : words) {
-        if (plainNameWord(word)) {
+        if (plainNameWord(word) && word.size() <= kLongestStandingWord) {
             endRun();
             pieces.append(word);
         } else {

@@ -285,6 +285,11 @@ TEST(EmailMessage, NamesReadBackExactlyWithAnotherReader)
         {QString::fromUtf8("日本語 ファイル")},
         {QString::fromUtf8("Müller-Lüdenscheidt-Schönebeck-Großkötzenbürger-Hämmerle-Jäger Anna"), true},
         {QString::fromUtf8("日本語のファイル名前と説明 日本語のファイル名前と説明 日本語"), true},
+        // ASCII words too long for a line, "=" in them.
+        {QStringLiteral("Ann ") + QString(80, u'=') + QStringLiteral(" x"), true},
+        {QStringLiteral("ann@example.") + QString(39, u'=') + QStringLiteral("]") + QString(26, u'=') + QStringLiteral(" [T]"),
+         true},
+        {QStringLiteral("Ann ") + QString(90, u'x') + QStringLiteral("= x"), true},
         {QString()},
     };
     for (const auto &[sender, splitWord] : senders) {
