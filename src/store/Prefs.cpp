@@ -7,6 +7,7 @@
 #include "store/DataFolder.h"
 #include "store/PasswordStore.h"
 #include "store/Scrambler.h"
+#include "texts/Localisation.h"
 #include "toolkit/DialogPort.h"
 #include "toolkit/FileHelpers.h"
 #include "toolkit/Fncts.h"
@@ -34,6 +35,8 @@ using platform::FileItem;
 
 constexpr QStringView kSep = u" :@: ";
 constexpr QStringView kEndKey = u"@##@ @##@ @##@ @##@ @##@ @##@";
+// The second store line, the last one of a file without accounts.
+constexpr QStringView kPasswordsKey = u"TousLesMdPs";
 constexpr QStringView kEndValue = u"@##@";
 constexpr QStringView kLegacyKey = u"Code Createur Clef";
 constexpr QStringView kHelpTagKey = u"Afficher HelpTag";
@@ -202,6 +205,27 @@ QList<QByteArray> splitLines(QByteArrayView bytes)
     return lines;
 }
 
+// Whether the file's bytes end as the program writes them: with the end
+// line of the last account, or with the passwords' store line when there
+// is no account, and with an identifier and a password for each side of
+// every account read. A file cut short by a crash or a full disk fails one
+// of these (a cut just after an end line loses accounts the store still
+// counts).
+bool endsAsWritten(const QByteArray &bytes, const QList<QByteArray> &lines, int accounts, const QString &identifiers,
+                   const QString &passwords)
+{
+    if (!bytes.endsWith('\n') || lines.isEmpty())
+        return false;
+    const QString last = QString::fromUtf8(lines.last());
+    const QString endLine = kEndKey.toString() + kSep.toString() + kEndValue.toString();
+    const QString storeHead = kPasswordsKey.toString() + kSep.toString();
+    if (accounts > 0 ? last != endLine : !last.startsWith(storeHead, Qt::CaseInsensitive))
+        return false;
+    const qsizetype ids = identifiers.split(u'\t').size();
+    const qsizetype pws = passwords.split(u'\t').size();
+    return ids == pws && (accounts == 0 || ids == 2 * qsizetype(accounts));
+}
+
 void reportWriteFailure()
 {
     Fncts::BeepNbT(3);
@@ -270,8 +294,8 @@ PrefsStore::PrefsStore(AppSettings &app, WinMainModel &win, const AppText &text,
 
 bool PrefsStore::PrefsCharger()
 {
-    QList<QByteArray> raw;
-    readLines(raw);
+    const QByteArray bytes = readFile();
+    const QList<QByteArray> raw = splitLines(bytes);
     QStringList lines;
     lines.reserve(raw.size());
     const platform::TextEncoding utf8 = platform::encodingUtf8();
@@ -365,6 +389,10 @@ bool PrefsStore::PrefsCharger()
     views_.satellites.placeDetails(!st.detailsRead);
     views_.satellites.placeSocket(!st.socketRead);
 
+    // Judged before the default account of a first use is made.
+    if (keepBeforeSave_.isEmpty() && !bytes.isEmpty() && !endsAsWritten(bytes, raw, st.stored, st.identifiers, st.passwords))
+        keepDamagedFile();
+
     const bool firstUse = st.stored == 0;
     if (firstUse) {
         storePending();
@@ -411,15 +439,15 @@ bool PrefsStore::PrefsCharger()
     return firstUse;
 }
 
-void PrefsStore::readLines(QList<QByteArray> &lines)
+QByteArray PrefsStore::readFile()
 {
-    keepUnreadFile_ = false;
+    keepBeforeSave_.clear();
     const FileItem folder = DossierPrefResolu();
     if (folder.isNull())
-        return;
+        return {};
     const FileItem item = folder.child(QString::fromUtf16(kPrefsFileName));
     if (!item.exists())
-        return;
+        return {};
     QFile file(item.path());
     QByteArray bytes;
     bool ok = file.open(QIODevice::ReadOnly);
@@ -428,11 +456,27 @@ void PrefsStore::readLines(QList<QByteArray> &lines)
         ok = file.error() == QFileDevice::NoError;
     }
     if (!ok) {
-        keepUnreadFile_ = true;
+        keepBeforeSave_ = QString::fromUtf16(kPrefsBackupName);
         Fncts::BeepNbT(3);
         platform::reportToAuthors(QStringLiteral("PrefsCharger, problem while reading file!"));
     }
-    lines = splitLines(bytes);
+    return bytes;
+}
+
+void PrefsStore::keepDamagedFile()
+{
+    const FileItem folder = DossierPrefResolu();
+    const QString damaged = QString::fromUtf16(kPrefsDamagedName);
+    if (!Fncts::KeepUnreadFileAsBackup(folder.child(QString::fromUtf16(kPrefsFileName)).path(),
+                                       folder.child(damaged).path(), false))
+        keepBeforeSave_ = damaged;
+    Fncts::BeepNbT(1);
+    Fncts::DialogBoxRequest box;
+    box.message = Localisation::Txt_PrefsIncompletes();
+    box.explanation = Localisation::Txt_CopieGardee() + folder.child(damaged).path();
+    box.actionCaption = Localisation::Btn_Ok();
+    box.iconKind = Fncts::DialogIcon::Caution;
+    Fncts::AskDialogBox(box);
 }
 
 QString PrefsStore::buildText()
@@ -469,12 +513,12 @@ void PrefsStore::PrefsSauver(bool)
 
     const QByteArray bytes = buildText().toUtf8();
 
-    if (keepUnreadFile_) {
-        if (!Fncts::KeepUnreadFileAsBackup(target.path(), folder.child(QString::fromUtf16(kPrefsBackupName)).path(), true)) {
+    if (!keepBeforeSave_.isEmpty()) {
+        if (!Fncts::KeepUnreadFileAsBackup(target.path(), folder.child(keepBeforeSave_).path(), true)) {
             reportWriteFailure();
             return;
         }
-        keepUnreadFile_ = false;
+        keepBeforeSave_.clear();
     }
 
     if (!Fncts::ReplaceFileWith(target.path(), bytes, kOwnerReadWrite))
@@ -650,7 +694,7 @@ std::vector<PrefsStore::GlobalKey> PrefsStore::globalKeys(LoadState &st, QString
              storeLines = AffectClefsCptes(false, {}, {}, true, win.accounts, app.AppPassW, app.PhrasePasseComptes);
              return storeLines.section(u'\n', 0, 0);
          }},
-        {u"TousLesMdPs", [&st](const QString &v) { st.passwords = v; },
+        {kPasswordsKey, [&st](const QString &v) { st.passwords = v; },
          [&storeLines]() -> V { return storeLines.section(u'\n', 1, 1); }},
     };
 }

@@ -25,6 +25,8 @@ namespace store {
 
 inline constexpr char16_t kPrefsFileName[] = u"Quillamorant Prefs.txt";
 inline constexpr char16_t kPrefsBackupName[] = u"Quillamorant Prefs.txt.bak";
+// The copy of a file that did not end as the program writes it.
+inline constexpr char16_t kPrefsDamagedName[] = u"Quillamorant Prefs.txt.damaged";
 
 // Rows of the main window's two font-size pop-ups ("9".."16", "9".."19").
 inline constexpr int kTailleTextListesRows = 8;
@@ -70,8 +72,9 @@ public:
     // in one atomic replace, readable by the user only. A data folder that
     // is gone, like a file that cannot be written, is reported (three beeps
     // and the internal-error text). A file that the load found but could not read
-    // is first kept as "Quillamorant Prefs.txt.bak"; when that cannot be
-    // done the file is left as it is. The argument only matters to the
+    // is first kept as "Quillamorant Prefs.txt.bak" (a damaged one that the
+    // load could not copy, as "….damaged"); when that cannot be done the
+    // file is left as it is. The argument only matters to the
     // keychain store of another system: the file is the same either way.
     void PrefsSauver(bool fromQuit);
 
@@ -82,7 +85,10 @@ private:
     // write st; their writers read the current state, and the store lines'
     // writers share storeLines.
     std::vector<GlobalKey> globalKeys(LoadState &st, QString &storeLines);
-    void readLines(QList<QByteArray> &lines);
+    // The file's bytes; an unreadable file is reported and must be kept.
+    QByteArray readFile();
+    // A file that does not end as written is copied and the user told.
+    void keepDamagedFile();
     QString buildText();
 
     AppSettings &app_;
@@ -91,9 +97,10 @@ private:
     ViewStates &views_;
     PrefsDesktop &desktop_;
     QSize minimumSize_;
-    // The file was there at load time but could not be read: its bytes must
-    // be kept before this run first replaces it.
-    bool keepUnreadFile_ = false;
+    // The file was there at load time but could not be read, or was damaged
+    // and could not be copied then: its bytes must be kept under this name
+    // before this run first replaces it (empty: nothing to keep).
+    QString keepBeforeSave_;
 };
 
 } // namespace store

@@ -11,11 +11,17 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringList>
 
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Fncts {
 
@@ -271,15 +277,115 @@ bool DefDossAppDataPref()
     return PasNil_Existe_Alias(DossierPref, true);
 }
 
+namespace {
+
+// The file a replace writes: the last target of a chain of links (the links
+// stay as they are), or the path itself.
+QString replacedPath(const QString &file)
+{
+    QFileInfo item(file);
+    for (int depth = 0; depth < 40 && item.isSymLink(); ++depth)
+        item.setFile(item.symLinkTarget());
+    return item.isSymLink() ? file : item.filePath();
+}
+
+mode_t modeOf(QFileDevice::Permissions p)
+{
+    mode_t m = 0;
+    const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+        {QFileDevice::ReadOwner, S_IRUSR}, {QFileDevice::WriteOwner, S_IWUSR}, {QFileDevice::ExeOwner, S_IXUSR},
+        {QFileDevice::ReadGroup, S_IRGRP}, {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH}, {QFileDevice::WriteOther, S_IWOTH}, {QFileDevice::ExeOther, S_IXOTH}};
+    for (const auto &[q, bit] : bits) {
+        if (p.testFlag(q))
+            m |= bit;
+    }
+    return m;
+}
+
+// Writes bytes into a new file beside target (same folder, a name of its
+// own) and makes sure every step reached the disk: each write, the flush
+// to the disk and the close are checked, since a full disk may only show
+// at any of them. The new file's path, or empty after any failure (the
+// new file is then gone). mode: its permissions; none keeps those of
+// target, or gives a new file the user's default ones.
+QString writeBeside(const QString &target, QByteArrayView bytes, std::optional<mode_t> mode)
+{
+    const QByteArray base = QFile::encodeName(target);
+    int fd = -1;
+    QByteArray temp;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = base + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".new";
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return {};
+    }
+    if (fd < 0)
+        return {};
+    auto fail = [&temp](int openFd) {
+        if (openFd >= 0)
+            ::close(openFd);
+        ::unlink(temp.constData());
+        return QString();
+    };
+    struct stat old {};
+    if (!mode && ::stat(base.constData(), &old) == 0)
+        mode = old.st_mode & 07777;
+    if (mode && ::fchmod(fd, *mode) != 0)
+        return fail(fd);
+    const char *at = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(fd);
+        at += n;
+        left -= n;
+    }
+    if (::fsync(fd) != 0)
+        return fail(fd);
+    // A close can still report a write the disk refused (network file
+    // systems): the file is not used then either.
+    if (::close(fd) != 0)
+        return fail(-1);
+    return QFile::decodeName(temp);
+}
+
+// The rename into place reaches the disk with the folder's entry.
+void syncFolderOf(const QString &file)
+{
+    const int dir = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+} // namespace
+
 bool ReplaceFileWith(const QString &file, const QByteArray &bytes, QFileDevice::Permissions permissions)
 {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    const QString target = replacedPath(file);
+    std::optional<mode_t> mode;
+    if (permissions != QFileDevice::Permissions())
+        mode = modeOf(permissions);
+    const QString written = writeBeside(target, bytes, mode);
+    if (written.isEmpty())
         return false;
-    // Set on the new file before anything is written into it.
-    if (permissions != QFileDevice::Permissions() && !out.setPermissions(permissions))
+    if (::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(written);
         return false;
-    return out.write(bytes) == bytes.size() && out.commit();
+    }
+    syncFolderOf(target);
+    return true;
+}
+
+bool CanReplaceFileWith(const QString &file, const QByteArray &bytes)
+{
+    const QString written = writeBeside(replacedPath(file), bytes, std::nullopt);
+    return !written.isEmpty() && QFile::remove(written);
 }
 
 bool KeepUnreadFileAsBackup(const QString &file, const QString &backup, bool mayMove)

@@ -45,10 +45,17 @@ platform::FileItem GetFitemAbsPath(const QString &pathText, bool follow);
 // replaced). True when there is nothing to keep or it was kept.
 bool KeepUnreadFileAsBackup(const QString &file, const QString &backup, bool mayMove);
 
-// Replaces file by bytes at once: they are written beside it and take its
-// place only when all were written, so a failure leaves the old file whole.
-// With permissions, the new file gets them. False when anything failed.
+// Replaces file by bytes at once: they are written beside it, and take its
+// place only once every write, the flush to the disk and the close have
+// succeeded, so a failure (a full disk among them) leaves the old file
+// whole and nothing beside it. A link is followed: the file it leads to is
+// replaced. With permissions, the new file gets them; otherwise those of
+// the old file. False when anything failed.
 bool ReplaceFileWith(const QString &file, const QByteArray &bytes, QFileDevice::Permissions permissions = {});
+// Whether ReplaceFileWith(file, bytes) could be done now: the same bytes
+// are written beside file, to the disk, and removed again. file is left
+// untouched.
+bool CanReplaceFileWith(const QString &file, const QByteArray &bytes);
 
 // Removes a file, a link (as a file, never its target) or a folder with
 // everything in it. False when all is gone; true when something is left or

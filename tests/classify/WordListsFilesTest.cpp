@@ -1,5 +1,7 @@
 #include "classify/WordLists.h"
 
+#include "support/FullDisk.h"
+
 #include "model/WinMainModel.h"
 #include "support/BeepCounter.h"
 #include "support/DialogCapture.h"
@@ -312,6 +314,28 @@ TEST_F(WordListFilesTest, AFileThatCannotBeWrittenIsReportedAndTheOtherStillWrit
     EXPECT_EQ(errors.texts, QStringList({kWriteError}));
     EXPECT_TRUE(QFileInfo(at(kBlock)).isDir());
     EXPECT_EQ(WordLists::entriesFromBytes(read(kPass)), model.DicoPasser);
+}
+
+// A disk that filled up while the program ran: the lists it had keep their
+// bytes (an emptied block list would let every spam through), and the user
+// hears of it.
+TEST_F(WordListFilesTest, AFullDiskKeepsTheListsAsTheyWere)
+{
+    write(kBlock, "casino\nviagra\nloan\nlottery\n");
+    write(kPass, "project\nfamily\n");
+    ASSERT_TRUE(files.DicosCharger(model));
+    model.DicoBloquer << QStringLiteral("bitcoin");
+    model.DicoPasser << QStringLiteral("club");
+    {
+        testsupport::FullDisk full(8);
+        ASSERT_TRUE(full.active());
+        files.DicosSauver(model);
+    }
+    EXPECT_EQ(read(kBlock), QByteArray("casino\nviagra\nloan\nlottery\n"));
+    EXPECT_EQ(read(kPass), QByteArray("project\nfamily\n"));
+    EXPECT_EQ(beeps.count(), 6);
+    EXPECT_EQ(errors.texts, QStringList({kWriteError, kWriteError}));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList({kBlock, kPass}));
 }
 
 TEST_F(WordListFilesTest, LinksToTheDataFolderAndToAFileAreFollowed)

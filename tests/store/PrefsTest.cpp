@@ -6,6 +6,7 @@
 #include "support/BeepCounter.h"
 #include "support/DialogCapture.h"
 #include "support/ErrorCapture.h"
+#include "support/FullDisk.h"
 #include "support/VirtualClock.h"
 #include "toolkit/FileHelpers.h"
 #include "toolkit/Fncts.h"
@@ -265,6 +266,9 @@ TEST_F(Prefs, NoFileOrNothingUsableIsFirstUse)
                                                QByteArray("no separator here\nUnknown Key :@: 1\n"),
                                                // A block without its end line.
                                                QByteArray("Nom Compte :@: Lost\nPort Email :@: 995\n")};
+    // The three files with lines that a cut program file could be are
+    // kept and told of, not the empty one.
+    testsupport::DialogCapture dialogs;
     for (const auto &file : files) {
         QFile::remove(prefsPath());
         if (file)
@@ -305,7 +309,8 @@ TEST_F(Prefs, NoFileOrNothingUsableIsFirstUse)
         EXPECT_TRUE(windows->counterWindows.isEmpty());
     }
     EXPECT_TRUE(errors.texts.isEmpty());
-    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(dialogs.requests.size(), 3);
+    EXPECT_EQ(beeps.count(), 3);
 }
 
 TEST_F(Prefs, RoundTripWithSeveralAccounts)
@@ -645,6 +650,8 @@ TEST_F(Prefs, BadInputLoadsWhatItCan)
              EXPECT_EQ(w.accounts[1].PortIn, 110);
          }},
     };
+    // None ends as the program writes a file: each is also kept and told of.
+    testsupport::DialogCapture dialogs;
     for (const BadInput &c : cases) {
         SCOPED_TRACE(c.name);
         writePrefs(c.file);
@@ -653,7 +660,8 @@ TEST_F(Prefs, BadInputLoadsWhatItCan)
         c.check(app, *win, firstUse);
     }
     EXPECT_TRUE(errors.texts.isEmpty());
-    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_EQ(dialogs.requests.size(), std::size(cases));
+    EXPECT_EQ(beeps.count(), qsizetype(std::size(cases)));
 }
 
 // The stored places of the windows, on a 1920 x 1080 screen whose panels
@@ -952,6 +960,94 @@ TEST_F(Prefs, UnreadableFileThatCannotBeKeptIsNotReplaced)
     EXPECT_EQ(beeps.count(), 6);
 }
 
+// A file cut short (a crash or a full disk during a save of another
+// program, a copy interrupted): it loads what it can, but before anything
+// replaces it a copy is kept beside it, and the user is told once. The
+// file as the program writes it is never taken for a damaged one.
+TEST_F(Prefs, ACutFileIsKeptBeforeTheFirstSave)
+{
+    fillState();
+    for (int i = 0; i < 5; ++i) {
+        ParamCpte more;
+        more.UserCpte = QStringLiteral("Extra %1").arg(i);
+        more.UserNameIn = QStringLiteral("extra%1").arg(i);
+        more.UserPassIn = QStringLiteral("pw %1").arg(i);
+        more.ServerPOP = QStringLiteral("pop.extra.org");
+        win->accounts.append(more);
+    }
+    save();
+    const QByteArray whole = readPrefs();
+    const QByteArray end = "@##@ @##@ @##@ @##@ @##@ @##@ :@: @##@\n";
+    ASSERT_EQ(whole.count(end), 8);
+    const qsizetype storeAt = whole.indexOf("TousLesCptes :@: ");
+    const qsizetype lastBlock = whole.lastIndexOf(end, whole.size() - end.size() - 1) + end.size();
+    struct Case {
+        const char *name;
+        qsizetype length;
+    };
+    const Case cases[] = {
+        {"at a page boundary, in the middle of a line", 4096},
+        {"in the middle of the last account's block", lastBlock + 30},
+        {"just before the last end line", whole.size() - end.size()},
+        {"in the middle of the last end line", whole.size() - 5},
+        {"just after an end line: an account missing", lastBlock},
+        {"in the middle of the passwords", whole.indexOf("TousLesMdPs :@: ") + 40},
+        {"before the passwords", storeAt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.length, whole.size());
+        const QByteArray cut = whole.first(c.length);
+        writePrefs(cut);
+        QFile::remove(folder + QStringLiteral("/Quillamorant Prefs.txt.damaged"));
+        testsupport::DialogCapture dialogs;
+        startRun(today);
+        load();
+        ASSERT_EQ(dialogs.requests.size(), 1);
+        EXPECT_EQ(dialogs.requests[0].message,
+                  QStringLiteral("Le fichier des préférences est incomplet : des comptes ou des mots de passe ont pu "
+                                 "être perdus. Vérifiez-les dans les Préférences."));
+        EXPECT_TRUE(dialogs.requests[0].explanation.endsWith(QStringLiteral("/Quillamorant Prefs.txt.damaged")));
+        save();
+        QFile kept(folder + QStringLiteral("/Quillamorant Prefs.txt.damaged"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), cut);
+        EXPECT_EQ(kept.permissions() & QFileDevice::ReadOther, QFileDevice::Permissions());
+        // What the program wrote back reads as whole.
+        startRun(today);
+        load();
+        EXPECT_EQ(dialogs.requests.size(), 1);
+    }
+    // The whole file, and one written with no account, are no damage.
+    testsupport::DialogCapture dialogs;
+    writePrefs(whole);
+    startRun(today);
+    load();
+    win->accounts.clear();
+    save();
+    startRun(today);
+    load();
+    EXPECT_TRUE(dialogs.requests.isEmpty());
+    EXPECT_TRUE(errors.texts.isEmpty());
+}
+
+// The disk fills while the file is written: the old file stays as it was.
+TEST_F(Prefs, AFullDiskKeepsTheFileAsItWas)
+{
+    fillState();
+    save();
+    const QByteArray before = readPrefs();
+    win->accounts.removeLast();
+    {
+        testsupport::FullDisk full(rlim_t(before.size() / 2));
+        ASSERT_TRUE(full.active());
+        save();
+    }
+    EXPECT_EQ(readPrefs(), before);
+    EXPECT_EQ(errors.texts, QStringList{kWriteError});
+    EXPECT_EQ(beeps.count(), 3);
+}
+
 TEST_F(Prefs, WriteFailureIsReported)
 {
     ASSERT_TRUE(QDir().mkpath(prefsPath()));
@@ -967,7 +1063,7 @@ TEST_F(Prefs, LegacyNotice)
     for (const int answer : {1, 2}) {
         testsupport::DialogCapture dialogs({answer});
         desktop.opened.clear();
-        writePrefs("Code Createur Clef :@: 1234\n");
+        writePrefs("Code Createur Clef :@: 1234\nTousLesCptes :@: \nTousLesMdPs :@: \n");
         startRun(today);
         load();
         ASSERT_EQ(dialogs.requests.size(), 1);

@@ -2,6 +2,7 @@
 
 #include "support/BeepCounter.h"
 #include "support/ErrorCapture.h"
+#include "support/FullDisk.h"
 #include "toolkit/Fncts.h"
 
 #include <QDir>
@@ -9,9 +10,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
-
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -411,26 +409,76 @@ protected:
     const QByteArray bytes = QByteArray(64 * 1024, 'n');
 };
 
+// A disk that fills while the new bytes are written: the write fails part
+// way (the file-size limit stops it as a full disk would, also for the
+// super-user). A small file's bytes only leave the process at its flush,
+// a large one's at once: both must leave the old file whole.
 TEST_F(Replace, AWriteThatFailsHalfWayLeavesTheOldFileWhole)
 {
-    // The file-size limit stops the write after its first bytes, also for
-    // the super-user.
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool replaced = Fncts::ReplaceFileWith(file, bytes);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        rlim_t limit;
+    };
+    const Case cases[] = {
+        {"a large file", bytes, 4096},
+        {"a small file", QByteArray("casino\nviagra\nloan\nlottery\nwin\n"), 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool replaced = true;
+        {
+            testsupport::FullDisk full(c.limit);
+            ASSERT_TRUE(full.active());
+            replaced = Fncts::ReplaceFileWith(file, c.bytes);
+        }
 
-    EXPECT_FALSE(replaced);
-    EXPECT_EQ(contents(), old);
-    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("list.txt")}) << "nothing is left beside it";
-
+        EXPECT_FALSE(replaced);
+        EXPECT_EQ(contents(), old);
+        EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("list.txt")}) << "nothing is left beside it";
+    }
     EXPECT_TRUE(Fncts::ReplaceFileWith(file, bytes));
     EXPECT_EQ(contents(), bytes);
+}
+
+// The probe before a deletion: it tells whether the replace would succeed
+// and leaves the file and its folder as they were.
+TEST_F(Replace, TheProbeWritesNothingThatStays)
+{
+    EXPECT_TRUE(Fncts::CanReplaceFileWith(file, bytes));
+    EXPECT_EQ(contents(), old);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("list.txt")});
+
+    bool fits = true;
+    {
+        testsupport::FullDisk full(4096);
+        ASSERT_TRUE(full.active());
+        fits = Fncts::CanReplaceFileWith(file, bytes);
+    }
+    EXPECT_FALSE(fits);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("list.txt")});
+}
+
+// The new file keeps the old one's permissions unless others are asked for,
+// and a link keeps leading to the file it named.
+TEST_F(Replace, PermissionsAndLinks)
+{
+    // The bits of whoever runs the test are left out: they repeat the owner's.
+    auto permissions = [this] {
+        return QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    const QFileDevice::Permissions shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(file, shared));
+    ASSERT_TRUE(Fncts::ReplaceFileWith(file, "a"));
+    EXPECT_EQ(permissions(), shared);
+    ASSERT_TRUE(Fncts::ReplaceFileWith(file, "b", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    const QString link = tmp.path() + QStringLiteral("/link.txt");
+    ASSERT_TRUE(QFile::link(file, link));
+    ASSERT_TRUE(Fncts::ReplaceFileWith(link, "through the link"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contents(), QByteArray("through the link"));
 }
 
 TEST_F(Replace, AFolderWhereNothingCanBeCreatedLeavesTheOldFileWhole)
