@@ -209,6 +209,11 @@ void History::HistCharger(const platform::FileItem &file, const platform::TextEn
 bool History::HistSauver(const platform::FileItem &file, const platform::TextEncoding &encoding, int HistMaxTaille)
 {
     HistMessSupp = trimmed(HistMessSupp, HistMaxTaille);
+    return writeWhole(file, encoding);
+}
+
+bool History::writeWhole(const platform::FileItem &file, const platform::TextEncoding &encoding)
+{
     bool written = false;
     if (!file.isNull()) {
         // A file this run could not read is copied first, and left alone
@@ -228,6 +233,11 @@ bool History::HistSauver(const platform::FileItem &file, const platform::TextEnc
         platform::reportToAuthors(QStringLiteral("HistSauver, problem while writing file!"));
     }
     return written;
+}
+
+bool History::canTake(const platform::FileItem &file, const platform::TextEncoding &encoding, const QString &more) const
+{
+    return !file.isNull() && Fncts::CanReplaceFileWith(file.path(), encodeOrQuestionMark(encoding, HistMessSupp + more));
 }
 
 namespace {

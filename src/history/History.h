@@ -1,9 +1,10 @@
 #pragma once
 // The deleted-mail history: every message a purge deletes leaves an entry in
 // one text held for the whole run, which is read from the data folder at
-// start-up and written back, trimmed to its size limit, as soon as a purge
-// has appended entries and at an orderly quit. The purge appends to it
-// directly; the writing and a window that shows it follow appended().
+// start-up, written back whole as soon as a purge has appended entries, and
+// trimmed to its size limit at an orderly quit and at an export. The purge
+// appends to it directly; the writing and a window that shows it follow
+// appended().
 //
 // An entry is the message's date, sender, recipients, subject, size,
 // attachment names and text, each line ended by "\n", closed by a separator
@@ -43,10 +44,17 @@ public:
     // before this run first replaces it.
     void HistCharger(const platform::FileItem &file, const platform::TextEncoding &encoding);
     // Trims the text to HistMaxTaille thousand bytes (in memory too) and
-    // writes it whole, atomically, in encoding (characters the encoding
-    // lacks written as "?"). A failure is reported (three beeps and an
-    // internal error); the trimmed text stays. True when written.
+    // writes it as writeWhole() does. The trimmed text stays, written or
+    // not. True when written.
     bool HistSauver(const platform::FileItem &file, const platform::TextEncoding &encoding, int HistMaxTaille);
+    // Writes the text whole, atomically, in encoding (characters the
+    // encoding lacks written as "?"), untrimmed. A failure is reported
+    // (three beeps and an internal error). True when written.
+    bool writeWhole(const platform::FileItem &file, const platform::TextEncoding &encoding);
+    // Whether writeWhole() could write the text with more appended now: the
+    // folder takes a new file of that size beside file (written to the
+    // disk, then removed). Nothing is reported; file is left untouched.
+    bool canTake(const platform::FileItem &file, const platform::TextEncoding &encoding, const QString &more) const;
 
     // The export to a file the user chose. Only a regular file is
     // replaced, or a link to one: the link itself gives way to the new

@@ -3,6 +3,7 @@
 #include "jobs/Engine.h"
 
 #include "classify/Classifier.h"
+#include "history/History.h"
 #include "model/AppSettings.h"
 #include "model/WinMainModel.h"
 #include "platform/InternalError.h"
@@ -73,6 +74,13 @@ Engine::Engine(EngineContext ctx, ClientFactory factory, Pacing pacing)
 {
     st_.ThreadRelMess = &fetchWorker_;
     st_.ThreadSuppMess = &purgeWorker_;
+    historyTakes_ = ctx.historyTakes ? std::move(ctx.historyTakes) : [this](const QString &entries) {
+        return history_.canTake(history::historyFile(), Fncts::DefAppEncod, entries);
+    };
+    session_.onConnectionEnded = [this](bool quitSent) {
+        if (purge_)
+            settleDeletions(*purge_, quitSent);
+    };
     st_.armTimerThr = [this] { armTimerThr(pacing_.requestTimerMs); };
     link_.attach(&fetchWorker_, [this](WorkerRequest code, const QString &text) { performWindowStep(code, text); });
 }

@@ -9,9 +9,11 @@
 // every waiting message and lets each answer become a classified row. A
 // purge logs in again to every account whose rows hold spam, fetches the
 // first lines of each such message once more, checks that it is still the
-// message the list shows, and only then deletes the checked messages; the
-// deletions and their history entries stand only once the server has
-// confirmed them and answered QUIT.
+// message the list shows, makes sure the history could record them, and
+// only then deletes the checked messages. The deletions the server
+// confirmed are recorded in the history as soon as QUIT has been written
+// and the connection ends, whatever ends it: a server that receives QUIT
+// commits them whether its answer comes back or not.
 #include "classify/FetchWorkerPort.h"
 #include "jobs/Answers.h"
 #include "platform/Scheduler.h"
@@ -73,6 +75,10 @@ struct EngineContext {
     DesktopPort &desktop;
     SoundPort &sounds;
     history::History &history;
+    // Whether the history could record these entries now; a purge sends no
+    // deletion otherwise. Unset: the history file of the data folder is
+    // tried.
+    std::function<bool(const QString &entries)> historyTakes = {};
 };
 
 // A number typed into a field, its fraction dropped; 0 when the text is no
@@ -165,6 +171,14 @@ private:
     platform::Task<> SuppMessTsCptes();
     platform::Task<> SupprimerMessages(int firstRow, AccountPurge &purge);
     void commitPurge(AccountPurge &purge);
+    // Records the deletions the server confirmed once the connection that
+    // asked for them has ended with QUIT written; without QUIT they are
+    // lost (the server made none). Once per connection.
+    void settleDeletions(AccountPurge &purge, bool quitSent);
+    // The end of a purge whose deletions were not all made: the rows stay,
+    // but the blocks of the accounts whose deletions went through, which
+    // no longer match their server's numbers.
+    void keepUnconfirmedRows();
     platform::Task<> request(WorkerRequest code, QString text, QString textB = {});
 
     // Shared by both jobs.
@@ -223,6 +237,19 @@ private:
     platform::Scheduler::Instant requestDue_{};
     // Where request 16 puts its copy while a worker waits for it.
     RowCopy *rowCopy_ = nullptr;
+    std::function<bool(const QString &)> historyTakes_;
+    // The purge of the account whose session is open.
+    AccountPurge *purge_ = nullptr;
+    // This purge left deletions unmade: the list is kept at its end.
+    bool keepList_ = false;
+    // The accounts whose deletions were recorded, with their blocks (first
+    // row, length), in account order.
+    struct PurgedBlock {
+        int account;
+        int first;
+        int length;
+    };
+    QList<PurgedBlock> purgedBlocks_;
     platform::Worker fetchWorker_;
     platform::Worker purgeWorker_;
 };

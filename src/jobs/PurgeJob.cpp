@@ -14,6 +14,8 @@
 #include "toolkit/FileHelpers.h"
 #include "toolkit/Fncts.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace engine {
@@ -24,14 +26,22 @@ const QString kSpam = QStringLiteral("spam");
 
 } // namespace
 
-// What one account's purge leaves for after its session: the history
-// entries of the deletions asked for, and whether the new-mail reference
-// count may be lowered. Only deletions the server confirmed, on a session
-// whose QUIT it answered, are real.
+// One account's purge: its block of rows, the history entries of the
+// deletions it asks for, and what became of them. A deletion the server
+// confirmed is made once QUIT has been written to the connection (the
+// server commits at QUIT, whether its answer comes back or not), and then
+// recorded; without QUIT the server made none.
 struct Engine::AccountPurge {
-    bool deleting = false; // every check passed: the deletion phase ran
+    int account = 0;
+    int first = 0;  // the block's first row
+    int length = 0;
+    bool deleting = false; // every check passed and the history can take the entries
     bool lowerCount = false;
     QList<std::pair<qint64, QString>> entries; // message number, history entry
+    int asked = 0;    // DELE requests sent
+    bool settled = false;
+    int deleted = 0;  // recorded as deleted
+    bool lost = false; // deletions asked but never committed
 };
 
 void Engine::BevBtnPurgAct(bool automatic)
@@ -57,6 +67,8 @@ void Engine::L_ThreadSuppMess()
         return;
     }
     st_.ErreurID = false;
+    keepList_ = false;
+    purgedBlocks_.clear();
     views_.status.setPurgeCaption(Localisation::Btn_Arreter());
     st_.BtnSupprMessOn = true;
     Fncts::ArretUrg = false;
@@ -105,9 +117,15 @@ platform::Task<> Engine::SuppMessTsCptes()
                 co_await w.yield();
         }
         if (!Fncts::ArretUrg && work) {
+            AccountPurge purge;
+            purge.account = k;
+            purge.first = first;
+            purge.length = length;
+            // The end of the session's connection settles the deletions.
+            purge_ = &purge;
+            auto detach = qScopeGuard([this] { purge_ = nullptr; });
             co_await session_.ConnectServeur(true);
             co_await w.sleep(p.slowed(p.purgeAfterConnectMs, st_.ValSlidPause));
-            AccountPurge purge;
             if (st_.Connecte && !Fncts::ArretUrg)
                 co_await SupprimerMessages(first, purge);
             else if (st_.ConnectEnCours)
@@ -186,24 +204,43 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
     if (failed)
         co_return;
 
-    // Deletions, from the last to the first. A session that is no longer
-    // connected gets no more requests, nor does a program that must end now.
-    purge.deleting = true;
+    // The entries of the messages to delete, from the rows as they were
+    // checked, in the order of the deletions: from the last to the first.
+    const QList<EmailRecord> &records = wm_.ListBoxMessages.records();
+    QList<std::pair<qint64, QString>> entries;
+    QString all;
     for (qsizetype e = toDelete.size() - 1; e >= 0 && !st_.EndNow; --e) {
         const qint64 number = toDelete.at(e);
         const int row = int(number) + firstRow - 1;
         const RowCopy copy = co_await copyRow(row);
+        const QString entry = history::History::entry(row >= 0 && row < records.size() ? records.at(row) : EmailRecord(),
+                                                      copy[MsgCol::De], copy[MsgCol::Objet], wm_.dates);
+        entries.append({number, entry});
+        all.prepend(entry);
+    }
+    // Nothing is deleted that the history could not record: a deletion the
+    // user never saw must leave its trace.
+    if (!entries.isEmpty() && !historyTakes_(all)) {
+        Fncts::BeepNbT(3);
+        co_await request(Request::Report, platform::authorsReport(QStringLiteral("HistSauver, problem while writing file!")));
+        keepList_ = true;
+        Fncts::ArretUrg = true;
+        co_return;
+    }
+
+    // Deletions, from the last to the first. A session that is no longer
+    // connected gets no more requests, nor does a program that must end now.
+    purge.deleting = true;
+    purge.entries = entries;
+    for (const auto &[number, entry] : std::as_const(entries)) {
+        if (st_.EndNow)
+            break;
         st_.ReceptEnCours = true;
         if (!session_.askDelete(number)) {
             st_.ReceptEnCours = false;
             break;
         }
-        // The message's entry, from the row copied before its deletion was
-        // asked, is written while the server answers.
-        const QList<EmailRecord> &records = wm_.ListBoxMessages.records();
-        purge.entries.append({number, history::History::entry(row >= 0 && row < records.size() ? records.at(row)
-                                                                                             : EmailRecord(),
-                                                              copy[MsgCol::De], copy[MsgCol::Objet], wm_.dates)});
+        ++purge.asked;
         co_await w.pause();
         // From the moment the server's answer was whole.
         co_await w.sleepAfterWait(p.afterDeleMs);
@@ -220,25 +257,54 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
     purge.lowerCount = st_.Connecte && !Fncts::ArretUrg && wm_.NbTsMessMem > 0;
 }
 
+void Engine::settleDeletions(AccountPurge &purge, bool quitSent)
+{
+    if (purge.settled || purge.asked == 0)
+        return;
+    purge.settled = true;
+    if (!quitSent) {
+        purge.lost = true;
+        return;
+    }
+    std::sort(purge.entries.begin(), purge.entries.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    QString text;
+    for (const auto &[number, entry] : std::as_const(purge.entries)) {
+        if (st_.DeleConfirmed.contains(number)) {
+            text += entry;
+            ++purge.deleted;
+        }
+    }
+    // Written to the file at once (the program's writer follows appended()).
+    history_.appendHistMessSupp(text);
+}
+
 void Engine::commitPurge(AccountPurge &purge)
 {
+    // A connection whose end raised no event is settled by what the
+    // closing found.
+    settleDeletions(purge, st_.QuitSent);
     if (!purge.deleting)
         return;
-    // Deleted: confirmed by the server, on a session closed by an answered QUIT.
-    int deleted = 0;
-    if (st_.QuitAnswered) {
-        std::sort(purge.entries.begin(), purge.entries.end(),
-                  [](const auto &a, const auto &b) { return a.first < b.first; });
-        QString text;
-        for (const auto &[number, entry] : std::as_const(purge.entries)) {
-            if (st_.DeleConfirmed.contains(number)) {
-                text += entry;
-                ++deleted;
-            }
-        }
-        history_.appendHistMessSupp(text);
+    if (purge.lost)
+        keepList_ = true;
+    if (purge.deleted > 0)
+        purgedBlocks_.append({purge.account, purge.first, purge.length});
+    wm_.NbTsMessMem = purge.lowerCount ? std::max(0, wm_.NbTsMessMem - purge.deleted) : 0;
+}
+
+void Engine::keepUnconfirmedRows()
+{
+    for (auto it = purgedBlocks_.crbegin(); it != purgedBlocks_.crend(); ++it) {
+        wm_.ListBoxMessages.removeRunningNumbers(it->first + 1, it->length);
+        setNbMessage(it->account, -1);
+        if (wm_.SegButtCpteMess)
+            views_.satellites.counterRow(it->account, -1);
     }
-    wm_.NbTsMessMem = purge.lowerCount ? std::max(0, wm_.NbTsMessMem - deleted) : 0;
+    purgedBlocks_.clear();
+    wm_.NbTousMess = 0;
+    classifier_.CompterMessages(true);
+    views_.messages.setSourcePane({});
 }
 
 void Engine::TimerFinSuppMess_Action()
@@ -250,12 +316,17 @@ void Engine::TimerFinSuppMess_Action()
     views_.status.setProgressWheel(false);
     showNumberSign();
 
-    auto noFetchFollows = [this] { return Fncts::ArretUrg || !wm_.CheckBoxRelApPurge; };
+    // A purge that left deletions unmade is not followed by a fetch: the
+    // rows the server still holds stay for the user to see.
+    auto noFetchFollows = [this] { return Fncts::ArretUrg || keepList_ || !wm_.CheckBoxRelApPurge; };
     if (noFetchFollows()) {
-        ResetListe(false);
+        if (keepList_)
+            keepUnconfirmedRows();
+        else
+            ResetListe(false);
         views_.details.setFin(Localisation::Txt_Attente_Releve());
         classifier_.AfficherCompteurs();
-        if (Fncts::ArretUrg) {
+        if (Fncts::ArretUrg || keepList_) {
             Fncts::BeepNbT(1);
             views_.status.setInfos(Localisation::Txt_SuppMess_a_ete_annulee());
             Fncts::Pause(st_.ValSlidPause + 1);
@@ -277,6 +348,7 @@ void Engine::TimerFinSuppMess_Action()
     st_.SupprOn = false;
     views_.status.setPurgeCaption(Localisation::Btn_Purger());
     if (noFetchFollows()) {
+        keepList_ = false;
         views_.status.setInfos(autoFetchArmed() ? nextFetchText() : Localisation::Txt_Deconnecte());
         st_.BtnSupprMessOn = false;
         Fncts::ArretUrg = false;

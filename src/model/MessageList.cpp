@@ -137,6 +137,31 @@ void MessageList::removeAllRows()
     endResetModel();
 }
 
+void MessageList::removeRunningNumbers(int firstNo, int count)
+{
+    if (count <= 0 || firstNo < 1)
+        return;
+    beginResetModel();
+    QList<MessageRow> kept;
+    kept.reserve(rows_.size());
+    for (MessageRow &r : rows_) {
+        bool ok = false;
+        const int no = r.cells[MsgCol::No].toInt(&ok);
+        if (ok && no >= firstNo && no - firstNo < count)
+            continue;
+        if (ok && no - firstNo >= count)
+            r.cells[MsgCol::No] = QString::number(no - count);
+        kept.append(std::move(r));
+    }
+    rows_ = std::move(kept);
+    const qsizetype from = std::min<qsizetype>(firstNo - 1, records_.size());
+    const qsizetype n = std::min<qsizetype>(count, records_.size() - from);
+    records_.remove(from, n);
+    if (packed_ > from)
+        packed_ = std::max(from, packed_ - n);
+    endResetModel();
+}
+
 void MessageList::appendRecord(EmailRecord record)
 {
     records_.append(std::move(record));

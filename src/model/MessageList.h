@@ -74,6 +74,11 @@ public:
     int selCount() const;
     // Removes every row (the records stay: see clearRecords()).
     void removeAllRows();
+    // Removes the rows whose running number lies in [firstNo, firstNo +
+    // count) and their records; the rows after them are numbered down, so
+    // that every row's "No" still names its record and running numbers
+    // stay consecutive.
+    void removeRunningNumbers(int firstNo, int count);
     const MessageRow &row(int r) const { return rows_.at(r); }
     bool validRow(int r) const { return r >= 0 && r < rows_.size(); }
 

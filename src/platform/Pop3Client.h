@@ -13,7 +13,9 @@
 //  - one command is on the wire at a time; requests made meanwhile wait in
 //    order and are sent one after the other;
 //  - every negative answer of the server, and every failure of the
-//    connection other than its orderly end, comes as ServerError;
+//    connection other than its orderly end, comes as ServerError; the end
+//    is orderly only once QUIT was asked for: a server that closes a
+//    logged-in connection before (its own time-out, a reset) fails it;
 //  - Disconnected comes exactly once for each connection that raised
 //    ConnectionEstablished, whatever ended it (QUIT, the server, a failure,
 //    Disconnect() or Close()); a connection that never got that far raises
@@ -163,9 +165,13 @@ public:
     virtual bool IsConnected() const = 0;
     // The connection is secured by TLS.
     virtual bool SSLConnected() const = 0;
-    // The server answered QUIT with "+OK" on the last connection: only then
-    // are the deletions of that connection committed.
+    // The server answered QUIT with "+OK" on the last connection.
     virtual bool quitAnswered() const = 0;
+    // QUIT was written to the last connection (not only asked for: a QUIT
+    // still waiting behind an unanswered command was never sent). A server
+    // that receives it commits the connection's deletions whether or not
+    // its answer ever comes back, so from then on they must count as made.
+    virtual bool quitSent() const = 0;
     // While an event is being delivered: the moment (scheduler's monotonic
     // clock) the answer it reports was whole, before the client read and
     // parsed it and before the event loop came to the event; the moment

@@ -61,6 +61,7 @@ void Pop3SocketClient::Connect()
     loggedIn_ = false;
     quitAsked_ = false;
     quitAnswered_ = false;
+    quitSent_ = false;
     apopStamp_.clear();
     wire_.reset();
     queue_.clear();
@@ -225,6 +226,8 @@ void Pop3SocketClient::send(const Command &c)
     socket_->write(line);
     // Out at once, not at the event loop's next pass (after a repaint).
     socket_->flush();
+    if (c.kind == Kind::Quit)
+        quitSent_ = true;
     updateSilence();
 }
 
@@ -396,9 +399,9 @@ void Pop3SocketClient::onSocketError()
     if (!readLastBytes())
         return;
     const QAbstractSocket::SocketError e = socket_->error();
-    // The server closing while nothing is awaited is the normal end (after
-    // QUIT, or its own time-out); anything else is a failure.
-    if (e == QAbstractSocket::RemoteHostClosedError && !wire_ && established_) {
+    // The server closing while nothing is awaited is the normal end once
+    // QUIT was asked for; anything else is a failure.
+    if (e == QAbstractSocket::RemoteHostClosedError && !wire_ && established_ && closingExpected()) {
         endConnection();
         return;
     }
@@ -409,12 +412,20 @@ void Pop3SocketClient::onSocketDisconnected()
 {
     if (!readLastBytes())
         return;
-    if (wire_) {
+    if (wire_ || !closingExpected()) {
         failAndDrop(pop3error::socketErrorCode(QAbstractSocket::RemoteHostClosedError),
                     QStringLiteral("The remote host closed the connection"));
         return;
     }
     endConnection();
+}
+
+bool Pop3SocketClient::closingExpected() const
+{
+    // Before the login nothing is lost that a report would tell; after it,
+    // a close before QUIT drops whatever the session had done (its
+    // deletions are never committed), and the user must hear of it.
+    return quitAsked_ || !loggedIn_;
 }
 
 void Pop3SocketClient::onSilence()

@@ -35,6 +35,7 @@ public:
     bool IsConnected() const override;
     bool SSLConnected() const override;
     bool quitAnswered() const override { return quitAnswered_; }
+    bool quitSent() const override { return quitSent_; }
 
 private:
     enum class Kind { Greeting, User, Pass, Apop, Stat, Top, Dele, UidlList, Uidl, Quit };
@@ -68,12 +69,15 @@ private:
     // and posts Disconnected when the connection had been established.
     void endConnection();
     void updateSilence();
+    // The server may close the connection now without it being a failure.
+    bool closingExpected() const;
 
     QSslSocket *socket_ = nullptr;
     bool established_ = false;
     bool loggedIn_ = false;
     bool quitAsked_ = false;
     bool quitAnswered_ = false;
+    bool quitSent_ = false;
     QByteArray apopStamp_;
     std::optional<Command> wire_;
     std::deque<Command> queue_;

@@ -198,6 +198,7 @@ platform::Task<> Pop3Session::ConnectServeur(bool open)
         st_.ConnectEnCours = true;
         st_.DeleConfirmed.clear();
         st_.QuitAnswered = false;
+        st_.QuitSent = false;
         st_.SessionUids.clear();
         co_await request(Request::Status, Localisation::Txt_Connexion_a() + name);
         co_await request(Request::DetailsAccount, name);
@@ -339,6 +340,7 @@ platform::Task<> Pop3Session::ConnectServeur(bool open)
         st_.Connecte = false;
     }
     st_.QuitAnswered = socket_->quitAnswered();
+    st_.QuitSent = socket_->quitSent();
     socket_->Close();
     co_await w.sleep(p.closeStepMs);
     co_await request(Request::SessionWindow, kClose);
@@ -462,6 +464,8 @@ void Pop3Session::TCPSocketPop3_MessageDeleted(qint64 number)
 
 void Pop3Session::TCPSocketPop3_Disconnected()
 {
+    if (onConnectionEnded)
+        guarded("connection end", [this] { onConnectionEnded(socket_->quitSent()); });
     st_.DeconnectEnCours = true;
     auto tail = qScopeGuard([this] {
         st_.Connecte = false;

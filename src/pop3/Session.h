@@ -98,6 +98,12 @@ public:
     // The current socket.
     platform::Pop3Client &socket() { return *socket_; }
 
+    // Runs first thing when a connection of the session ends, whatever
+    // ended it (QUIT answered, the server gone silent, a stop, a reset),
+    // before the pauses of the disconnection and the closing's sleeps;
+    // quitSent: QUIT had been written to it.
+    std::function<void(bool quitSent)> onConnectionEnded;
+
 private:
     void attachSocket();
     // Resumes w when it is paused, after clearing DrapAttThread; since: the

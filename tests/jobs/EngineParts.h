@@ -26,6 +26,8 @@ public:
     // Each block the purge appended to the history, as the subjects of its
     // entries: "[viagra 2][viagra 4]".
     QStringList histText;
+    // Whether the history could take a purge's entries (a full disk: no).
+    bool historyTakes = true;
 
 protected:
     // linesToFetch: the text of the first-lines field.
@@ -48,7 +50,8 @@ protected:
 
     engine::EngineContext context()
     {
-        return {wm, settings, env().app, platform::encodingUtf16(), classifier, link, win.views, win, win, history};
+        return {wm,      settings, env().app, platform::encodingUtf16(), classifier, link, win.views, win, win, history,
+                [this](const QString &) { return historyTakes; }};
     }
     // The list reset the classifier asks for is the engine's.
     void resetListeBy(engine::Engine &e)

@@ -78,8 +78,8 @@ TEST(Purge, DeletesExactlyTheMessagesMarkedSpam)
 // spam's first lines after the wait that ends its check, the wait between
 // rows and the three request timers of its row (its copy, the status, the
 // details), a deletion after the wait that follows the answer to the one
-// before and the request timer of its row's copy. The time spent on an
-// answer once it was whole is not added.
+// before (the rows of the deletions were copied before the first). The
+// time spent on an answer once it was whole is not added.
 TEST(Purge, RequestsFollowTheEventsTheyWaitForByTheWaitsExactly)
 {
     for (const int handlingMs : {0, 5}) {
@@ -120,7 +120,7 @@ TEST(Purge, RequestsFollowTheEventsTheyWaitForByTheWaitsExactly)
         EXPECT_EQ(askedAt("UIDL 2") - answeredAt("TOP 2"), check);
         EXPECT_EQ(askedAt("TOP 3 20") - answeredAt("UIDL 2"), check + p.betweenRowsMs + 3 * p.requestTimerMs);
         EXPECT_EQ(askedAt("UIDL 3") - answeredAt("TOP 3"), check);
-        EXPECT_EQ(askedAt("DELE 2") - answeredAt("DELE 3"), p.afterDeleMs + p.requestTimerMs);
+        EXPECT_EQ(askedAt("DELE 2") - answeredAt("DELE 3"), p.afterDeleMs);
         EXPECT_EQ(subjects(a), QStringList({"Message 1", "Message 4"}));
     }
 }
@@ -378,25 +378,31 @@ TEST(Purge, UserStopDuringTheCheckDeletesNothingWithoutAlert)
     EXPECT_TRUE(h.win.infos.contains("La suppression des messages a été annulée"));
 }
 
-// Deletions count only on a session closed by an answered QUIT: a session
-// that breaks before deletes nothing on the server and records nothing.
-TEST(Purge, SessionBrokenBeforeQuitRecordsNothing)
+// A server commits the deletions it confirmed as soon as it receives QUIT,
+// whether its answer comes back or not: once QUIT was written they are
+// recorded (a message recorded but still there comes back at the next
+// fetch; one deleted and not recorded would be lost for good). A session
+// that breaks before QUIT deletes nothing and records nothing, says so, and
+// leaves the rows in the list.
+TEST(Purge, DeletionsAreRecordedOnceQuitWasWritten)
 {
     struct Case {
         const char *name;
         std::function<void(FakeMailbox &)> misbehave;
         QStringList deletesSent;
+        QStringList history;
         int memoryAfter;
+        int rowsAfter;
     };
     const Case cases[] = {
-        {"QUIT never answered", [](FakeMailbox &a) { a.silentAt = Step::Quit; }, {"DELE 3", "DELE 2", "DELE 1"}, 3},
+        {"QUIT never answered", [](FakeMailbox &a) { a.silentAt = Step::Quit; }, {"DELE 3", "DELE 2", "DELE 1"},
+         {"[viagra 1][viagra 2][viagra 3]"}, 0, 0},
         {"dropped at the second DELE",
          [](FakeMailbox &a) {
              a.dropAt = Step::Dele;
              a.dropTimes = 2;
          },
-         {"DELE 3", "DELE 2"},
-         0},
+         {"DELE 3", "DELE 2"}, {}, 0, 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -411,11 +417,48 @@ TEST(Purge, SessionBrokenBeforeQuitRecordsNothing)
                 deletes << call;
         }
         EXPECT_EQ(deletes, c.deletesSent);
-        EXPECT_EQ(subjects(a).size(), 3);
-        EXPECT_EQ(h.histText, QStringList());
-        EXPECT_TRUE(h.history.HistMessSupp.isEmpty());
+        EXPECT_EQ(h.histText, c.history);
         EXPECT_EQ(h.wm.NbTsMessMem, c.memoryAfter);
+        EXPECT_EQ(h.wm.ListBoxMessages.rowCount(), c.rowsAfter);
+        EXPECT_EQ(h.wm.NbSpam, c.rowsAfter);
+        if (c.rowsAfter > 0) {
+            EXPECT_TRUE(h.win.infos.contains("Erreur -23101 sur A")) << h.win.infos.join(" / ").toStdString();
+            EXPECT_TRUE(h.win.infos.contains("La suppression des messages a été annulée"));
+        }
     }
+}
+
+// Two accounts: the first one's deletions go through, the second one's
+// session breaks before QUIT. The second one's rows stay, numbered as if the
+// first one's had never been fetched (those no longer match their server);
+// a purge started again deletes the second one's spam.
+TEST(Purge, AfterAPartlyFailedPurgeTheRowsLeftCanBePurgedAgain)
+{
+    JobsHarness h;
+    FakeMailbox &a = account(h, "A", 3, {1, 3});
+    FakeMailbox &b = account(h, "B", 4, {2, 3});
+    ASSERT_TRUE(h.fetch());
+    b.dropAt = Step::Dele;
+    b.dropTimes = 1;
+    ASSERT_TRUE(h.purge(true));
+    EXPECT_EQ(subjects(a), QStringList({"Message 2"}));
+    EXPECT_EQ(h.histText, QStringList({"[viagra 1][viagra 3]"}));
+    EXPECT_EQ(h.column(MsgCol::Cpte), QStringList({"B", "B", "B", "B"}));
+    EXPECT_EQ(h.column(MsgCol::No), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(h.column(MsgCol::Objet), QStringList({"Message 1", "viagra 2", "viagra 3", "Message 4"}));
+    EXPECT_EQ(h.wm.accounts.at(0).NbMessage, -1);
+    EXPECT_EQ(h.wm.accounts.at(1).NbMessage, 4);
+    EXPECT_EQ(h.wm.NbSpam, 2);
+    EXPECT_EQ(h.wm.ListBoxMessages.records().size(), 4);
+    ASSERT_NE(h.wm.ListBoxMessages.recordOfRow(1), nullptr);
+    EXPECT_EQ(h.wm.ListBoxMessages.recordOfRow(1)->EmailNo.header("Subject"), QByteArray("viagra 2"));
+
+    b.dropAt = Step::None;
+    ASSERT_TRUE(h.purge(true));
+    EXPECT_TRUE(h.engine.state().TampAlerte.isEmpty());
+    EXPECT_EQ(subjects(b), QStringList({"Message 1", "Message 4"}));
+    EXPECT_EQ(h.histText, QStringList({"[viagra 1][viagra 3]", "[viagra 2][viagra 3]"}));
+    EXPECT_EQ(h.wm.ListBoxMessages.rowCount(), 0);
 }
 
 // A deletion the server leaves unanswered, and the user stops: nothing more
@@ -533,8 +576,10 @@ TEST(Purge, StopPressesAreDebounced)
     EXPECT_FALSE(a.calls.join(' ').contains("DELE"));
 }
 
-// An error answer to DELE or to QUIT: what the server confirmed on a
-// session whose QUIT it answered is deleted and recorded, nothing else.
+// An error answer to DELE or to QUIT: what the server confirmed before
+// QUIT is recorded, nothing else. A QUIT refused ("some deleted messages
+// not removed") may have removed any of them: they are recorded all the
+// same, and a fetch shows again those still there.
 TEST(Purge, ErrorAnswersToDeleteAndQuit)
 {
     struct Case {
@@ -546,7 +591,7 @@ TEST(Purge, ErrorAnswersToDeleteAndQuit)
     };
     const Case cases[] = {
         {"second DELE refused", Step::Dele, 2, {"viagra 1", "viagra 2"}, {"[viagra 3]"}},
-        {"QUIT refused", Step::Quit, 0, {"viagra 1", "viagra 2", "viagra 3"}, {}},
+        {"QUIT refused", Step::Quit, 0, {"viagra 1", "viagra 2", "viagra 3"}, {"[viagra 1][viagra 2][viagra 3]"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -65,9 +65,12 @@ inline bool waitFor(const std::function<bool()> &done, int ms = 20000)
 // The engine with the real client, on one Dovecot.
 class RealEngine : public EngineParts {
 public:
-    explicit RealEngine(engine::Pacing pacing = fastPacing())
+    // dataFolderHistory: the purge asks the history file of the data folder
+    // whether it could take its entries, as the program does, instead of
+    // historyTakes.
+    explicit RealEngine(engine::Pacing pacing = fastPacing(), bool dataFolderHistory = false)
         : EngineParts(QStringLiteral("50")),
-          engine(context(),
+          engine(dataFolderHistory ? withoutHistoryPort(context()) : context(),
                  [this] {
                      auto c = std::make_unique<platform::Pop3SocketClient>();
                      c->extraCaCertificates = {testsupport::TestCertificates::shared().caCertificate()};
@@ -108,6 +111,12 @@ public:
     {
         engine.BevBtnPurgAct(automatic);
         return waitFor([this] { return idle(); });
+    }
+
+    static engine::EngineContext withoutHistoryPort(engine::EngineContext c)
+    {
+        c.historyTakes = {};
+        return c;
     }
 
     // The size limit of one answer given to every client made after it is set.

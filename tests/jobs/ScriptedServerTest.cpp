@@ -4,8 +4,14 @@
 #include "jobs/RealEngine.h"
 #include "support/FakePop3Server.h"
 #include "support/DialogCapture.h"
+#include "support/ErrorCapture.h"
+#include "support/FullDisk.h"
+#include "toolkit/Fncts.h"
 
+#include <QDir>
+#include <QScopeGuard>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -60,7 +66,8 @@ struct MuteServer {
 struct ScriptedRun {
     RealEngine e;
     FakePop3Server server;
-    explicit ScriptedRun(QList<QByteArray> script, bool split = false) : server(std::move(script))
+    explicit ScriptedRun(QList<QByteArray> script, bool split = false, bool dataFolderHistory = false)
+        : e(fastPacing(), dataFolderHistory), server(std::move(script))
     {
         server.setSplitEveryByte(split);
         EXPECT_TRUE(server.listen());
@@ -71,6 +78,58 @@ struct ScriptedRun {
         e.engine.BevBtnRelAct(1, true);
         return waitFor([this] { return e.idle(); });
     }
+};
+
+QList<QByteArray> spamAnswer(int n)
+{
+    return {"S: +OK", "S: From: promo@example.org", "S: Subject: Cheap viagra " + QByteArray::number(n), "S: ",
+            "S: Offer.", "S: ."};
+}
+
+// The deletions of messages n down to 1, each confirmed.
+QList<QByteArray> deletions(int n)
+{
+    QList<QByteArray> out;
+    for (int i = n; i >= 1; --i)
+        out << "C: DELE " + QByteArray::number(i) << "S: +OK";
+    return out;
+}
+
+// n spam fetched from one scripted server; then a purge of them on a
+// second one, whose script is the login, the checks of every spam, and
+// what the case adds.
+struct SpamPurge {
+    static constexpr int n = 3;
+    ScriptedRun run;
+    std::unique_ptr<FakePop3Server> purgeServer;
+
+    explicit SpamPurge(bool dataFolderHistory = false) : run(fetchScript(), false, dataFolderHistory) {}
+    static QList<QByteArray> fetchScript()
+    {
+        QList<QByteArray> s = login();
+        s << "C: STAT" << "S: +OK " + QByteArray::number(n) + " 900" << uidl(n);
+        for (int i = 1; i <= n; ++i)
+            s << "C: TOP " + QByteArray::number(i) + " 50" << spamAnswer(i);
+        return s << "C: QUIT" << "S: +OK bye";
+    }
+    // Fetches, then sets up the purge's server with the checks and after.
+    testing::AssertionResult fetchThen(const QList<QByteArray> &after)
+    {
+        if (!run.fetch() || run.e.wm.NbSpam != n)
+            return testing::AssertionFailure() << "the fetch did not give " << n << " spam";
+        QList<QByteArray> s = login();
+        for (int i = 1; i <= n; ++i) {
+            const QByteArray k = QByteArray::number(i);
+            s << "C: TOP " + k + " 20" << spamAnswer(i) << "C: UIDL " + k << "S: +OK " + k + " uid-" + k;
+        }
+        purgeServer = std::make_unique<FakePop3Server>(s + after);
+        if (!purgeServer->listen())
+            return testing::AssertionFailure() << "no port";
+        run.e.wm.accounts[0].PortIn = purgeServer->port();
+        return testing::AssertionSuccess();
+    }
+    bool received(const QByteArray &line) const { return purgeServer->received().contains(line); }
+    static QStringList allRecorded() { return {"[Cheap viagra 1][Cheap viagra 2][Cheap viagra 3]"}; }
 };
 
 } // namespace
@@ -259,36 +318,153 @@ TEST(ScriptedServer, StopEndsASessionWithAMuteServerWithinASecond)
 // is recorded as deleted.
 TEST(ScriptedServer, StopDuringAnUnansweredDeletionRecordsNothing)
 {
-    const auto spam = [](int n) {
-        return QList<QByteArray>{"S: +OK", "S: From: promo@example.org", "S: Subject: Cheap viagra " + QByteArray::number(n),
-                                 "S: ", "S: Offer.", "S: ."};
-    };
-    QList<QByteArray> fetch = login();
-    fetch << "C: STAT" << "S: +OK 2 600" << uidl(2) << "C: TOP 1 50" << spam(1) << "C: TOP 2 50" << spam(2) << "C: QUIT"
-          << "S: +OK bye";
-    ScriptedRun run(fetch);
-    ASSERT_TRUE(run.fetch());
-    ASSERT_EQ(run.e.column(MsgCol::MarqueMess), QStringList({"spam", "spam"}));
-
-    QList<QByteArray> purge = login();
-    purge << "C: TOP 1 20" << spam(1) << "C: UIDL 1" << "S: +OK 1 uid-1" << "C: TOP 2 20" << spam(2) << "C: UIDL 2"
-          << "S: +OK 2 uid-2" << "C: DELE 2" << "SILENT";
-    FakePop3Server purgeServer(purge);
-    ASSERT_TRUE(purgeServer.listen());
-    run.e.wm.accounts[0].PortIn = purgeServer.port();
+    SpamPurge purge;
+    ASSERT_TRUE(purge.fetchThen({"C: DELE 3", "SILENT"}));
+    ScriptedRun &run = purge.run;
     run.e.engine.BevBtnPurgAct(true);
-    ASSERT_TRUE(waitFor([&] { return purgeServer.received().contains("DELE 2"); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return purge.received("DELE 3"); }, 5000));
     spin(300);
     QElapsedTimer clock;
     clock.start();
     run.e.engine.session().TraitArretUrg();
     ASSERT_TRUE(waitFor([&] { return run.e.idle(); }));
     EXPECT_LT(clock.elapsed(), 1000);
-    EXPECT_TRUE(purgeServer.problems().isEmpty()) << purgeServer.problems().join('\n').toStdString();
-    EXPECT_FALSE(purgeServer.received().contains("DELE 1"));
-    EXPECT_FALSE(run.e.engine.state().QuitAnswered);
+    EXPECT_TRUE(purge.purgeServer->problems().isEmpty()) << purge.purgeServer->problems().join('\n').toStdString();
+    EXPECT_FALSE(purge.received("DELE 2"));
+    EXPECT_FALSE(purge.received("QUIT"));
     EXPECT_EQ(run.e.histText, QStringList());
     EXPECT_TRUE(run.e.history.HistMessSupp.isEmpty());
+    // Nothing was deleted: the rows stay.
+    EXPECT_EQ(run.e.wm.ListBoxMessages.rowCount(), SpamPurge::n);
+}
+
+// Once QUIT was written after deletions the server confirmed, the server
+// commits them whether its answer ever comes back: they are recorded
+// whatever follows. The session still ends at once after a stop when the
+// server stays silent, and within the watchdog or the answer's deadline
+// otherwise.
+TEST(ScriptedServer, QuitWrittenRecordsTheDeletionsWhateverFollows)
+{
+    struct Case {
+        const char *name;
+        QList<QByteArray> afterQuit;
+        bool stop;  // the user stops once the last deletion went out
+        qint64 watchdogTicks;
+        int answerDeadlineMs;
+    };
+    const Case cases[] = {
+        {"a stop, QUIT answered after 0.6 s", {"WAIT: 600", "S: +OK bye"}, true, 300, 60000},
+        {"a stop, QUIT answered after 2 s", {"WAIT: 2000", "S: +OK bye"}, true, 300, 60000},
+        {"QUIT answered after the watchdog's silence", {"WAIT: 1500", "S: +OK bye"}, false, 30, 60000},
+        {"QUIT answered after its deadline", {"WAIT: 1500", "S: +OK bye"}, false, 300, 500},
+        {"reset after QUIT reached the server", {"RESET"}, false, 300, 60000},
+        {"QUIT answered at once", {"S: +OK bye"}, false, 300, 60000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SpamPurge purge;
+        ASSERT_TRUE(purge.fetchThen(deletions(SpamPurge::n) + QList<QByteArray>{"C: QUIT"} + c.afterQuit));
+        ScriptedRun &run = purge.run;
+        run.e.engine.pacing().watchdogTicks = c.watchdogTicks;
+        run.e.engine.pacing().answerDeadlineMs = c.answerDeadlineMs;
+        run.e.engine.session().renewSessionWindow(); // a client with that deadline
+        QElapsedTimer clock;
+        run.e.engine.BevBtnPurgAct(true);
+        if (c.stop) {
+            ASSERT_TRUE(waitFor([&] { return purge.received("DELE 1"); }, 5000));
+            clock.start();
+            run.e.engine.session().TraitArretUrg();
+        }
+        ASSERT_TRUE(waitFor([&] { return run.e.idle(); }));
+        if (c.stop) {
+            EXPECT_LT(clock.elapsed(), 1000) << "a stop ends a silent session at once";
+        }
+        EXPECT_TRUE(purge.received("QUIT"));
+        EXPECT_EQ(run.e.histText, SpamPurge::allRecorded());
+        EXPECT_EQ(run.e.wm.ListBoxMessages.rowCount(), 0);
+    }
+}
+
+// The record of a purge is written when the QUIT's answer arrives, not
+// after the session's closing steps: a crash during them loses nothing.
+TEST(ScriptedServer, TheDeletionsAreRecordedBeforeTheSessionsClosingSleeps)
+{
+    SpamPurge purge;
+    ASSERT_TRUE(purge.fetchThen(deletions(SpamPurge::n) + QList<QByteArray>{"C: QUIT", "S: +OK bye"}));
+    ScriptedRun &run = purge.run;
+    run.e.engine.pacing().closeStepMs = 1000;
+    run.e.engine.BevBtnPurgAct(true);
+    ASSERT_TRUE(waitFor([&] { return purge.received("QUIT"); }, 5000));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(waitFor([&] { return !run.e.histText.isEmpty(); }, 5000));
+    const qint64 recordedAfter = clock.elapsed();
+    EXPECT_LT(recordedAfter, 500);
+    ASSERT_TRUE(waitFor([&] { return run.e.idle(); }));
+    EXPECT_GT(clock.elapsed(), 3000) << "the closing's three steps came after the record";
+    EXPECT_EQ(run.e.histText, SpamPurge::allRecorded());
+}
+
+// The connection lost after a deletion's "+OK" and before QUIT: the server
+// deleted nothing, so nothing is recorded, the user is told (as of any
+// server error) and the rows stay in the list, not emptied as after a
+// success; a stop comes with it when the user answers "Arrêter".
+TEST(ScriptedServer, AResetBeforeQuitIsReportedAndTheRowsStay)
+{
+    for (const int answer : {1, 2}) {
+        SCOPED_TRACE(answer == 1 ? "Continuer" : "Arrêter");
+        SpamPurge purge;
+        // The reset comes while the purge waits before its next deletion,
+        // with nothing asked of the server.
+        ASSERT_TRUE(purge.fetchThen({"C: DELE 3", "S: +OK", "WAIT: 50", "RESET"}));
+        ScriptedRun &run = purge.run;
+        run.e.engine.pacing().afterDeleMs = 300;
+        testsupport::DialogCapture dialogs({answer});
+        ASSERT_TRUE(run.e.purge(false));
+        EXPECT_FALSE(purge.received("QUIT"));
+        EXPECT_FALSE(purge.received("DELE 2"));
+        EXPECT_EQ(run.e.histText, QStringList());
+        ASSERT_EQ(dialogs.requests.size(), 1);
+        EXPECT_EQ(dialogs.requests[0].explanation, "Code erreur -23101 : The remote host closed the connection");
+        EXPECT_EQ(run.e.wm.ListBoxMessages.rowCount(), SpamPurge::n);
+        EXPECT_EQ(run.e.wm.NbSpam, SpamPurge::n);
+        EXPECT_EQ(run.e.wm.NbTousMess, SpamPurge::n);
+        EXPECT_EQ(run.e.win.infos.value(run.e.win.infos.size() - 2), "La suppression des messages a été annulée");
+        EXPECT_EQ(run.e.win.purgeCaption, "Purger");
+    }
+}
+
+// A history that could not take the purge's entries (a full disk, a folder
+// that cannot be written): no deletion is sent at all, the failure is
+// reported, and the rows stay. Asked of the data folder's history file as
+// the program asks it.
+TEST(ScriptedServer, NoDeletionThatTheHistoryCouldNotRecord)
+{
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "a full disk" : "room enough");
+        QTemporaryDir data;
+        ASSERT_TRUE(data.isValid());
+        const platform::FileItem savedFolder = Fncts::DossierPref;
+        Fncts::DossierPref = platform::FileItem(data.path());
+        auto restore = qScopeGuard([&] { Fncts::DossierPref = savedFolder; });
+        SpamPurge purge(true);
+        ASSERT_TRUE(purge.fetchThen((full ? QList<QByteArray>() : deletions(SpamPurge::n))
+                                    + QList<QByteArray>{"C: QUIT", "S: +OK bye"}));
+        testsupport::ErrorCapture errors;
+        {
+            testsupport::FullDisk disk(full ? 100 : RLIM_INFINITY);
+            ASSERT_TRUE(disk.active());
+            ASSERT_TRUE(purge.run.e.purge(true));
+        }
+        EXPECT_TRUE(purge.purgeServer->problems().isEmpty()) << purge.purgeServer->problems().join('\n').toStdString();
+        EXPECT_EQ(purge.received("DELE 3"), !full);
+        EXPECT_EQ(purge.run.e.histText, full ? QStringList() : SpamPurge::allRecorded());
+        EXPECT_EQ(errors.texts,
+                  full ? QStringList{"Error ! Please contact the authors.\nHistSauver, problem while writing file!"}
+                       : QStringList());
+        EXPECT_EQ(purge.run.e.wm.ListBoxMessages.rowCount(), full ? SpamPurge::n : 0);
+        EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "the probe left nothing";
+    }
 }
 
 // A server without UIDL: the purge proves the message by its whole answer.

@@ -101,6 +101,7 @@ void check(const Dialogue &c, bool split)
     EXPECT_FALSE(run.client.IsConnected());
     const qsizetype quit = c.script.indexOf("C: QUIT");
     EXPECT_EQ(run.client.quitAnswered(), quit >= 0 && c.script.value(quit + 1).startsWith("S: +OK"));
+    EXPECT_EQ(run.client.quitSent(), quit >= 0);
     if (c.want.contains(QStringLiteral("TopLinesRetrieved 1"))) {
         ASSERT_EQ(run.log.messages.size(), 1);
         EXPECT_EQ(run.log.messages[0].rawSource(), kTopAnswer);
@@ -172,9 +173,12 @@ TEST(Pop3Client, Dialogues)
          {"ConnectionEstablished plain", "LoginSuccessful",
           "ServerError -23101 The remote host closed the connection 4", "Disconnected"},
          {}},
-        {"dropped while idle is a plain end", kUserLogin + QList<QByteArray>{"DROP"}, {},
-         {"ConnectionEstablished plain", "LoginSuccessful", "Disconnected"},
+        // Before QUIT the session's deletions are lost: no plain end.
+        {"dropped while idle after the login", kUserLogin + QList<QByteArray>{"DROP"}, {},
+         {"ConnectionEstablished plain", "LoginSuccessful",
+          "ServerError -23101 The remote host closed the connection 0", "Disconnected"},
          {}},
+
         {"answer over the size limit",
          kUserLogin
              + QList<QByteArray>{"C: TOP 1 9", "S: +OK", "S: Subject: a subject long enough to pass the limit set",

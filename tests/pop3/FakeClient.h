@@ -105,6 +105,7 @@ public:
                 return;
             connected_ = true;
             quitAnswered_ = false;
+            quitSent_ = false;
             marked_.clear();
             ++box().connections;
             box().bump(Step::Login);
@@ -209,6 +210,8 @@ public:
         if (!connected_ || quitAsked_)
             return;
         quitAsked_ = true;
+        // On the wire QUIT waits behind a command left unanswered.
+        quitSent_ = !mute_;
         answer(
             Step::Quit, 0,
             [this] {
@@ -237,6 +240,7 @@ public:
     bool IsConnected() const override { return connected_; }
     bool SSLConnected() const override { return connected_ && (SSLEnabled != box().tlsMismatch); }
     bool quitAnswered() const override { return quitAnswered_; }
+    bool quitSent() const override { return quitSent_; }
 
 private:
     void note(const QString &call)
@@ -295,9 +299,19 @@ private:
             return;
         const int gen = generation_;
         if (drop(s)) {
-            later([this, gen] {
-                if (gen == generation_ && connected_)
-                    endConnection();
+            // As the real client: the server closing while an answer is
+            // awaited fails the request, then the connection ends.
+            later([this, gen, number] {
+                if (gen != generation_ || !connected_)
+                    return;
+                mute_ = false;
+                connected_ = false;
+                loggedIn_ = false;
+                quitAsked_ = false;
+                ++generation_;
+                Q_EMIT ServerError(platform::pop3error::socketErrorCode(QAbstractSocket::RemoteHostClosedError),
+                                   QStringLiteral("The remote host closed the connection"), number);
+                Q_EMIT Disconnected();
             });
             return;
         }
@@ -366,6 +380,7 @@ private:
     bool loggedIn_ = false;
     bool quitAsked_ = false;
     bool quitAnswered_ = false;
+    bool quitSent_ = false;
     // A step was left unanswered: nothing more is answered.
     bool mute_ = false;
     int generation_ = 0;

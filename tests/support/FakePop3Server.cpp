@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include <sys/socket.h>
+
 namespace testsupport {
 
 Pop3EventLog::Pop3EventLog(platform::Pop3Client *client) : client_(client)
@@ -240,8 +242,30 @@ void FakePop3Server::onReadyRead()
 
 void FakePop3Server::run()
 {
-    while (!silent_ && !closing_ && step_ < script_.size()) {
+    while (!silent_ && !closing_ && !waiting_ && step_ < script_.size()) {
         const QByteArray &s = script_.at(step_);
+        if (s.startsWith("WAIT: ")) {
+            // Only once what went before is out.
+            if (!outBuffer_.isEmpty())
+                return;
+            waiting_ = true;
+            ++step_;
+            QTimer::singleShot(s.mid(6).toInt(), this, [this] {
+                waiting_ = false;
+                if (client_)
+                    run();
+            });
+            return;
+        }
+        if (s == "RESET") {
+            ++step_;
+            // No linger: the close sends RST instead of FIN.
+            const struct linger now {1, 0};
+            ::setsockopt(int(client_->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            client_->abort();
+            silent_ = true;
+            return;
+        }
         if (s.startsWith("S: ")) {
             send(s.mid(3) + "\r\n");
         } else if (s.startsWith("C: ")) {
@@ -305,7 +329,7 @@ void FakePop3Server::run()
         }
         ++step_;
     }
-    if (!silent_ && !closing_ && step_ >= script_.size() && client_)
+    if (!silent_ && !closing_ && !waiting_ && step_ >= script_.size() && client_)
         closeWhenSent();
 }
 

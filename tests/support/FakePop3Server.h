@@ -15,6 +15,9 @@
 //   "ENDLESS: text" the server sends text again and again, without end,
 //              until the client goes
 //   "DROP"     the server closes the connection once what it sent is out
+//   "RESET"    the server resets the connection at once (TCP RST), what it
+//              had not sent yet included
+//   "WAIT: ms" the server waits that long before the next step
 //   "SILENT"   the server sends nothing more and keeps the connection open
 // After the last step the server closes the connection, as after QUIT.
 #include "platform/MailMessage.h"
@@ -127,6 +130,8 @@ public:
     const QList<QByteArray> &received() const { return received_; }
     // Connections accepted (TLS ones count once the handshake is done).
     int connections() const { return connections_; }
+    // Every script step has been played.
+    bool finished() const { return step_ >= script_.size(); }
 
 private:
     void onNewConnection();
@@ -153,6 +158,7 @@ private:
     QTimer byteTimer_;
     bool silent_ = false;
     bool closing_ = false;
+    bool waiting_ = false;
     int connections_ = 0;
     QStringList problems_;
 };
