@@ -4,14 +4,24 @@
 // folder elsewhere, for use from a USB stick) and the per-user folder
 // "fr.Samvik.Quillamorant Datas" in the application-data folder.
 //
-// The data folder is never at risk: it is first copied, under a hidden name
-// of the program's own, into the destination folder (so that the move also
-// works from one file system to another), the copy is checked (the same
-// count of visible items), then put in place under the destination's name,
-// and only then, for a move, is the source removed. Should any step fail,
-// only that copy is removed: the source and DossierPref stay as they were.
-// Nothing is removed by a name taken from a link's target: only the
-// program's own fixed names are replaced, and a link is removed as a link.
+// The data folder moves whole or not at all, and nothing found in the way
+// is deleted:
+// - it is first copied, under a hidden name of the program's own, into the
+//   destination folder (so that the move also works from one file system
+//   to another), and the copy is checked (the same count of visible items);
+// - an item already bearing the destination's name (a folder the user made
+//   there, an older data folder) is set aside under a free name and kept;
+// - the copy takes the destination's name;
+// - for a move, the source then leaves its place in one rename, to a hidden
+//   name in its own folder, and only then is it removed.
+// So a crash at any moment leaves the whole data folder under one of its
+// fixed names: the source until the copy stands in its place, the copy
+// after. A move starts only when the folder holding the source lets it be
+// renamed; a step that fails undoes the ones before it. What a crash left
+// under the hidden names is never taken for the data folder and is removed
+// at the next start (removeMoveLeftovers).
+// Nothing is removed by a name taken from a link's target, and a link is
+// removed as a link.
 #include "platform/FileItem.h"
 
 #include <QString>
@@ -60,8 +70,19 @@ std::optional<FolderMove> moveFor(bool portable, DataPlace place, const platform
 
 // Asks the user whether to move or copy the data folder (or to cancel),
 // does it and points Fncts::DossierPref at the new folder. One beep first;
-// a failure one beep more; a data folder missing after all three more and
-// an internal-error report. The caller goes on whatever happened.
+// a failure one beep more and a box that says what stayed where; a data
+// folder missing after all three more and an internal-error report. An item
+// found in the way and kept under another name is told in a box too. The
+// caller goes on whatever happened.
 void DeplDossPref(const FolderMove &move, const FolderSteps &steps = FolderSteps::real());
+
+// Removes what an interrupted move left in the two places: a copy that had
+// not yet taken its name (its source still stands), a source set aside on
+// its way out (its copy already stands). Nothing else is touched. Called at
+// start, once the data folder is held, so that no running move can lose its
+// copy; what cannot be removed is named on stderr and tried again next time.
+void removeMoveLeftovers(const platform::FileItem &programFolder, const platform::FileItem &applicationData);
+// The same in the program's folder and the user's application-data folder.
+void removeMoveLeftovers();
 
 } // namespace store

@@ -2,7 +2,8 @@
 // ends it within 10 s with its files saved, at first use (the About window
 // open), during a fetch from Dovecot and during a purge, without a deletion
 // that the history does not record; a SIGKILL after a purge leaves the
-// history of that purge on disk; and one copy runs per data folder.
+// history of that purge on disk; one copy runs per data folder; and a
+// start removes what a move of the data folder cut short left.
 #include "app/ui/App.h"
 #include "app/SingleInstance.h"
 #include "mainwindow/LifeTestSupport.h"
@@ -362,6 +363,25 @@ TEST(RealProgramInstances, OneCopyPerDataFolder)
     EXPECT_TRUE(later.endedWell()) << later.output();
     EXPECT_TRUE(next.running());
     ASSERT_TRUE(next.endsOnSigterm());
+}
+
+// A start removes the copy that a move of the data folder, cut short,
+// left beside it (under a hidden name no start takes).
+TEST(RealProgramStart, RemovesWhatAMoveCutShortLeft)
+{
+    ParamCpte a;
+    a.UserCpte = QStringLiteral("Account");
+    a.ServerPOP = QStringLiteral("127.0.0.1");
+    Home home;
+    home.writePreferences({a}, false, false);
+    const QString leftover = home.root() + QStringLiteral("/data/.fr.Samvik.Quillamorant Datas.copy-0123abcd");
+    ASSERT_TRUE(QDir().mkpath(leftover + QStringLiteral("/QuillamorantSounds")));
+    ASSERT_TRUE(writeFile(leftover + QStringLiteral("/Quillamorant Prefs.txt"), "half a copy"));
+
+    Program program(home);
+    ASSERT_TRUE(program.startsAndHoldsItsFolder());
+    EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(leftover); }, kStartWaitMs)) << program.output();
+    ASSERT_TRUE(program.endsOnSigterm());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "support/BeepCounter.h"
 #include "support/DialogCapture.h"
+#include "support/ScopedEnv.h"
 #include "support/VirtualClock.h"
 #include "toolkit/Fncts.h"
 
@@ -26,16 +27,10 @@ protected:
         base = QDir(tmp.path()).canonicalPath();
         ASSERT_TRUE(QDir(base).mkpath(QStringLiteral("prog")));
         ASSERT_TRUE(QDir(base).mkpath(QStringLiteral("elsewhere")));
-        hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-        savedDataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(at("home/share")));
+        dataHome.set(QFile::encodeName(at("home/share")));
     }
     void TearDown() override
     {
-        if (hadDataHome)
-            qputenv("XDG_DATA_HOME", savedDataHome);
-        else
-            qunsetenv("XDG_DATA_HOME");
         Fncts::DossierPref = FileItem();
         Fncts::DrapMenu = false;
     }
@@ -45,8 +40,7 @@ protected:
 
     QTemporaryDir tmp;
     QString base;
-    bool hadDataHome = false;
-    QByteArray savedDataHome;
+    testsupport::ScopedEnv dataHome{"XDG_DATA_HOME"};
 };
 
 TEST_F(DataFolderChoice, PlacesInOrder)

@@ -11,6 +11,9 @@ const QString kMarker = QStringLiteral("¿%");
 // Texts that hold value markers, with how many; every other text has none.
 const QHash<QString, int> kMarkers = {
     {QStringLiteral("Txt_AideNonDispo"), 4},
+    {QStringLiteral("Txt_DeplPrefConserve"), 3},
+    {QStringLiteral("Txt_DeplPrefEchec"), 1},
+    {QStringLiteral("Txt_DeplPrefImposs"), 1},
     {QStringLiteral("Txt_EmailPasValide"), 1},
     {QStringLiteral("Txt_ErrorOnLoad"), 1},
     {QStringLiteral("Txt_Etes_vous_sur_supprimer_cpte"), 1},

@@ -8,6 +8,7 @@
 #include "pop3/ui/WinDetails.h"
 #include "pop3/ui/WinSocket.h"
 #include "store/DataFolder.h"
+#include "store/DataFolderMove.h"
 #include "texts/Localisation.h"
 #include "toolkit/DialogPort.h"
 #include "toolkit/Fncts.h"
@@ -115,6 +116,7 @@ void MainController::Event_Opening()
         w.close();
         return;
     }
+    store::removeMoveLeftovers();
     const bool firstUse = state_->prefs.PrefsCharger();
     // The loaded options, font sizes, page, column widths and toggles.
     w.showModel();
