@@ -29,8 +29,9 @@
 //    not trusted, host name not matching...): pop3error::socketErrorCode()
 //    of the socket's error; the text is the socket's own error string;
 //  - our own checks: the negative codes below, with a short English text;
-//  - silence while an answer is awaited, or an answer still not complete at
-//    its deadline: pop3error::Timeout with the text "Timeout Error".
+//  - silence while an answer is awaited, or an answer that trickles in more
+//    slowly than the progress rule allows: pop3error::Timeout with the text
+//    "Timeout Error".
 #include "platform/MailMessage.h"
 #include "platform/Scheduler.h"
 
@@ -86,8 +87,8 @@ constexpr qint64 AnswerTooLong = -23006;
 // connection is dropped, since later answers could no longer be told apart.
 constexpr qint64 BadAnswer = -23007;
 // No byte from the server for the silence time-out while an answer was
-// awaited, or an answer not complete by the answer deadline; the connection
-// is dropped.
+// awaited, or an answer trickling in below the progress rule; the
+// connection is dropped.
 constexpr qint64 Timeout = -23016;
 // Socket failures: SocketBase minus QAbstractSocket::SocketError
 // (refused -23100, closed by the server -23101, host not found -23102, TLS
@@ -132,11 +133,16 @@ public:
     // It counts from the request, or from the last byte received, and also
     // covers connecting and the greeting.
     int silenceTimeoutMs = 0;
-    // The most time, in ms, one answer may take however its bytes come (0:
-    // no limit): a server that sends a byte now and then keeps the silence
-    // time-out from running out, never this one. It counts from the request,
-    // and from Connect() for the connection and the greeting.
-    int answerDeadlineMs = 0;
+    // The least an awaited answer must bring in each window of
+    // progressWindowMs (0: no such rule) once its bytes have begun to come:
+    // a server that trickles its answer a byte now and then keeps the
+    // silence time-out from running out, never this rule, while a long
+    // answer on a slow link that keeps coming is read whole however long it
+    // takes. A window without a byte is left to the silence time-out. The
+    // windows count from the request, and from Connect() for the
+    // connection and the greeting.
+    int progressWindowMs = 0;
+    qint64 progressMinBytes = 0;
     // Authorities trusted in addition to the system's (tests).
     QList<QSslCertificate> extraCaCertificates;
 

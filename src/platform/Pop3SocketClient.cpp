@@ -29,9 +29,7 @@ Pop3SocketClient::Pop3SocketClient(QObject *parent) : Pop3Client(parent)
 {
     silence_.setSingleShot(true);
     connect(&silence_, &QTimer::timeout, this, &Pop3SocketClient::onSilence);
-    // An answer past its deadline ends as one the server left unsaid.
-    deadline_.setSingleShot(true);
-    connect(&deadline_, &QTimer::timeout, this, &Pop3SocketClient::onSilence);
+    connect(&progress_, &QTimer::timeout, this, &Pop3SocketClient::onProgressWindow);
 }
 
 Pop3SocketClient::~Pop3SocketClient()
@@ -80,7 +78,7 @@ void Pop3SocketClient::Connect()
         socket_->connectToHost(Address, static_cast<quint16>(Port));
     }
     updateSilence();
-    startDeadline();
+    startProgress();
 }
 
 void Pop3SocketClient::onEstablished()
@@ -220,7 +218,7 @@ void Pop3SocketClient::send(const Command &c)
         break;
     }
     line += "\r\n";
-    startDeadline();
+    startProgress();
     wire_ = c;
     reader_.start(multiLine, answerSizeLimit);
     socket_->write(line);
@@ -237,6 +235,7 @@ void Pop3SocketClient::onReadyRead()
         return;
     const QByteArray bytes = socket_->readAll();
     readAt_ = scheduler().monotonicNow();
+    windowBytes_ += bytes.size();
     QByteArrayView rest(bytes);
     while (!rest.isEmpty()) {
         if (!wire_) {
@@ -434,12 +433,29 @@ void Pop3SocketClient::onSilence()
         failAndDrop(pop3error::Timeout, QString::fromLatin1(pop3error::timeoutText));
 }
 
-void Pop3SocketClient::startDeadline()
+void Pop3SocketClient::startProgress()
 {
-    if (answerDeadlineMs > 0)
-        deadline_.start(answerDeadlineMs);
+    windowBytes_ = 0;
+    if (progressWindowMs > 0)
+        progress_.start(progressWindowMs);
     else
-        deadline_.stop();
+        progress_.stop();
+}
+
+void Pop3SocketClient::onProgressWindow()
+{
+    const bool awaiting = socket_ && (wire_ || !established_);
+    if (!awaiting) {
+        progress_.stop();
+        return;
+    }
+    // Some bytes, but too few: a trickle that the silence time-out would
+    // never end. Ended as a server that stopped answering.
+    if (windowBytes_ > 0 && windowBytes_ < progressMinBytes) {
+        failAndDrop(pop3error::Timeout, QString::fromLatin1(pop3error::timeoutText));
+        return;
+    }
+    windowBytes_ = 0;
 }
 
 void Pop3SocketClient::fail(qint64 code, const QString &text, qint64 number)
@@ -457,7 +473,7 @@ void Pop3SocketClient::failAndDrop(qint64 code, const QString &text)
 void Pop3SocketClient::endConnection()
 {
     silence_.stop();
-    deadline_.stop();
+    progress_.stop();
     wire_.reset();
     queue_.clear();
     loggedIn_ = false;
@@ -482,7 +498,7 @@ void Pop3SocketClient::updateSilence()
     else
         silence_.stop();
     if (!awaiting)
-        deadline_.stop();
+        progress_.stop();
 }
 
 } // namespace platform

@@ -53,7 +53,9 @@ private:
     // handled; false when there is no socket (left).
     bool readLastBytes();
     void onSilence();
-    void startDeadline();
+    // A new window of the progress rule, from now.
+    void startProgress();
+    void onProgressWindow();
 
     void request(Command c);
     void pump();
@@ -85,7 +87,8 @@ private:
     // When the bytes being read came: the moment an answer they end was whole.
     Scheduler::Instant readAt_{};
     QTimer silence_;
-    QTimer deadline_;
+    QTimer progress_;
+    qint64 windowBytes_ = 0; // bytes received in the progress rule's window
 };
 
 } // namespace platform

@@ -105,6 +105,10 @@ struct EngineState {
     // ---- The application object ------------------------------------------------
     qint64 DerServeurTicks = 0; // ticks of the last server activity
     bool DrapAttThread = false; // the worker waits for the time-out report
+    // The server-error report waits for the user's answer: the session
+    // makes no new attempt, counts no silence and opens no second report
+    // until it is answered.
+    bool ReportOpen = false;
     bool ResetSocket = false;   // the session window is being renewed
     int ValSlidPause = 0;       // the user's slow-down, 0..138 (details slider)
 

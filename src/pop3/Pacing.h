@@ -24,10 +24,13 @@ struct Pacing {
     // An answer awaited for this long without a byte ends the session with
     // the time-out report; also bounds connecting and the wait after QUIT.
     int silenceTimeoutMs = 120000;
-    // The most one answer may take however its bytes trickle in: a TOP
-    // answer of the lines asked for comes in well under this from any
-    // working server. It ends the session as the silence time-out does.
-    int answerDeadlineMs = 60000;
+    // The progress an awaited answer must make once its bytes have begun to
+    // come: at least this many bytes in every window. A server that trickles
+    // its answer ends within a window or two (the session ends as at the
+    // silence time-out), while a long answer on a slow link (a TOP answer of
+    // megabytes at 1 Mbit/s) is read whole however long it takes.
+    int progressWindowMs = 30000;
+    qint64 progressMinBytes = 4096;
     int disconnectedPauseTicks = 10;
     int slowdownUnitMs = 15;      // per unit of the details window's slider
 

@@ -127,6 +127,10 @@ void Pop3Session::resumeWhenPaused(platform::Worker *w, platform::Scheduler::Ins
 
 bool Pop3Session::serverSilent() const
 {
+    // The user reading a report is no silence of the server: the attempt
+    // or the wait goes on from the answer.
+    if (st_.ReportOpen)
+        return false;
     const qint64 allowed = Fncts::ArretUrg ? pacing_.stopSilenceTicks : pacing_.watchdogTicks;
     return st_.DerServeurTicks + allowed < now();
 }
@@ -227,7 +231,8 @@ platform::Task<> Pop3Session::ConnectServeur(bool open)
                                       platform::ReportForm::Comma);
         }
         s.silenceTimeoutMs = p.silenceTimeoutMs;
-        s.answerDeadlineMs = p.answerDeadlineMs;
+        s.progressWindowMs = p.progressWindowMs;
+        s.progressMinBytes = p.progressMinBytes;
 
         int attempt = 1;
         stamp();
@@ -524,6 +529,13 @@ void Pop3Session::ServeurErr()
     auto reporting = [this] { return !Fncts::ArretUrg && accountSet(); };
     const QString name = accountName();
 
+    // One report at a time: a failure that comes while the user reads the
+    // report of this session (the server closing after a refused login, a
+    // late socket error) is part of what the open report answers for; the
+    // report reads the connection's state once it is answered.
+    if (st_.ReportOpen)
+        return;
+
     int answer = 2;
     if (reporting()) {
         views_.status.setInfos(Localisation::Txt_Erreur() + QString::number(st_.CodeErrNo) + Localisation::Txt_sur() + name);
@@ -531,6 +543,8 @@ void Pop3Session::ServeurErr()
         if (st_.DrapRelAuto) {
             answer = 1;
         } else {
+            st_.ReportOpen = true;
+            auto answered = qScopeGuard([this] { st_.ReportOpen = false; });
             const QString t = Localisation::Txt_Message_erreur_serveur_sur_cpte();
             Fncts::DialogBoxRequest box;
             box.message = Fncts::FracTexte(t, 1) + name + Fncts::FracTexte(t, 2);

@@ -33,6 +33,14 @@ protected:
     // A preferences file with one account, as the program writes it.
     void writePreferences(const QString &launchPassword = {}, bool mainVisible = true)
     {
+        ParamCpte account;
+        account.UserCpte = QStringLiteral("Account");
+        account.ServerPOP = QStringLiteral("127.0.0.1");
+        writePreferences({account}, launchPassword, mainVisible);
+    }
+    // The same with these accounts.
+    void writePreferences(const QList<ParamCpte> &accounts, const QString &launchPassword = {}, bool mainVisible = true)
+    {
         ASSERT_TRUE(QDir().mkpath(dataFolder()));
         App writer;
         writer.Event_Opening();
@@ -41,10 +49,7 @@ protected:
         writer.settings.AppPassW = launchPassword;
         writer.settings.WMvisible = mainVisible;
         WinMainModel model;
-        ParamCpte account;
-        account.UserCpte = QStringLiteral("Account");
-        account.ServerPOP = QStringLiteral("127.0.0.1");
-        model.accounts.append(account);
+        model.accounts = accounts;
         lifetest::savePreferences(dataFolder(), writer.settings, model, writer);
         ASSERT_TRUE(QFile::exists(dataFile("Quillamorant Prefs.txt")));
     }
@@ -58,7 +63,7 @@ protected:
         app_ = std::make_unique<App>();
         app_->Event_Opening();
         mainwindow::MainController::Options options;
-        options.pacing = enginetest::fastPacing();
+        options.pacing = pacing;
         app_->openMainWindow(std::move(options));
         mainwindow::MainController &c = app_->controller();
         c.exitProgram = [this] { ++exits_; };
@@ -76,6 +81,8 @@ protected:
         return enginetest::waitFor([this] { return exits_ > 0; }, ms);
     }
 
+    // The engine's pacing of the next start.
+    engine::Pacing pacing = enginetest::fastPacing();
     lifetest::TemporaryHome home_;
     std::unique_ptr<App> app_;
     int exits_ = 0;

@@ -18,6 +18,7 @@
 
 using namespace enginetest;
 using testsupport::FakePop3Server;
+using testsupport::refusingPort;
 
 namespace {
 
@@ -229,8 +230,8 @@ TEST(ScriptedServer, SilenceEndsWithTheTimeoutReport)
 }
 
 // A server that trickles its answer, a byte well within the silence
-// time-out each: the answer's deadline ends the session with the same
-// time-out report.
+// time-out each: the progress rule ends the session with the same time-out
+// report.
 TEST(ScriptedServer, TricklingAnswerEndsWithTheTimeoutReport)
 {
     QList<QByteArray> script = login();
@@ -238,7 +239,8 @@ TEST(ScriptedServer, TricklingAnswerEndsWithTheTimeoutReport)
            << "S: Subject: " + QByteArray(300, 'x') << "S: ." << "C: QUIT" << "S: +OK bye";
     ScriptedRun run(script, true);
     run.server.setByteIntervalMs(20);
-    run.e.engine.pacing().answerDeadlineMs = 1500;
+    run.e.engine.pacing().progressWindowMs = 500;
+    run.e.engine.pacing().progressMinBytes = 1000;
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(run.fetch());
@@ -350,15 +352,15 @@ TEST(ScriptedServer, QuitWrittenRecordsTheDeletionsWhateverFollows)
         QList<QByteArray> afterQuit;
         bool stop;  // the user stops once the last deletion went out
         qint64 watchdogTicks;
-        int answerDeadlineMs;
+        int silenceTimeoutMs; // the client's own
     };
     const Case cases[] = {
-        {"a stop, QUIT answered after 0.6 s", {"WAIT: 600", "S: +OK bye"}, true, 300, 60000},
-        {"a stop, QUIT answered after 2 s", {"WAIT: 2000", "S: +OK bye"}, true, 300, 60000},
-        {"QUIT answered after the watchdog's silence", {"WAIT: 1500", "S: +OK bye"}, false, 30, 60000},
-        {"QUIT answered after its deadline", {"WAIT: 1500", "S: +OK bye"}, false, 300, 500},
-        {"reset after QUIT reached the server", {"RESET"}, false, 300, 60000},
-        {"QUIT answered at once", {"S: +OK bye"}, false, 300, 60000},
+        {"a stop, QUIT answered after 0.6 s", {"WAIT: 600", "S: +OK bye"}, true, 300, 10000},
+        {"a stop, QUIT answered after 2 s", {"WAIT: 2000", "S: +OK bye"}, true, 300, 10000},
+        {"QUIT answered after the watchdog's silence", {"WAIT: 1500", "S: +OK bye"}, false, 30, 10000},
+        {"QUIT answered after the client's silence time-out", {"WAIT: 1500", "S: +OK bye"}, false, 300, 500},
+        {"reset after QUIT reached the server", {"RESET"}, false, 300, 10000},
+        {"QUIT answered at once", {"S: +OK bye"}, false, 300, 10000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,8 +368,7 @@ TEST(ScriptedServer, QuitWrittenRecordsTheDeletionsWhateverFollows)
         ASSERT_TRUE(purge.fetchThen(deletions(SpamPurge::n) + QList<QByteArray>{"C: QUIT"} + c.afterQuit));
         ScriptedRun &run = purge.run;
         run.e.engine.pacing().watchdogTicks = c.watchdogTicks;
-        run.e.engine.pacing().answerDeadlineMs = c.answerDeadlineMs;
-        run.e.engine.session().renewSessionWindow(); // a client with that deadline
+        run.e.engine.pacing().silenceTimeoutMs = c.silenceTimeoutMs;
         QElapsedTimer clock;
         run.e.engine.BevBtnPurgAct(true);
         if (c.stop) {
@@ -464,6 +465,99 @@ TEST(ScriptedServer, NoDeletionThatTheHistoryCouldNotRecord)
                        : QStringList());
         EXPECT_EQ(purge.run.e.wm.ListBoxMessages.rowCount(), full ? SpamPurge::n : 0);
         EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "the probe left nothing";
+    }
+}
+
+// The report of a refused connection or a refused login, left open by the
+// user for longer than the watchdog: the session makes no new attempt
+// meanwhile and no second report opens; the answer decides (the next
+// account, or the stop), each failure is reported once with its own code,
+// never as a time-out, and the interface is free at the end.
+TEST(ScriptedServer, AReportLeftOpenIsTheOnlyOneOfItsSession)
+{
+    struct Case {
+        const char *name;
+        bool login; // the connection is made and the login refused
+        QList<int> answers;
+        int boxes;
+    };
+    const Case cases[] = {
+        {"refused connection, Continuer", false, {1, 1}, 2},
+        {"refused connection, Arrêter", false, {2}, 1},
+        {"refused login, Continuer", true, {1, 1}, 2},
+        {"refused login, the box closed otherwise", true, {0, 0}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<QByteArray> refused{"S: +OK ready", "C: USER box", "S: +OK", "C: PASS pw-box",
+                                        "S: -ERR [AUTH] Authentication failed.", "DROP"};
+        FakePop3Server first(refused);
+        FakePop3Server second(refused);
+        RealEngine e;
+        e.engine.pacing().watchdogTicks = 30; // half a second
+        if (c.login) {
+            ASSERT_TRUE(first.listen() && second.listen());
+            e.addAccount(QStringLiteral("box"), first.port());
+            e.addAccount(QStringLiteral("box"), second.port());
+            e.wm.accounts[1].UserCpte = QStringLiteral("other");
+        } else {
+            e.addAccount(QStringLiteral("box"), refusingPort());
+            e.addAccount(QStringLiteral("other"), refusingPort());
+        }
+        // Each box read for three times the watchdog's silence.
+        testsupport::DialogCapture dialogs(c.answers, 1500);
+        e.engine.BevBtnRelAct(1, false);
+        ASSERT_TRUE(waitFor([&] { return e.idle(); }, 30000));
+        ASSERT_EQ(dialogs.requests.size(), c.boxes);
+        EXPECT_EQ(dialogs.deepest, 1);
+        for (const Fncts::DialogBoxRequest &box : dialogs.requests) {
+            EXPECT_EQ(box.explanation, c.login ? QStringLiteral("Code erreur 3 : [AUTH] Authentication failed.")
+                                               : QStringLiteral("Code erreur -23100 : Connection refused"));
+        }
+        if (c.login) {
+            EXPECT_EQ(first.connections(), 1);
+            EXPECT_EQ(second.connections(), c.boxes == 2 ? 1 : 0);
+        }
+        EXPECT_FALSE(e.win.infos.join(' ').contains("-23016")) << e.win.infos.join(" / ").toStdString();
+        EXPECT_TRUE(Fncts::DrapMenu);
+        EXPECT_FALSE(Fncts::ArretUrg);
+        EXPECT_EQ(e.win.fetchCaption, "Relever");
+    }
+}
+
+// The same for an automatic fetch, which asks nothing, and for a purge
+// whose server has gone.
+TEST(ScriptedServer, ARefusedConnectionIsReportedOnceByAnAutomaticFetchAndAPurge)
+{
+    {
+        SCOPED_TRACE("automatic fetch");
+        RealEngine e;
+        e.engine.pacing().watchdogTicks = 30;
+        e.addAccount(QStringLiteral("box"), refusingPort());
+        e.addAccount(QStringLiteral("other"), refusingPort());
+        testsupport::DialogCapture dialogs;
+        e.engine.BevBtnRelAct(1, true);
+        ASSERT_TRUE(waitFor([&] { return e.idle(); }, 30000));
+        EXPECT_TRUE(dialogs.requests.isEmpty());
+        EXPECT_EQ(e.win.infos.count("Erreur -23100 sur box"), 1) << e.win.infos.join(" / ").toStdString();
+        EXPECT_EQ(e.win.infos.count("Erreur -23100 sur other"), 1);
+        EXPECT_FALSE(e.win.infos.join(' ').contains("-23016"));
+        EXPECT_TRUE(Fncts::DrapMenu);
+    }
+    {
+        SCOPED_TRACE("purge");
+        SpamPurge purge;
+        ASSERT_TRUE(purge.fetchThen({}));
+        purge.run.e.engine.pacing().watchdogTicks = 30;
+        purge.run.e.wm.accounts[0].PortIn = refusingPort();
+        testsupport::DialogCapture dialogs({1}, 1500);
+        ASSERT_TRUE(purge.run.e.purge(false));
+        ASSERT_EQ(dialogs.requests.size(), 1);
+        EXPECT_EQ(dialogs.requests[0].explanation, QStringLiteral("Code erreur -23100 : Connection refused"));
+        EXPECT_EQ(dialogs.deepest, 1);
+        EXPECT_TRUE(purge.run.e.histText.isEmpty());
+        EXPECT_TRUE(Fncts::DrapMenu);
+        EXPECT_EQ(purge.run.e.win.purgeCaption, "Purger");
     }
 }
 

@@ -38,7 +38,8 @@ struct Settings {
     bool apop = false;
     qint64 sizeLimit = 1 << 20;
     int silenceMs = 0;
-    int deadlineMs = 0;
+    int progressWindowMs = 0;
+    qint64 progressMinBytes = 0;
 };
 
 // One session against the fake, played as the mailbox session plays it.
@@ -51,7 +52,8 @@ struct Session {
         client.IsEncryptPassword = s.apop;
         client.answerSizeLimit = s.sizeLimit;
         client.silenceTimeoutMs = s.silenceMs;
-        client.answerDeadlineMs = s.deadlineMs;
+        client.progressWindowMs = s.progressWindowMs;
+        client.progressMinBytes = s.progressMinBytes;
     }
 
     void start(const QStringList &requests)
@@ -261,25 +263,48 @@ TEST(Pop3Client, RepliesByteByByte)
 // A server that sends its answer a byte at a time, each soon enough for the
 // silence time-out never to run out: the answer's deadline ends it, and
 // answers that come within it are not touched.
-TEST(Pop3Client, TricklingAnswerEndsAtItsDeadline)
+TEST(Pop3Client, ATrickleEndsAndASteadyLongAnswerIsReadWhole)
 {
     const QList<QByteArray> login = {"S: +OK", "C: USER bob", "S: +OK", "C: PASS secret", "S: +OK"};
-    // About 4 s at 20 ms a byte.
-    Session run(login + QList<QByteArray>{"C: TOP 1 5", "S: +OK", "S: " + QByteArray(200, 'x'), "S: ."},
-                {.silenceMs = 1000, .deadlineMs = 1500});
-    run.server.setSplitEveryByte(true);
-    run.server.setByteIntervalMs(20);
-    ASSERT_TRUE(run.server.listen());
-    QElapsedTimer clock;
-    clock.start();
-    run.start({QStringLiteral("TOP 1 5")});
-    run.log.waitForCount(4, 6000, 20);
-    EXPECT_EQ(Pop3EventLog::lines(run.log.events),
-              Pop3EventLog::lines({QStringLiteral("ConnectionEstablished plain"), QStringLiteral("LoginSuccessful"),
-                                   QStringLiteral("ServerError -23016 Timeout Error 1"),
-                                   QStringLiteral("Disconnected")}));
-    EXPECT_LT(clock.elapsed(), 3500);
-    EXPECT_FALSE(run.client.IsConnected());
+    QList<QByteArray> longLines;
+    for (int i = 0; i < 256; ++i)
+        longLines << "S: " + QByteArray(1022, char('a' + i % 26));
+    struct Case {
+        const char *name;
+        QList<QByteArray> answer;
+        int bytesPerWrite;
+        qint64 atMostMs;
+        QStringList want;
+    };
+    const Case cases[] = {
+        // About 4 s at 20 ms a byte, 25 bytes a window.
+        {"a trickle", QList<QByteArray>{"S: +OK", "S: " + QByteArray(200, 'x'), "S: ."}, 1, 2500,
+         {"ConnectionEstablished plain", "LoginSuccessful", "ServerError -23016 Timeout Error 1", "Disconnected"}},
+        // 256 KiB in about 2.6 s, 2 KiB every 20 ms: far longer than a
+        // window, and well above its least.
+        {"a long answer arriving steadily", QList<QByteArray>{"S: +OK"} + longLines + QList<QByteArray>{"S: ."}, 2048,
+         10000, {"ConnectionEstablished plain", "LoginSuccessful", "TopLinesRetrieved 1", "Disconnected"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Session run(login + QList<QByteArray>{"C: TOP 1 5"} + c.answer + QList<QByteArray>{"C: QUIT", "S: +OK"},
+                    {.silenceMs = 1000, .progressWindowMs = 500, .progressMinBytes = 2048});
+        run.server.setSplitEveryByte(true);
+        run.server.setByteIntervalMs(20);
+        run.server.setBytesPerWrite(c.bytesPerWrite);
+        ASSERT_TRUE(run.server.listen());
+        QElapsedTimer clock;
+        clock.start();
+        run.start({QStringLiteral("TOP 1 5"), QStringLiteral("QUIT")});
+        run.log.waitForCount(c.want.size(), 12000, 20);
+        EXPECT_EQ(Pop3EventLog::lines(run.log.events), Pop3EventLog::lines(c.want));
+        EXPECT_LT(clock.elapsed(), c.atMostMs);
+        EXPECT_FALSE(run.client.IsConnected());
+        if (c.want.contains(QStringLiteral("TopLinesRetrieved 1"))) {
+            ASSERT_EQ(run.log.messages.size(), 1);
+            EXPECT_EQ(run.log.messages[0].rawSource().size(), 256 * 1024);
+        }
+    }
 }
 
 // Settings that cannot be used are refused before any connection is made,

@@ -159,6 +159,16 @@ QString show(const QByteArray &bytes)
 
 } // namespace
 
+quint16 refusingPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress(QHostAddress::LocalHost), 0))
+        return 0;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
 FakePop3Server::FakePop3Server(QList<QByteArray> script, QObject *parent)
     : QObject(parent), script_(std::move(script))
 {
@@ -350,9 +360,10 @@ void FakePop3Server::writeNextByte()
         byteTimer_.stop();
         return;
     }
-    client_->write(outBuffer_.left(1));
+    const qsizetype n = qMin<qsizetype>(bytesPerWrite_, outBuffer_.size());
+    client_->write(outBuffer_.left(n));
     client_->flush();
-    outBuffer_.remove(0, 1);
+    outBuffer_.remove(0, n);
     if (outBuffer_.isEmpty()) {
         byteTimer_.stop();
         if (closing_)

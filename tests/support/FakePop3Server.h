@@ -103,6 +103,9 @@ private:
     platform::Pop3Client *client_;
 };
 
+// A port of 127.0.0.1 on which nothing listens: connections are refused.
+quint16 refusingPort();
+
 class FakePop3Server : public QObject {
     Q_OBJECT
 public:
@@ -117,6 +120,8 @@ public:
     void setStartTls(const TestServerIdentity &identity) { startTls_ = identity; }
     // The time between two bytes sent on their own (1 ms unless set).
     void setByteIntervalMs(int ms) { byteTimer_.setInterval(ms); }
+    // With setSplitEveryByte: the bytes sent at each interval (1 unless set).
+    void setBytesPerWrite(int n) { bytesPerWrite_ = n; }
 
     // Listens on a free port of 127.0.0.1.
     bool listen();
@@ -145,6 +150,7 @@ private:
     QList<QByteArray> script_;
     qsizetype step_ = 0;
     bool split_ = false;
+    int bytesPerWrite_ = 1;
     std::optional<TestServerIdentity> tls_;
     std::optional<TestServerIdentity> startTls_;
     bool upgrading_ = false;
