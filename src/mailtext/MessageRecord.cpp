@@ -239,8 +239,11 @@ bool SourceDeclaresBase64(QByteArrayView rawSource)
 
 void RecordText::pack()
 {
-    if (wide_.isEmpty() || !QStringView(wide_).isValidUtf16())
-        return; // a lone surrogate would not come back from UTF-8
+    // A lone surrogate would not come back from UTF-8, and a leading U+FEFF
+    // would be read back as a byte-order mark and dropped: such texts stay
+    // as they are.
+    if (wide_.isEmpty() || !QStringView(wide_).isValidUtf16() || wide_.startsWith(QChar(0xFEFF)))
+        return;
     utf8_ = wide_.toUtf8();
     utf8_.squeeze(); // the conversion reserves room for the worst case
     wide_ = QString();

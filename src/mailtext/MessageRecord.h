@@ -18,7 +18,8 @@ class DateHeaders;
 // One of the long texts of a record (the texts of the body): a QString as
 // it is built; once the record is packed (EmailRecord::pack()), its UTF-8
 // bytes, half the room for the mostly ASCII text of mail, when they give
-// the same text back. Read with text().
+// the same text back (not for a lone surrogate or a leading U+FEFF). Read
+// with text().
 class RecordText {
 public:
     RecordText() = default;

@@ -408,9 +408,12 @@ TEST(MessageRecord, PackedRecordReadsTheSame)
     }
 
     // Texts that UTF-8 holds and one it cannot give back (a lone surrogate,
-    // which a numeric character reference can make): each comes back as it was.
+    // which a numeric character reference can make), and texts that begin
+    // with U+FEFF, which a UTF-8 reader would take for a byte-order mark and
+    // drop: each comes back as it was.
     const QString texts[] = {QString(), u"plain ASCII"_qs, u"l'été à 30 € — “quoted” — Привет, 你好, 🙂"_qs,
-                             u"lone "_qs + QChar(0xD800) + u" surrogate"_qs};
+                             u"lone "_qs + QChar(0xD800) + u" surrogate"_qs, u"\uFEFF\uFEFFtwo marks"_qs,
+                             u"\uFEFF"_qs, u"a mark \uFEFF inside"_qs};
     for (const QString &t : texts) {
         RecordText kept(t);
         kept.pack();
