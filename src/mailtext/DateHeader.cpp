@@ -8,6 +8,9 @@
 
 namespace {
 
+// 2^63: every offset in seconds below it in size is a qint64.
+constexpr double kSecondsCountLimit = 9223372036854775808.0;
+
 bool isAsciiDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
@@ -350,7 +353,12 @@ void DateHeaders::CreerTabDecHor(const QString &text)
                 hours[decimalComma] = u'.';
         }
         DecHorTexte << (tab < 0 ? line : line.left(tab));
-        DecHorNbre << leadingNumber(hours) * 3600;
+        // A number of hours that is finite may still be too large once in
+        // seconds: an offset beyond every count of seconds reads as 0, as a
+        // number too large to be finite does (the reader turns it into an
+        // integer).
+        const double seconds = leadingNumber(hours) * 3600;
+        DecHorNbre << (std::abs(seconds) < kSecondsCountLimit ? seconds : 0);
     }
 }
 

@@ -55,7 +55,8 @@ public:
 
     // Appends the zones of the table text: one zone per line, the
     // abbreviation, a TAB and the offset in hours ("," or "." as decimal
-    // point); empty lines are skipped, a missing offset reads as 0.
+    // point); empty lines are skipped, a missing offset reads as 0, and so
+    // does one too large for a 64-bit count of seconds.
     void CreerTabDecHor(const QString &text);
     // Appends the zones of the bundled table "Z_Tab_Dec_Hor.txt".
     void CreerTabDecHor();

@@ -189,6 +189,24 @@ TEST_F(DateHeaderTest, TableReaderTakesAbbreviationAndHours)
     EXPECT_EQ(dates.DecHorNbre, offsets);
 }
 
+// An offset too large for a count of seconds (finite in hours, or not even
+// finite once in seconds) reads as 0, as a missing one does: the zone then
+// counts as GMT.
+TEST_F(DateHeaderTest, AnOffsetBeyondEveryCountOfSecondsReadsAsZero)
+{
+    const QString hugeHours = u'1' + QString(300, u'0');    // 1e300 h: a finite number of seconds
+    const QString endlessHours = u'1' + QString(308, u'0'); // 1e308 h: infinite in seconds
+    dates.CreerTabDecHor(QStringLiteral("HUGE\t") + hugeHours + QStringLiteral("\nENDLESS\t") + endlessHours
+                         + QStringLiteral("\nWEST\t-") + hugeHours
+                         // The most whole hours a 64-bit count of seconds holds, and one more.
+                         + QStringLiteral("\nLAST\t2562047788015215\nBEYOND\t2562047788015216\n"));
+    EXPECT_EQ(dates.DecHorNbre, (QList<double>{0, 0, 0, 2562047788015215.0 * 3600, 0}));
+    for (const char *zone : {"HUGE", "ENDLESS", "WEST", "BEYOND"})
+        EXPECT_EQ(local(dates.Date_fd(QStringLiteral("13 Mar 2023 10:30:00 ") + QLatin1String(zone))),
+                  "2023-03-13 10:30:00")
+            << zone;
+}
+
 TEST_F(DateHeaderTest, EmptyAbbreviationNeverMatches)
 {
     dates.CreerTabDecHor(QStringLiteral("\t5\nGMT\t0\n"));
