@@ -42,6 +42,20 @@ QString AffectClefsCptes(bool decode, const QString &identifiers, const QString 
     const QStringList ids = identifiers.split(kTab);
     const QStringList pws = passwords.split(kTab);
     auto restored = [&](qsizetype p) { return scramble ? Fncts::CoDec(pws[p], key, false, kScramblerType) : pws[p]; };
+    // The password of entry p of entries (the identifiers, paired with
+    // pws). An empty one is taken from the first equal identifier before
+    // it, as the lookup of the first equal identifier gave it until each
+    // side kept its own entry: an SMTP login equal to the POP3 login was
+    // saved with an empty password and logged in with the POP3 one.
+    auto restoredOrEarlier = [&](const QStringList &entries, qsizetype p) {
+        if (!pws[p].isEmpty())
+            return restored(p);
+        for (qsizetype q = 0; q < p; ++q) {
+            if (entries[q].compare(entries[p], Qt::CaseInsensitive) == 0)
+                return restored(q);
+        }
+        return restored(p);
+    };
 
     // Side k is the incoming side of account k / 2 when k is even, its
     // outgoing side when k is odd: the order in which they are written.
@@ -65,7 +79,7 @@ QString AffectClefsCptes(bool decode, const QString &identifiers, const QString 
         written.append(identifier(k, false));
     if (pws.size() == sides && written.join(kTab) == identifiers) {
         for (qsizetype k = 0; k < sides; ++k)
-            password(k) = restored(k);
+            password(k) = restoredOrEarlier(written, k);
         return QStringLiteral("\n");
     }
 
@@ -88,7 +102,7 @@ QString AffectClefsCptes(bool decode, const QString &identifiers, const QString 
                                             : ids[p].compare(wanted, Qt::CaseInsensitive) == 0;
                 if (equal && !taken[p]) {
                     taken[p] = found[k] = true;
-                    password(k) = restored(p);
+                    password(k) = restoredOrEarlier(ids, p);
                     break;
                 }
             }

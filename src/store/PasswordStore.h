@@ -28,6 +28,9 @@ QString IdentCpte(const QString &user, const QString &server);
 //   regard to case. Two values whose entry counts differ have lost their
 //   pairing: nothing is put back. A side that is not found keeps its
 //   password.
+// A side whose entry holds an empty password takes that of the first
+// identifier before it that is equal without regard to case, as files
+// written when the first equal identifier served every side expect.
 //
 // The scrambling key is appPassW, or passPhrase when appPassW is empty.
 QString AffectClefsCptes(bool decode, const QString &identifiers, const QString &passwords, bool scramble,

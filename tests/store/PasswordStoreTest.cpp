@@ -120,4 +120,50 @@ TEST(PasswordStore, LookupRules)
     }
 }
 
+// Files written when the first equal identifier gave its password to every
+// side that had the same one: an account whose SMTP login is its POP3 login
+// saved an empty SMTP password and logged in with the POP3 one. An empty
+// entry still takes the password of the first equal identifier before it; a
+// password of its own, or an equal identifier only after it, changes nothing.
+TEST(PasswordStore, AnEmptyEntryTakesThePasswordOfAnEarlierEqualIdentifier)
+{
+    struct Case {
+        const char *name;
+        AccountTable saved;
+        QStringList wantOut; // each account's SMTP password once reloaded
+    };
+    const Case cases[] = {
+        {"one login on both sides", {account("u", "mail", "pw", "u", "mail", "")}, {"pw"}},
+        {"letter case ignored, as the first-equal lookup did", {account("U", "Mail", "pw", "u", "mail", "")}, {"pw"}},
+        {"an SMTP password of its own", {account("u", "mail", "pw", "u", "mail", "out")}, {"out"}},
+        {"another login", {account("u", "mail", "pw", "v", "mail", "")}, {""}},
+        {"an earlier account's login",
+         {account("a", "pop.a", "pa", "u", "mail", "own"), account("u", "mail", "pu", "u", "mail", "")},
+         {"own", "own"}},
+        {"an equal identifier only after it",
+         {account("x", "pop.x", "px", "u", "mail", ""), account("u", "mail", "pu")},
+         {"", ""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &key : {QString(), QStringLiteral("Launch pw")}) {
+            AccountTable loaded = withoutPasswords(c.saved);
+            storeAndRestore(c.saved, loaded, key);
+            ASSERT_EQ(loaded.size(), c.wantOut.size());
+            for (qsizetype i = 0; i < loaded.size(); ++i) {
+                EXPECT_EQ(loaded[i].UserPassIn, c.saved[i].UserPassIn) << i;
+                EXPECT_EQ(loaded[i].UserPassOut, c.wantOut[i]) << i;
+            }
+        }
+    }
+
+    // The same in a file changed by hand (an entry added): the entry found
+    // for a side is empty, an equal one before it holds the password.
+    AccountTable t{account("u", "mail", "", "u", "mail", "")};
+    const QString sep = QStringLiteral("\u00A7");
+    AffectClefsCptes(true, "x" + sep + "y\tu" + sep + "mail\tu" + sep + "mail", "px\tpw\t", false, t, {}, kPhrase);
+    EXPECT_EQ(t[0].UserPassIn, QStringLiteral("pw"));
+    EXPECT_EQ(t[0].UserPassOut, QStringLiteral("pw"));
+}
+
 } // namespace
