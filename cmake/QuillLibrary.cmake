@@ -35,6 +35,10 @@ function(quill_test name)
   add_dependencies(test_${name} quill_resources)
   # Every test prints Qt strings readably when a check fails.
   target_compile_options(test_${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/QtPrinters.h)
+  # Qt's own checks of its inline code (a slice or an index out of range)
+  # stay on in the tests, as in the fuzz build: a test that misuses Qt ends
+  # with Qt's message instead of reading past its data.
+  target_compile_definitions(test_${name} PRIVATE QT_FORCE_ASSERTS)
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

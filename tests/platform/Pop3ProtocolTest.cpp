@@ -120,7 +120,8 @@ TEST(Pop3AnswerReader, SizeLimitCountsTheWholeAnswer)
     };
     for (const auto &c : bareLf) {
         SCOPED_TRACE(c.name);
-        for (const QList<qsizetype> &cuts : {QList<qsizetype>{}, QList<qsizetype>{2, 5, 500}}) {
+        // Cut points inside the answer, one of them halfway through it.
+        for (const QList<qsizetype> &cuts : {QList<qsizetype>{}, QList<qsizetype>{2, 5, c.wire.size() / 2}}) {
             Pop3AnswerReader r;
             r.start(true, c.limit);
             Progress got = Progress::NeedMore;
