@@ -13,7 +13,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -42,12 +44,33 @@ void warn(const QString &text)
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
+// The executable file that process pid runs ("self": this one), as the
+// system shows it; empty when it cannot be read (another user's process, or
+// none). A file replaced since the process started it (an update) is still
+// its program: the mark the system adds is taken off.
+QByteArray executableOf(const QByteArray &pid)
+{
+    const QByteArray link = "/proc/" + pid + "/exe";
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    const ssize_t n = ::readlink(link.constData(), target.data(), size_t(target.size()));
+    if (n <= 0 || n >= target.size())
+        return {};
+    target.truncate(n);
+    const QByteArrayView replaced(" (deleted)");
+    if (target.endsWith(replaced))
+        target.chop(replaced.size());
+    return target;
+}
+
 // Whether no copy of the program holds lock, though QLockFile takes it for
 // held: it is empty or unreadable (its copy was killed while it wrote it),
 // or the process it names runs another program (the number has gone to
-// another process since, maybe another user's, whose program QLockFile
-// cannot read; the system's short process name can be read for any user's
-// process). A lock of another machine cannot be told.
+// another process since). The process runs this program when it runs the
+// same executable file, whatever name it was started under (a link of
+// another name); where its executable cannot be read (another user's
+// process), when the system's short process name, readable for any
+// process, is the one the lock records. A lock of another machine cannot
+// be told.
 bool heldByNoCopy(const QLockFile &lock)
 {
     qint64 pid = 0;
@@ -57,8 +80,14 @@ bool heldByNoCopy(const QLockFile &lock)
         return true;
     if (!host.isEmpty() && host != QSysInfo::machineHostName())
         return false;
+    if (pid <= 0)
+        return true;
+    const QByteArray executable = executableOf(QByteArray::number(pid));
+    const QByteArray own = executableOf("self");
+    if (!executable.isEmpty() && !own.isEmpty())
+        return executable != own;
     QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (pid <= 0 || !comm.open(QIODevice::ReadOnly))
+    if (!comm.open(QIODevice::ReadOnly))
         return true; // no such process
     // The kernel keeps the first 15 bytes of the program's name.
     return QString::fromLocal8Bit(comm.readAll().trimmed()) != program.left(15);

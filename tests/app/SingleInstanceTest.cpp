@@ -4,17 +4,38 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <sys/prctl.h>
+
 namespace {
+
+// The name this process runs under (what the system shows of it) while it
+// lives: a copy of the program started through a link of another name.
+class ScopedProcessName {
+public:
+    explicit ScopedProcessName(const char *name)
+    {
+        ::prctl(PR_GET_NAME, saved_);
+        ::prctl(PR_SET_NAME, name);
+    }
+    ~ScopedProcessName() { ::prctl(PR_SET_NAME, saved_); }
+
+private:
+    char saved_[17] = {};
+};
 
 // A lock left empty by a copy killed while it wrote it: QLockFile cannot
 // tell whose it is and takes it for held for ever, though no copy answers.
-// The next copy takes it over. A lock that names a running copy (here this
-// process, under its own name), which does not answer either, is left to
-// its holder.
+// The next copy takes it over, and so it does a lock that names a running
+// process of another program. A lock that names a running copy (here this
+// process), which does not answer either, is left to its holder, also when
+// that copy was started under another name.
 TEST(SingleInstance, ALockThatNoCopyHoldsIsTakenOverAndOnlyThat)
 {
     const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
@@ -22,13 +43,24 @@ TEST(SingleInstance, ALockThatNoCopyHoldsIsTakenOverAndOnlyThat)
     ASSERT_TRUE(comm.open(QIODevice::ReadOnly));
     const QByteArray name = comm.readAll().trimmed();
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    // What QLockFile records of a process: its executable file's name.
+    const QByteArray executableName = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+    QProcess other;
+    other.start(QStringLiteral("/usr/bin/sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(other.waitForStarted());
+    const QByteArray otherPid = QByteArray::number(other.processId());
     const struct {
         const char *name;
         QByteArray contents;
+        const char *processName; // this process's name meanwhile; null: its own
         SingleInstance::Claim claim;
     } cases[] = {
-        {"empty", QByteArray(), SingleInstance::Claim::First},
-        {"a running copy", self + '\n' + name + '\n' + host + '\n', SingleInstance::Claim::Unreachable},
+        {"empty", QByteArray(), nullptr, SingleInstance::Claim::First},
+        {"a running copy", self + '\n' + name + '\n' + host + '\n', nullptr, SingleInstance::Claim::Unreachable},
+        {"a running copy started under another name", self + '\n' + executableName + '\n' + host + '\n',
+         "via-a-link", SingleInstance::Claim::Unreachable},
+        {"a running process of another program", otherPid + "\nsleep\n" + host + '\n', nullptr,
+         SingleInstance::Claim::First},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -39,12 +71,19 @@ TEST(SingleInstance, ALockThatNoCopyHoldsIsTakenOverAndOnlyThat)
         lock.write(c.contents);
         lock.close();
 
+        std::optional<ScopedProcessName> renamed;
+        if (c.processName)
+            renamed.emplace(c.processName);
         SingleInstance instance;
         EXPECT_EQ(instance.claim(folder.path(), 300), c.claim);
+        renamed.reset();
         ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
-        // Taken over, or left to the copy it named: this process either way.
+        // Taken over by this process, or left to the copy it named: this
+        // process too.
         EXPECT_TRUE(lock.readAll().startsWith(self + '\n'));
     }
+    other.kill();
+    other.waitForFinished();
 }
 
 } // namespace
