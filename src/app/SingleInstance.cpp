@@ -1,5 +1,10 @@
 #include "app/SingleInstance.h"
 
+#include "texts/Localisation.h"
+#include "toolkit/DialogPort.h"
+#include "toolkit/Fncts.h"
+#include "toolkit/TextHelpers.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -93,6 +98,16 @@ bool heldByNoCopy(const QLockFile &lock)
     return QString::fromLocal8Bit(comm.readAll().trimmed()) != program.left(15);
 }
 
+// The user's word on a data folder that cannot be written: one beep and a
+// box that names it.
+void reportUnwritable(const QString &folder)
+{
+    const QString text = Localisation::Txt_DossPrefNonModifiable();
+    Fncts::BeepNbT(1);
+    Fncts::AskDialogBox({Fncts::FracTexte(text, 1) + folder + Fncts::FracTexte(text, 2), QString(),
+                         Localisation::Btn_Ok(), QString(), QString(), Fncts::DialogIcon::Caution});
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QObject *parent) : QObject(parent)
@@ -134,9 +149,11 @@ SingleInstance::Claim SingleInstance::claim(const QString &folder, int waitMs)
             return outcome_ = Claim::First;
         }
         if (lock->error() != QLockFile::LockFailedError) {
-            // No lock can be made in this folder: run as if alone.
+            // No lock can be made in this folder, nor anything else written
+            // there: run as if alone, and tell the user.
             warn(QStringLiteral("Quillamorant: cannot lock the data folder ") + dir
                  + QStringLiteral("; another copy of the program could run on it."));
+            reportUnwritable(dir);
             return outcome_ = Claim::First;
         }
         const int left = int(std::min<qint64>(deadline.remainingTime(), kTryMs));

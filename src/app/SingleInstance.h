@@ -29,7 +29,7 @@ class SingleInstance final : public QObject {
     Q_OBJECT
 public:
     enum class Claim {
-        First,       // this copy holds the folder (or it cannot be locked at all)
+        First,       // this copy holds the folder (or it cannot be written at all, which the user is told)
         Told,        // another copy holds it and was asked to reopen
         Unreachable, // another copy holds it and did not answer
     };

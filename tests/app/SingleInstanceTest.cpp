@@ -1,6 +1,9 @@
 // The data folder's lock: a lock that no running copy of the program holds
 // never keeps the next copy out of its folder.
 #include "app/SingleInstance.h"
+#include "support/BeepCounter.h"
+#include "support/DialogCapture.h"
+#include "texts/Localisation.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,6 +15,7 @@
 
 #include <optional>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +88,30 @@ TEST(SingleInstance, ALockThatNoCopyHoldsIsTakenOverAndOnlyThat)
     }
     other.kill();
     other.waitForFinished();
+}
+
+// A data folder that cannot be written takes no lock: the program runs all
+// the same, and the user is told once, in a box that names the folder.
+TEST(SingleInstance, AFolderThatCannotBeWrittenIsToldOnce)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the super-user";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    testsupport::DialogCapture boxes;
+    testsupport::BeepCounter beeps;
+    SingleInstance instance;
+    EXPECT_EQ(instance.claim(folder.path(), 300), SingleInstance::Claim::First);
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_EQ(boxes.requests.size(), 1);
+    const Fncts::DialogBoxRequest &box = boxes.requests.first();
+    EXPECT_TRUE(box.message.contains(QFileInfo(folder.path()).canonicalFilePath())) << box.message.toStdString();
+    EXPECT_EQ(box.actionCaption, Localisation::Btn_Ok());
+    EXPECT_TRUE(box.cancelCaption.isEmpty());
+    EXPECT_EQ(box.iconKind, Fncts::DialogIcon::Caution);
+    EXPECT_EQ(beeps.count(), 1);
+    EXPECT_FALSE(QFile::exists(folder.filePath(QString::fromUtf16(SingleInstance::kLockFileName))));
 }
 
 } // namespace

@@ -14,6 +14,7 @@ const QHash<QString, int> kMarkers = {
     {QStringLiteral("Txt_DeplPrefConserve"), 3},
     {QStringLiteral("Txt_DeplPrefEchec"), 1},
     {QStringLiteral("Txt_DeplPrefImposs"), 1},
+    {QStringLiteral("Txt_DossPrefNonModifiable"), 1},
     {QStringLiteral("Txt_EmailPasValide"), 1},
     {QStringLiteral("Txt_ErrorOnLoad"), 1},
     {QStringLiteral("Txt_Etes_vous_sur_supprimer_cpte"), 1},
