@@ -26,6 +26,11 @@ FileItem documents()
     return path.isEmpty() ? FileItem() : FileItem(path);
 }
 
+FileItem home()
+{
+    return FileItem(QDir::homePath());
+}
+
 FileItem applications()
 {
     return FileItem(QStringLiteral("/usr/share/applications"));

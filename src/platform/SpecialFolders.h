@@ -9,8 +9,12 @@ namespace platform::SpecialFolders {
 // program calls the preferences folder.
 FileItem applicationData();
 FileItem preferences();
-// The user's documents folder; none when the system names none.
+// The user's documents folder as the desktop names it (the XDG user
+// folders, else ~/Documents); none when the system names none. It need not
+// exist.
 FileItem documents();
+// The user's home folder.
+FileItem home();
 // Where the desktop's application entries live.
 FileItem applications();
 // The folder that holds the running program.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -166,16 +167,43 @@ TEST_F(FileDialogsTest, FolderAndNameOffered)
     }
 }
 
-TEST_F(FileDialogsTest, WithoutDocumentsFolderTheProgramsFolderIsUsed)
+// Without a starting item: the documents folder the desktop names (the
+// XDG user folders), else the home folder; never the program's folder (a
+// system folder full of executables) nor the working folder.
+TEST_F(FileDialogsTest, TheDesktopsDocumentsFolderElseTheHomeFolder)
 {
-    // Elsewhere than the program's folder, so that a dialog left in the
-    // working folder would show.
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(folder);
-    answerWith(QString());
-    Fncts::MyDialogLoad(FileItem(), "Ouvrir", "");
-    QDir::setCurrent(cwd);
-    EXPECT_EQ(seen.folder, QDir(QCoreApplication::applicationDirPath()).absolutePath());
+    const auto back = qScopeGuard([&cwd] { QDir::setCurrent(cwd); });
+    const struct {
+        const char *name;
+        const char *userDirs; // $XDG_CONFIG_HOME/user-dirs.dirs; null: none
+        const char *made;     // a folder made in the home folder; null: none
+        QString expected;
+    } cases[] = {
+        {"named by the desktop", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", "Dokumente", home + "/Dokumente"},
+        {"named by the desktop, but not there", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", nullptr, home},
+        {"no documents folder", nullptr, nullptr, home},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(home + "/.config/user-dirs.dirs");
+        QDir(home + "/Dokumente").removeRecursively();
+        if (c.userDirs) {
+            QFile dirs(home + "/.config/user-dirs.dirs");
+            ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+            dirs.write(c.userDirs);
+        }
+        if (c.made) {
+            ASSERT_TRUE(QDir(home).mkdir(QString::fromUtf8(c.made)));
+        }
+        answerWith(QString());
+        Fncts::MyDialogLoad(FileItem(), "Ouvrir", "");
+        EXPECT_EQ(seen.folder, c.expected);
+        answerWith(QString());
+        Fncts::MyDialogSave(FileItem(), "Enregistrer", "", "Log Quillamorant.txt");
+        EXPECT_EQ(seen.folder, c.expected);
+    }
 }
 
 TEST_F(FileDialogsTest, ChoiceCancelAndFlags)

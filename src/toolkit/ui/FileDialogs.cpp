@@ -27,11 +27,12 @@ StartPlace startPlace(const platform::FileItem &initial)
             return {parent, true};
     }
     // A documents folder the system names but that is not there is no
-    // place to open a dialog in.
+    // place to open a dialog in: the home folder is, where the user's own
+    // files are (never the program's folder, a system folder here).
     const platform::FileItem documents = platform::SpecialFolders::documents();
     if (!documents.isNull() && documents.isDirOrLinkToDir())
         return {documents, false};
-    return {RetDossCetApp(), false};
+    return {platform::SpecialFolders::home(), false};
 }
 
 platform::FileItem runFileDialog(QFileDialog::AcceptMode mode, const platform::FileItem &initial,
