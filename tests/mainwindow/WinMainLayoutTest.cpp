@@ -2,6 +2,7 @@
 
 #include "mainwindow/ui/SmallControls.h"
 #include "support/FieldLook.h"
+#include "support/WidgetBounds.h"
 #include "texts/Localisation.h"
 #include "toolkit/Resources.h"
 
@@ -76,6 +77,8 @@ TEST_F(WinMainLayoutTest, ControlsStayInsideAndApartAtLaidOutAndMinimumSizes)
                 }
                 shown.append({name, r});
             }
+            // Nor any part Qt makes of them (tab bar, scroll bars, headers).
+            EXPECT_EQ(testsupport::controlsOutside(&win), QStringList()) << where;
             // Each page shows its own controls only.
             for (const auto &[name, r] : std::as_const(shown)) {
                 const int on = win.pageOf(control(name));

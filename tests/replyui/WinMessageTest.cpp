@@ -11,6 +11,7 @@
 #include "support/FieldLook.h"
 #include "support/QtPrinters.h"
 #include "support/VirtualScheduler.h"
+#include "support/WidgetBounds.h"
 #include "toolkit/Fncts.h"
 
 #include <QApplication>
@@ -173,11 +174,14 @@ TEST_F(WinMessageTest, LayoutAtDesignAndSmallestSizes)
     EXPECT_EQ(win->size(), QSize(590, 500));
     for (const Place &p : places)
         EXPECT_EQ(control(p.name)->geometry(), p.design) << p.name;
+    // Nothing shown lies outside the window, not even in part.
+    EXPECT_EQ(testsupport::controlsOutside(win.get()), QStringList());
 
     resizeTo({450, 360});
     EXPECT_EQ(win->minimumSize(), QSize(450, 360));
     for (const Place &p : places)
         EXPECT_EQ(control(p.name)->geometry(), p.smallest) << p.name;
+    EXPECT_EQ(testsupport::controlsOutside(win.get()), QStringList());
     // No two visible controls overlap at the smallest size.
     for (const Place &a : places) {
         for (const Place &b : places) {
