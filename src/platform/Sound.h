@@ -1,45 +1,34 @@
 #pragma once
-// A short sound read from a WAV file, played through Qt Multimedia.
+// A short sound read from a WAV file and played through Qt Multimedia's
+// audio output.
 //
-// A Sound belongs to the thread that made it (its player is a QObject):
-// play, query and copy it there. copy() makes an independent instance on
-// the calling thread, which is how a sound is handed to another thread.
-// Nothing here blocks: with no audio output a play fails at once, and
-// isPlaying() never stays true for longer than the sound's own length.
+// A Sound holds its samples in memory and owns no audio object: every play
+// happens on the program's audio thread, which makes, feeds and deletes
+// the outputs there. So a caller may block its own thread while a sound
+// plays, and nothing of Qt Multimedia's sound cache or loading thread is
+// ever used (a sample still loading when the process ended could hang its
+// exit). The audio thread starts with the first play and is stopped and
+// joined when the application object is destroyed: no play, output or
+// thread outlives it.
+//
+// Use a Sound on one thread (the main thread). Nothing here blocks for
+// long: with no audio output a play fails at once, a play's start is
+// awaited for at most a second, and isPlaying() never stays true for
+// longer than the sound's own length plus a short output latency.
 #include "platform/Beep.h"
+#include "platform/Wav.h"
 
-#include <QByteArrayView>
-#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 
-class QSoundEffect;
-
 namespace platform {
 
-// What the header of a RIFF/WAVE file says.
-struct WavInfo {
-    bool valid = false;       // a "fmt " chunk and a "data" chunk were found
-    int formatTag = 0;        // 1 = integer PCM
-    int channels = 0;
-    int sampleRate = 0;       // frames per second
-    int bitsPerSample = 0;
-    qint64 dataOffset = 0;    // where the samples start
-    qint64 declaredBytes = 0; // sample bytes the "data" chunk declares
-    qint64 dataBytes = 0;     // sample bytes present (a cut file counts what is there)
-
-    // Length of the sound in milliseconds (0 for an invalid header).
-    qint64 durationMs() const;
-};
-
-// Reads the header of a WAV file whose first bytes are bytes and whose whole
-// size is fileSize (-1: bytes is the whole file). Never reads outside bytes.
-WavInfo parseWav(QByteArrayView bytes, qint64 fileSize = -1);
+struct AudioPlay;
 
 class Sound {
 public:
-    // The sound of a WAV file; nullptr when the file cannot be read or is
-    // not a WAV file.
+    // The sound of a WAV file; nullptr when the file cannot be read or
+    // holds no sound that can be played (see decodeWav).
     static std::shared_ptr<Sound> fromFile(const QString &path);
 
     ~Sound();
@@ -50,33 +39,32 @@ public:
     qint64 durationMs() const { return info_.durationMs(); }
     const WavInfo &info() const { return info_; }
 
-    // 0 (silent) to 100 (full); values outside are clamped.
+    // 0 (silent) to 100 (full); values outside are clamped. A play takes
+    // the volume in force when it starts.
     int volume() const { return volume_; }
     void setVolume(int volume);
 
-    // Starts playing from the beginning. False, and nothing plays, when there
-    // is no audio output or the player cannot read the file.
+    // Starts playing from the beginning. False, and nothing plays, when
+    // there is no application object or no audio output, or the output
+    // could not start within a second.
     bool play();
     // True from a successful play() until the sound has stopped, and never
     // longer than its length plus a short output latency.
     bool isPlaying() const;
     void stop();
 
-    // An independent instance of the same sound at the same volume, made on
-    // the calling thread, that can play while this one plays; nullptr when
-    // none can be made.
+    // An independent instance of the same sound at the same volume (the
+    // samples are shared), that can play while this one plays.
     std::shared_ptr<Sound> copy() const;
 
 private:
-    Sound(QString path, WavInfo info);
-    void makePlayer();
+    Sound(QString path, WavInfo info, std::shared_ptr<const PcmSound> pcm);
 
     QString path_;
     WavInfo info_;
+    std::shared_ptr<const PcmSound> pcm_;
     int volume_ = 100;
-    QSoundEffect *player_ = nullptr; // owned; deleted on its own thread
-    bool started_ = false;
-    QElapsedTimer sinceStart_;
+    std::shared_ptr<AudioPlay> play_; // the last play, shared with the audio thread
 };
 
 // A beep handler that plays sound at its volume; while the sound is still

@@ -18,10 +18,10 @@ class PlayableSound {
 public:
     virtual ~PlayableSound() = default;
     virtual bool isPlaying() const = 0;
-    // Starts playing from the beginning; false when it cannot start. With
-    // waitedFor the caller then blocks its thread until isPlaying() turns
-    // false: the sound must play somewhere that block does not hold up.
-    virtual bool play(bool waitedFor) = 0;
+    // Starts playing from the beginning; false when it cannot start. The
+    // caller may then block its thread until isPlaying() turns false: the
+    // sound must play somewhere that block does not hold up.
+    virtual bool play() = 0;
     // An independent instance that can play alongside this one; null when
     // none can be made.
     virtual std::shared_ptr<PlayableSound> copy() const = 0;
@@ -57,8 +57,8 @@ private:
 SoundPlayer &soundPlayer();
 
 void PlayT(PlayableSound *sound, bool wait);
-// A sound loaded by the resources or from the user's sound folder. A sound
-// that is waited for plays on the audio thread.
+// A sound loaded by the resources or from the user's sound folder (it plays
+// on the audio thread).
 void PlayT(const std::shared_ptr<platform::Sound> &sound, bool wait);
 
 // The adapter PlayT uses for a platform sound.

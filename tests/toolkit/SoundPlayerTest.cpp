@@ -29,7 +29,7 @@ public:
     {
         return startedAt_ >= 0 && (!endsOnTime || platform::tickClock().ticks() < startedAt_ + lengthTicks_);
     }
-    bool play(bool) override
+    bool play() override
     {
         if (!canPlay)
             return false;
