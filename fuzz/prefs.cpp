@@ -3,7 +3,8 @@
 // what a run read, written and read again, is what it read (every account
 // field, its two passwords included; but an empty password takes that of
 // the first equal identifier before it, as older files expect) and is
-// written again byte for byte when no password was taken so;
+// written again byte for byte when no password was taken so; a file the
+// program wrote is never taken for a damaged one;
 // once the user gives every account side a password of its own, each side
 // finds exactly its own after the next start, whatever the other accounts
 // hold; reading never overflows (window rectangles of any numbers).
@@ -121,7 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     FUZZ_CHECK(env.internalErrors.isEmpty(), env.internalErrors.join(u'\n'));
 
     auto second = std::make_unique<Run>();
+    const qsizetype boxes = env.dialogs.size();
     second->store.PrefsCharger();
+    FUZZ_CHECK(env.dialogs.size() == boxes,
+               QStringLiteral("the file it wrote was told of: %1").arg(fuzz::shown(env.dialogs.last().message)));
     bool taken = false;
     expectSameAccounts(readBack(first->win.accounts, taken), second->win.accounts);
     second->store.PrefsSauver(true);
