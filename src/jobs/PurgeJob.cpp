@@ -208,7 +208,6 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
     // checked, in the order of the deletions: from the last to the first.
     const QList<EmailRecord> &records = wm_.ListBoxMessages.records();
     QList<std::pair<qint64, QString>> entries;
-    QString all;
     for (qsizetype e = toDelete.size() - 1; e >= 0 && !st_.EndNow; --e) {
         const qint64 number = toDelete.at(e);
         const int row = int(number) + firstRow - 1;
@@ -216,8 +215,11 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
         const QString entry = history::History::entry(row >= 0 && row < records.size() ? records.at(row) : EmailRecord(),
                                                       copy[MsgCol::De], copy[MsgCol::Objet], wm_.dates);
         entries.append({number, entry});
-        all.prepend(entry);
     }
+    // As the history will hold them: in server order.
+    QString all;
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it)
+        all += it->second;
     // Nothing is deleted that the history could not record: a deletion the
     // user never saw must leave its trace.
     if (!entries.isEmpty() && !historyTakes_(all)) {
