@@ -148,7 +148,11 @@ void AppendBlock(benchmark::State &state)
         }
         p.open();
         state.ResumeTiming();
-        p.history.appendHistMessSupp(entriesOfAPurge);
+        // As a purge records its entries: written whole, then shown.
+        if (!p.history.appendWritten(entriesOfAPurge, file, platform::encodingUtf8())) {
+            state.SkipWithError("not written");
+            return;
+        }
         QCoreApplication::processEvents();
         state.PauseTiming();
         p.close();

@@ -13,7 +13,7 @@
 // its sleeps (the server's answer, the system's wake-up after each sleep)
 // no client can avoid; our own cost per message is set against it.
 //
-// Every client reaches Dovecot through a relay (Pop3Relay.h) that notes when
+// Every client reaches Dovecot through a relay (tests/support/Pop3Relay.h) that notes when
 // each answer has passed whole and when the next command passes: the time
 // from the end of an answer to the next TOP is the pace the server sees,
 // whatever the client does in between. Its floor is the wait the fetch asks
@@ -35,7 +35,7 @@
 // purge ended.
 #include "BenchSupport.h"
 #include "DovecotFetch.h"
-#include "Pop3Relay.h"
+#include "support/Pop3Relay.h"
 #include "ProgramBench.h"
 #include "app/ui/App.h"
 #include "mainwindow/LifeTestSupport.h"
@@ -187,7 +187,7 @@ void BM_FetchThroughTheWindow(benchmark::State &state)
     testsupport::Dovecot dovecot;
     if (!bench::startDovecot(state, dovecot))
         return;
-    bench::Pop3Relay relay;
+    testsupport::Pop3Relay relay;
     if (!relay.start(dovecot.port())) {
         state.SkipWithError("the relay did not start");
         return;
@@ -258,14 +258,14 @@ void BM_FetchThroughTheWindow(benchmark::State &state)
 
         // The connections in the order they came: the bare client, the
         // program's fetch, the bare client again, the program's purge.
-        const std::vector<bench::Pop3Relay::Command> commands = relay.commands();
-        const std::vector<int> sessions = bench::Pop3Relay::connectionsWith(commands, "TOP");
+        const std::vector<testsupport::Pop3Relay::Command> commands = relay.commands();
+        const std::vector<int> sessions = testsupport::Pop3Relay::connectionsWith(commands, "TOP");
         if (sessions.size() != 4) {
             state.SkipWithError("the relay did not see the four sessions");
             return;
         }
-        std::vector<double> bareGaps = bench::Pop3Relay::gapsBetween(commands, sessions[0], "TOP");
-        const std::vector<double> bareGapsAfter = bench::Pop3Relay::gapsBetween(commands, sessions[2], "TOP");
+        std::vector<double> bareGaps = testsupport::Pop3Relay::gapsBetween(commands, sessions[0], "TOP");
+        const std::vector<double> bareGapsAfter = testsupport::Pop3Relay::gapsBetween(commands, sessions[2], "TOP");
         bareGaps.insert(bareGaps.end(), bareGapsAfter.begin(), bareGapsAfter.end());
 
         const double floor = bench::fetchFloorMs(pacing, bench::kMessages);
@@ -282,7 +282,7 @@ void BM_FetchThroughTheWindow(benchmark::State &state)
         state.counters["bare_before_ms_per_msg"] = (bareBefore - sleeps) / bench::kMessages;
         state.counters["bare_after_ms_per_msg"] = (bareAfter - sleeps) / bench::kMessages;
         state.counters["own_over_bare"] = own / bareOwn;
-        setGapCounters(state, "", bench::Pop3Relay::gapsBetween(commands, sessions[1], "TOP"),
+        setGapCounters(state, "", testsupport::Pop3Relay::gapsBetween(commands, sessions[1], "TOP"),
                        pacing.afterAnswerMs + 2.0 * pacing.requestTimerMs);
         setGapCounters(state, "bare_", bareGaps, kBareSleepMs);
         state.counters["purge_total_s"] = purgeMs / 1000.0;
@@ -291,18 +291,18 @@ void BM_FetchThroughTheWindow(benchmark::State &state)
         // What the server took to answer (its greeting, the login, every
         // check, deletion and the QUIT), set aside as the gaps above set it
         // aside.
-        const double purgeServer = bench::Pop3Relay::serverMs(commands, sessions[3]);
+        const double purgeServer = testsupport::Pop3Relay::serverMs(commands, sessions[3]);
         state.counters["purge_server_ms_per_deleted"] = purgeServer / spam;
         state.counters["purge_own_less_server_ms_per_deleted"] = (purgeMs - purgeFloor - purgeServer) / spam;
         // Where the server's time goes: each command of a deleted message's
         // check and deletion, and the QUIT that commits the deletions.
         for (const char *verb : {"TOP", "UIDL", "DELE"}) {
             state.counters["purge_server_" + QByteArray(verb).toLower().toStdString() + "_ms_per_deleted"] =
-                bench::Pop3Relay::serverMs(commands, sessions[3], verb) / spam;
+                testsupport::Pop3Relay::serverMs(commands, sessions[3], verb) / spam;
         }
-        state.counters["purge_server_quit_ms"] = bench::Pop3Relay::serverMs(commands, sessions[3], "QUIT");
+        state.counters["purge_server_quit_ms"] = testsupport::Pop3Relay::serverMs(commands, sessions[3], "QUIT");
         state.counters["dele_gap_median_ms"] =
-            bench::percentile(bench::Pop3Relay::gapsBetween(commands, sessions[3], "DELE"), 1, 2);
+            bench::percentile(testsupport::Pop3Relay::gapsBetween(commands, sessions[3], "DELE"), 1, 2);
         state.counters["load_start"] = loadBefore;
         state.counters["load_end"] = loadAfter;
     }

@@ -212,32 +212,48 @@ bool History::HistSauver(const platform::FileItem &file, const platform::TextEnc
     return writeWhole(file, encoding);
 }
 
-bool History::writeWhole(const platform::FileItem &file, const platform::TextEncoding &encoding)
+bool History::appendWritten(const QString &text, const platform::FileItem &file,
+                            const platform::TextEncoding &encoding)
 {
-    bool written = false;
-    if (!file.isNull()) {
-        // A file this run could not read is copied first, and left alone
-        // when even that fails.
-        const bool keep = !unreadPath_.isEmpty() && unreadPath_ == file.path() && file.exists();
-        const bool mayReplace =
-            !keep || Fncts::KeepUnreadFileAsBackup(file.path(), file.path() + QStringLiteral(".bak"), false);
-        if (mayReplace) {
-            const QByteArray bytes = encodeOrQuestionMark(encoding, HistMessSupp);
-            written = Fncts::ReplaceFileWith(file.path(), bytes);
-        }
-        if (written && keep)
-            unreadPath_.clear();
+    if (text.isEmpty())
+        return true;
+    const qsizetype before = HistMessSupp.size();
+    HistMessSupp += text;
+    if (!writeWhole(file, encoding, false)) {
+        HistMessSupp.truncate(before);
+        return false;
     }
-    if (!written) {
+    Q_EMIT appended(text);
+    return true;
+}
+
+bool History::keepUnreadCopy(const platform::FileItem &file)
+{
+    if (unreadPath_.isEmpty() || unreadPath_ != file.path() || !file.exists())
+        return true;
+    if (!Fncts::KeepUnreadFileAsBackup(file.path(), file.path() + QStringLiteral(".bak"), false))
+        return false;
+    unreadPath_.clear();
+    return true;
+}
+
+bool History::writeWhole(const platform::FileItem &file, const platform::TextEncoding &encoding, bool report)
+{
+    // A file this run could not read is copied first, and left alone when
+    // even that fails.
+    const bool written = !file.isNull() && keepUnreadCopy(file)
+        && Fncts::ReplaceFileWith(file.path(), encodeOrQuestionMark(encoding, HistMessSupp));
+    if (!written && report) {
         Fncts::BeepNbT(3);
         platform::reportToAuthors(QStringLiteral("HistSauver, problem while writing file!"));
     }
     return written;
 }
 
-bool History::canTake(const platform::FileItem &file, const platform::TextEncoding &encoding, const QString &more) const
+bool History::canTake(const platform::FileItem &file, const platform::TextEncoding &encoding, const QString &more)
 {
-    return !file.isNull() && Fncts::CanReplaceFileWith(file.path(), encodeOrQuestionMark(encoding, HistMessSupp + more));
+    return !file.isNull() && keepUnreadCopy(file)
+        && Fncts::CanReplaceFileWith(file.path(), encodeOrQuestionMark(encoding, HistMessSupp + more));
 }
 
 namespace {

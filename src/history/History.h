@@ -1,9 +1,9 @@
 #pragma once
 // The deleted-mail history: every message a purge deletes leaves an entry in
 // one text held for the whole run, which is read from the data folder at
-// start-up, written back whole as soon as a purge has appended entries, and
-// trimmed to its size limit at an orderly quit and at an export. The purge
-// appends to it directly; the writing and a window that shows it follow
+// start-up, written back whole with a purge's entries before the server is
+// told to make those deletions (appendWritten()), and trimmed to its size
+// limit at an orderly quit and at an export. A window that shows it follows
 // appended().
 //
 // An entry is the message's date, sender, recipients, subject, size,
@@ -34,8 +34,16 @@ public:
     // App.HistMessSupp: the entries, oldest first.
     QString HistMessSupp;
 
-    // Appends a purge's entries of one account (also an empty text).
+    // Appends a purge's entries of one account (also an empty text) to the
+    // text; appended() follows. The file is not touched.
     void appendHistMessSupp(const QString &text);
+    // Appends a purge's entries and writes the whole text with them,
+    // untrimmed, to file in encoding, before anything else sees them:
+    // appended() follows only once they are on the disk. When the file
+    // cannot be written, the text stays as it was and nothing is reported
+    // (the caller tells the user). True when written; an empty text is
+    // nothing to write.
+    bool appendWritten(const QString &text, const platform::FileItem &file, const platform::TextEncoding &encoding);
 
     // Replaces the text by the file's, read in encoding, when the file
     // exists; invalid byte runs are dropped, and so is a byte-order mark at
@@ -49,12 +57,15 @@ public:
     bool HistSauver(const platform::FileItem &file, const platform::TextEncoding &encoding, int HistMaxTaille);
     // Writes the text whole, atomically, in encoding (characters the
     // encoding lacks written as "?"), untrimmed. A failure is reported
-    // (three beeps and an internal error). True when written.
-    bool writeWhole(const platform::FileItem &file, const platform::TextEncoding &encoding);
-    // Whether writeWhole() could write the text with more appended now: the
-    // folder takes a new file of that size beside file (written to the
-    // disk, then removed). Nothing is reported; file is left untouched.
-    bool canTake(const platform::FileItem &file, const platform::TextEncoding &encoding, const QString &more) const;
+    // (three beeps and an internal error) unless report is off. True when
+    // written.
+    bool writeWhole(const platform::FileItem &file, const platform::TextEncoding &encoding, bool report = true);
+    // Whether writeWhole() could write the text with more appended now,
+    // asked as the write will do it: a file this run could not read is
+    // copied first (the copy is made now, and kept), and the folder must
+    // take a new file of that size beside file (written to the disk, then
+    // removed). Nothing is reported; file is left untouched.
+    bool canTake(const platform::FileItem &file, const platform::TextEncoding &encoding, const QString &more);
 
     // The export to a file the user chose. Only a regular file is
     // replaced, or a link to one: the link itself gives way to the new
@@ -89,7 +100,11 @@ Q_SIGNALS:
     void appended(const QString &text);
 
 private:
-    QString unreadPath_; // an existing file that could not be read
+    // Keeps a copy of file before its first replacement when this run could
+    // not read it; true when there is nothing to keep or it was kept.
+    bool keepUnreadCopy(const platform::FileItem &file);
+
+    QString unreadPath_; // an existing file that could not be read, not yet copied
 };
 
 // The size of text in UTF-8 as the history is written: a surrogate without

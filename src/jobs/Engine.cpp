@@ -77,10 +77,11 @@ Engine::Engine(EngineContext ctx, ClientFactory factory, Pacing pacing)
     historyTakes_ = ctx.historyTakes ? std::move(ctx.historyTakes) : [this](const QString &entries) {
         return history_.canTake(history::historyFile(), Fncts::DefAppEncod, entries);
     };
-    session_.onConnectionEnded = [this](bool quitSent) {
-        if (purge_)
-            settleDeletions(*purge_, quitSent);
+    historyRecord_ = ctx.historyRecord ? std::move(ctx.historyRecord) : [this](const QString &entries) {
+        return history_.appendWritten(entries, history::historyFile(), Fncts::DefAppEncod);
     };
+    // A fetch deletes nothing: its QUIT has nothing to record.
+    session_.beforeQuit = [this](const QList<qint64> &deleted) { return !purge_ || recordBeforeQuit(*purge_, deleted); };
     st_.armTimerThr = [this] { armTimerThr(pacing_.requestTimerMs); };
     link_.attach(&fetchWorker_, [this](WorkerRequest code, const QString &text) { performWindowStep(code, text); });
 }

@@ -79,6 +79,11 @@ struct EngineContext {
     // deletion otherwise. Unset: the history file of the data folder is
     // tried.
     std::function<bool(const QString &entries)> historyTakes = {};
+    // Appends these entries to the history and writes it whole before QUIT
+    // lets the server make their deletions; nothing is reported. False when
+    // they could not be written (QUIT is then kept back). Unset: the
+    // history file of the data folder.
+    std::function<bool(const QString &entries)> historyRecord = {};
 };
 
 // A number typed into a field, its fraction dropped; 0 when the text is no
@@ -171,10 +176,13 @@ private:
     platform::Task<> SuppMessTsCptes();
     platform::Task<> SupprimerMessages(int firstRow, AccountPurge &purge);
     void commitPurge(AccountPurge &purge);
-    // Records the deletions the server confirmed once the connection that
-    // asked for them has ended with QUIT written; without QUIT they are
-    // lost (the server made none). Once per connection.
-    void settleDeletions(AccountPurge &purge, bool quitSent);
+    // Writes ahead: the history entries of the deletions the server
+    // confirmed (deleted), on the disk before QUIT is written. False when
+    // they could not be written: QUIT is kept back.
+    bool recordBeforeQuit(AccountPurge &purge, const QList<qint64> &deleted);
+    // The three beeps and the report of a history that could not take a
+    // purge's entries; the purge stops and its rows stay.
+    platform::Task<> reportHistoryFailure();
     // The end of a purge whose deletions were not all made: the rows stay,
     // but the blocks of the accounts whose deletions went through, which
     // no longer match their server's numbers.
@@ -238,6 +246,7 @@ private:
     // Where request 16 puts its copy while a worker waits for it.
     RowCopy *rowCopy_ = nullptr;
     std::function<bool(const QString &)> historyTakes_;
+    std::function<bool(const QString &)> historyRecord_;
     // The purge of the account whose session is open.
     AccountPurge *purge_ = nullptr;
     // This purge left deletions unmade: the list is kept at its end.

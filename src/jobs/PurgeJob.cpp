@@ -27,10 +27,11 @@ const QString kSpam = QStringLiteral("spam");
 } // namespace
 
 // One account's purge: its block of rows, the history entries of the
-// deletions it asks for, and what became of them. A deletion the server
-// confirmed is made once QUIT has been written to the connection (the
-// server commits at QUIT, whether its answer comes back or not), and then
-// recorded; without QUIT the server made none.
+// deletions it asks for, and what became of them. The server commits the
+// deletions it confirmed when it receives QUIT, whether its answer comes
+// back or not, so their entries are written to the history file before
+// QUIT is (write ahead): a crash at any moment after leaves the record,
+// and without QUIT the server made none.
 struct Engine::AccountPurge {
     int account = 0;
     int first = 0;  // the block's first row
@@ -39,9 +40,8 @@ struct Engine::AccountPurge {
     bool lowerCount = false;
     QList<std::pair<qint64, QString>> entries; // message number, history entry
     int asked = 0;    // DELE requests sent
-    bool settled = false;
-    int deleted = 0;  // recorded as deleted
-    bool lost = false; // deletions asked but never committed
+    int deleted = 0;  // recorded before QUIT
+    bool recordFailed = false; // QUIT kept back: the entries could not be written
 };
 
 void Engine::BevBtnPurgAct(bool automatic)
@@ -131,6 +131,10 @@ platform::Task<> Engine::SuppMessTsCptes()
             else if (st_.ConnectEnCours)
                 st_.ConnectEnCours = false;
             co_await session_.ConnectServeur(false);
+            if (purge.recordFailed) {
+                co_await reportHistoryFailure();
+                keepList_ = true;
+            }
             commitPurge(purge);
         }
         co_await w.yield();
@@ -223,10 +227,8 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
     // Nothing is deleted that the history could not record: a deletion the
     // user never saw must leave its trace.
     if (!entries.isEmpty() && !historyTakes_(all)) {
-        Fncts::BeepNbT(3);
-        co_await request(Request::Report, platform::authorsReport(QStringLiteral("HistSauver, problem while writing file!")));
+        co_await reportHistoryFailure();
         keepList_ = true;
-        Fncts::ArretUrg = true;
         co_return;
     }
 
@@ -259,36 +261,43 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
     purge.lowerCount = st_.Connecte && !Fncts::ArretUrg && wm_.NbTsMessMem > 0;
 }
 
-void Engine::settleDeletions(AccountPurge &purge, bool quitSent)
+bool Engine::recordBeforeQuit(AccountPurge &purge, const QList<qint64> &deleted)
 {
-    if (purge.settled || purge.asked == 0)
-        return;
-    purge.settled = true;
-    if (!quitSent) {
-        purge.lost = true;
-        return;
-    }
+    // In server order, as the history holds them.
     std::sort(purge.entries.begin(), purge.entries.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
     QString text;
+    int count = 0;
     for (const auto &[number, entry] : std::as_const(purge.entries)) {
-        if (st_.DeleConfirmed.contains(number)) {
+        if (deleted.contains(number)) {
             text += entry;
-            ++purge.deleted;
+            ++count;
         }
     }
-    // Written to the file at once (the program's writer follows appended()).
-    history_.appendHistMessSupp(text);
+    if (count == 0)
+        return true;
+    if (!historyRecord_(text)) {
+        purge.recordFailed = true;
+        return false;
+    }
+    purge.deleted += count;
+    return true;
+}
+
+platform::Task<> Engine::reportHistoryFailure()
+{
+    Fncts::ArretUrg = true;
+    Fncts::BeepNbT(3);
+    co_await request(Request::Report, platform::authorsReport(QStringLiteral("HistSauver, problem while writing file!")));
 }
 
 void Engine::commitPurge(AccountPurge &purge)
 {
-    // A connection whose end raised no event is settled by what the
-    // closing found.
-    settleDeletions(purge, st_.QuitSent);
     if (!purge.deleting)
         return;
-    if (purge.lost)
+    // Deletions asked on a connection that never got its QUIT: the server
+    // made none, and the rows stay.
+    if (purge.asked > 0 && !st_.QuitSent)
         keepList_ = true;
     if (purge.deleted > 0)
         purgedBlocks_.append({purge.account, purge.first, purge.length});

@@ -51,11 +51,6 @@ MainState::MainState(AppSettings &settings_, const AppText &app, const platform:
     });
     connect(&views.mainWindow, &MainWindowState::volumeRequested, this,
             [this](int volume) { sounds.DefVolSon(volume, true); });
-    // The record of deleted mail reaches its file at once, whole (it is
-    // trimmed only at the quit and at an export): a crash after a purge
-    // must not lose it.
-    connect(&history, &history::History::appended, this,
-            [this] { history.writeWhole(history::historyFile(), Fncts::DefAppEncod); });
 }
 
 MainState::~MainState() = default;

@@ -70,9 +70,10 @@ public:
     // not be read (the program must end without saving).
     bool DicosCharger();
     // Writes the history, trimmed to its limit, to the data folder's
-    // history file. Done at the quit, and as soon as a purge has appended
-    // an account's entries: the history is the only record of mail deleted
-    // unread, and must outlive a program that never reaches its quit.
+    // history file: at the quit. A purge writes it whole, untrimmed, with
+    // an account's entries before the server commits their deletions (the
+    // engine does): the history is the only record of mail deleted unread,
+    // and must outlive a program that never reaches its quit.
     void HistSauver();
     // The details window's status, spam count, its tooltip, and sign.
     void fillDetails(const QString &fin, const QString &nbSpam, const QString &nbSpamHelpTag, const QString &sign);

@@ -41,6 +41,11 @@ void Pop3Client::deliver(Scheduler::Instant at, const std::function<void()> &fn)
     fn();
 }
 
+bool Pop3Client::mayWriteQuit(const QList<qint64> &deleted) const
+{
+    return !beforeQuit || beforeQuit(deleted);
+}
+
 Scheduler::Instant Pop3Client::answeredAt() const
 {
     return delivering_ ? *delivering_ : scheduler().monotonicNow();

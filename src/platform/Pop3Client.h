@@ -139,12 +139,24 @@ public:
     // silence time-out from running out, never this rule, while a long
     // answer on a slow link that keeps coming is read whole however long it
     // takes. A window without a byte is left to the silence time-out. The
-    // windows count from the request, and from Connect() for the
-    // connection and the greeting.
+    // first window opens with the answer's first byte (the greeting's, for
+    // the connection), however late it comes.
     int progressWindowMs = 0;
     qint64 progressMinBytes = 0;
     // Authorities trusted in addition to the system's (tests).
     QList<QSslCertificate> extraCaCertificates;
+
+    // Runs at the moment QUIT is about to be written to the connection,
+    // every command before it answered, with the numbers of the messages
+    // whose DELE the server confirmed on this connection: the server
+    // commits those deletions as soon as it receives QUIT, so whatever must
+    // be known of them has to be safe before it leaves. When it returns
+    // false, QUIT is not written and the connection is dropped instead (its
+    // end comes as Disconnected, with no ServerError): a server that never
+    // receives QUIT deletes nothing. It is called from inside the client
+    // (DisconnectFromServer(), or the reading of the last answer before
+    // QUIT): it must neither call the client nor run an event loop.
+    std::function<bool(const QList<qint64> &deleted)> beforeQuit;
 
     // Opens the connection with the settings above; the client logs in by
     // itself once the connection is up.
@@ -210,6 +222,8 @@ protected:
     void later(std::function<void()> fn);
     // later() for the event of an answer that was whole at the moment at.
     void answerLater(Scheduler::Instant at, std::function<void()> fn);
+    // Asks beforeQuit, when set, whether QUIT may be written now.
+    bool mayWriteQuit(const QList<qint64> &deleted) const;
 
 private:
     void deliver(Scheduler::Instant at, const std::function<void()> &fn);

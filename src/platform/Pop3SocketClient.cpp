@@ -60,6 +60,7 @@ void Pop3SocketClient::Connect()
     quitAsked_ = false;
     quitAnswered_ = false;
     quitSent_ = false;
+    deleted_.clear();
     apopStamp_.clear();
     wire_.reset();
     queue_.clear();
@@ -214,6 +215,12 @@ void Pop3SocketClient::send(const Command &c)
         line = "UIDL " + QByteArray::number(c.number);
         break;
     case Kind::Quit:
+        // What the server commits on receiving QUIT must be safe first;
+        // when it cannot be, QUIT never leaves and nothing is committed.
+        if (!mayWriteQuit(deleted_)) {
+            endConnection();
+            return;
+        }
         line = "QUIT";
         break;
     }
@@ -235,6 +242,12 @@ void Pop3SocketClient::onReadyRead()
         return;
     const QByteArray bytes = socket_->readAll();
     readAt_ = scheduler().monotonicNow();
+    // The progress rule's first window opens with the answer's first byte:
+    // the wait before it is the silence time-out's.
+    if (progressWindowMs > 0 && !progress_.isActive() && !bytes.isEmpty()) {
+        windowBytes_ = 0;
+        progress_.start(progressWindowMs);
+    }
     windowBytes_ += bytes.size();
     QByteArrayView rest(bytes);
     while (!rest.isEmpty()) {
@@ -262,6 +275,9 @@ void Pop3SocketClient::onReadyRead()
             if (!socket_)
                 return;
             pump();
+            // QUIT kept back ends the connection.
+            if (!socket_)
+                return;
             break;
         }
         }
@@ -315,10 +331,12 @@ void Pop3SocketClient::handleAnswer(const Command &c)
         }
         return;
     case Kind::Dele:
-        if (ok)
+        if (ok) {
+            deleted_.append(c.number);
             answerLater(readAt_, [this, number = c.number] { Q_EMIT MessageDeleted(number); });
-        else
+        } else {
             fail(pop3error::DeleRejected, errText, c.number);
+        }
         return;
     case Kind::UidlList:
         if (!ok) {
@@ -435,11 +453,9 @@ void Pop3SocketClient::onSilence()
 
 void Pop3SocketClient::startProgress()
 {
+    // The window opens with the answer's first byte (onReadyRead()).
     windowBytes_ = 0;
-    if (progressWindowMs > 0)
-        progress_.start(progressWindowMs);
-    else
-        progress_.stop();
+    progress_.stop();
 }
 
 void Pop3SocketClient::onProgressWindow()

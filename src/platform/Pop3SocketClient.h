@@ -53,7 +53,8 @@ private:
     // handled; false when there is no socket (left).
     bool readLastBytes();
     void onSilence();
-    // A new window of the progress rule, from now.
+    // A new answer is awaited: the progress rule's windows start again, from
+    // its first byte.
     void startProgress();
     void onProgressWindow();
 
@@ -80,6 +81,8 @@ private:
     bool quitAsked_ = false;
     bool quitAnswered_ = false;
     bool quitSent_ = false;
+    // The messages whose DELE the server confirmed on this connection.
+    QList<qint64> deleted_;
     QByteArray apopStamp_;
     std::optional<Command> wire_;
     std::deque<Command> queue_;

@@ -91,11 +91,9 @@ struct EngineState {
         DrapRelanceThread = false;
     }
 
-    // What the server confirmed on the current session: the DELE answers;
-    // whether the last closed session had its QUIT answered "+OK", and
+    // Whether the last closed session had its QUIT answered "+OK", and
     // whether QUIT was written to it at all (then the server may have
     // committed the confirmed deletions, answer or not).
-    QList<qint64> DeleConfirmed;
     bool QuitAnswered = false;
     bool QuitSent = false;
     // The unique ids the server listed (UIDL) after the count of the current

@@ -100,6 +100,11 @@ void Pop3Session::attachSocket()
     QObject::connect(s, &Pop3Client::Disconnected, s, [this] {
         guarded("Disconnected", [this] { TCPSocketPop3_Disconnected(); });
     });
+    s->beforeQuit = [this](const QList<qint64> &deleted) {
+        bool mayQuit = false;
+        guarded("before QUIT", [&] { mayQuit = !beforeQuit || beforeQuit(deleted); });
+        return mayQuit;
+    };
 }
 
 bool Pop3Session::accountSet() const
@@ -200,7 +205,6 @@ platform::Task<> Pop3Session::ConnectServeur(bool open)
 
     if (open) {
         st_.ConnectEnCours = true;
-        st_.DeleConfirmed.clear();
         st_.QuitAnswered = false;
         st_.QuitSent = false;
         st_.SessionUids.clear();
@@ -457,9 +461,8 @@ void Pop3Session::TCPSocketPop3_UniqueIdRetrieved(qint64 number, const QByteArra
         answers_.uniqueIdAgain(number, id);
 }
 
-void Pop3Session::TCPSocketPop3_MessageDeleted(qint64 number)
+void Pop3Session::TCPSocketPop3_MessageDeleted(qint64 /*number*/)
 {
-    st_.DeleConfirmed.append(number);
     auto tail = qScopeGuard([this, at = socket_->answeredAt()] {
         st_.ReceptEnCours = false;
         resumeWhenPaused(st_.ThreadSuppMess, at);
@@ -469,8 +472,6 @@ void Pop3Session::TCPSocketPop3_MessageDeleted(qint64 number)
 
 void Pop3Session::TCPSocketPop3_Disconnected()
 {
-    if (onConnectionEnded)
-        guarded("connection end", [this] { onConnectionEnded(socket_->quitSent()); });
     st_.DeconnectEnCours = true;
     auto tail = qScopeGuard([this] {
         st_.Connecte = false;

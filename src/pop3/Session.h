@@ -98,11 +98,12 @@ public:
     // The current socket.
     platform::Pop3Client &socket() { return *socket_; }
 
-    // Runs first thing when a connection of the session ends, whatever
-    // ended it (QUIT answered, the server gone silent, a stop, a reset),
-    // before the pauses of the disconnection and the closing's sleeps;
-    // quitSent: QUIT had been written to it.
-    std::function<void(bool quitSent)> onConnectionEnded;
+    // Asked at the moment QUIT is about to be written to a connection of the
+    // session (Pop3Client::beforeQuit): the deletions the server confirmed
+    // on it must be recorded before it leaves. False keeps QUIT back and
+    // drops the connection, so that the server deletes nothing. An
+    // exception it lets escape is reported and counts as false.
+    std::function<bool(const QList<qint64> &deleted)> beforeQuit;
 
 private:
     void attachSocket();

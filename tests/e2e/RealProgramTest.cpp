@@ -8,6 +8,7 @@
 #include "app/SingleInstance.h"
 #include "mainwindow/LifeTestSupport.h"
 #include "support/DovecotSuite.h"
+#include "support/Pop3Relay.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,6 +21,7 @@
 #include <QThread>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -171,6 +173,9 @@ constexpr int kPurgeHam = 5;
 // A short purge, whose end the program does not survive.
 constexpr int kKilledSpam = 3;
 constexpr int kKilledHam = 2;
+// The users whose purge the program does not survive: after it, and while
+// the server holds back its answer to QUIT.
+constexpr const char *kKilledUsers[] = {"erin", "frank"};
 
 class RealProgram : public testsupport::DovecotSuite<RealProgram> {
 public:
@@ -184,11 +189,15 @@ public:
             server.addMessage(QStringLiteral("dave"), mail("dave@example.com", "Casino bonus " + QByteArray::number(i)));
         for (int i = 1; i <= kPurgeHam; ++i)
             server.addMessage(QStringLiteral("dave"), mail("dave@example.com", "Project " + QByteArray::number(i)));
-        server.addUser(QStringLiteral("erin"), QStringLiteral("pw-erin"));
-        for (int i = 1; i <= kKilledSpam; ++i)
-            server.addMessage(QStringLiteral("erin"), mail("erin@example.com", "Casino bonus " + QByteArray::number(i)));
-        for (int i = 1; i <= kKilledHam; ++i)
-            server.addMessage(QStringLiteral("erin"), mail("erin@example.com", "Project " + QByteArray::number(i)));
+        for (const char *user : kKilledUsers) {
+            const QString name = QString::fromLatin1(user);
+            const QByteArray address = QByteArray(user) + "@example.com";
+            server.addUser(name, QStringLiteral("pw-") + name);
+            for (int i = 1; i <= kKilledSpam; ++i)
+                server.addMessage(name, mail(address, "Casino bonus " + QByteArray::number(i)));
+            for (int i = 1; i <= kKilledHam; ++i)
+                server.addMessage(name, mail(address, "Project " + QByteArray::number(i)));
+        }
     }
 
 protected:
@@ -292,7 +301,7 @@ TEST_F(RealProgram, SigkillAfterAPurgeKeepsItsHistory)
     Program program(home);
     ASSERT_TRUE(program.start());
     // The fetch, then the purge, whose deletions the server commits at its
-    // QUIT; the program records them once the QUIT is answered.
+    // QUIT; the program has recorded them before it sent QUIT.
     ASSERT_TRUE(waitUntil([this] { return server_->messageCount(QStringLiteral("erin")) == kKilledHam; }, 60000))
         << program.output();
     EXPECT_TRUE(waitUntil([&] { return recorded() == kKilledSpam; }, 10000))
@@ -309,6 +318,53 @@ TEST_F(RealProgram, SigkillAfterAPurgeKeepsItsHistory)
     EXPECT_EQ(int(history.count(QString(89, u'*') + u'\n')), kKilledSpam);
     EXPECT_EQ(int(history.count(QStringLiteral("Objet : Project "))), 0);
     EXPECT_EQ(server_->messageCount(QStringLiteral("erin")), kKilledHam);
+}
+
+// The server has received QUIT, and so deleted the messages, and holds its
+// answer back: the history file already holds their entries (written ahead
+// of QUIT), and a crash then loses none of them.
+TEST_F(RealProgram, SigkillWhileTheServerHoldsQuitsAnswerKeepsTheHistory)
+{
+    constexpr int holdMs = 4000;
+    testsupport::Pop3Relay relay;
+    ASSERT_TRUE(relay.start(server_->port()));
+    relay.holdQuitAnswersAfterDeletions(holdMs);
+    Home home;
+    ParamCpte a = account("frank");
+    a.PortIn = relay.port();
+    home.writePreferences({a}, true, true);
+    ASSERT_TRUE(writeFile(home.file("Dico Block Word.txt"), "casino\n"));
+    ASSERT_TRUE(writeFile(home.file("Dico LetPass Word.txt"), "project\n"));
+    const QString historyFile = home.file("Historic Removed Mess.txt");
+    auto history = [&historyFile] { return QString::fromUtf8(readFile(historyFile)); };
+    Program program(home);
+    ASSERT_TRUE(program.start());
+    // The fetch, then the purge, which sends its deletions and QUIT.
+    auto quitAfterDeletions = [&relay] {
+        const auto commands = relay.commands();
+        const std::vector<int> deleting = testsupport::Pop3Relay::connectionsWith(commands, "DELE");
+        return std::any_of(commands.begin(), commands.end(), [&deleting](const auto &c) {
+            return c.verb == "QUIT" && std::find(deleting.begin(), deleting.end(), c.connection) != deleting.end();
+        });
+    };
+    ASSERT_TRUE(waitUntil(quitAfterDeletions, 60000)) << program.output();
+    QElapsedTimer sinceQuit;
+    sinceQuit.start();
+    const QString atQuit = history();
+    for (int i = 1; i <= kKilledSpam; ++i)
+        EXPECT_EQ(int(atQuit.count(QStringLiteral("Objet : Casino bonus %1\n").arg(i))), 1) << atQuit.toStdString();
+    // The server acts on QUIT at once; its answer is still held.
+    ASSERT_TRUE(waitUntil([this] { return server_->messageCount(QStringLiteral("frank")) == kKilledHam; }, holdMs / 2))
+        << program.output();
+    ASSERT_TRUE(program.running()) << program.output();
+    program.crash();
+    EXPECT_LT(sinceQuit.elapsed(), holdMs) << "the program was killed before QUIT's answer came";
+
+    const QString after = history();
+    for (int i = 1; i <= kKilledSpam; ++i)
+        EXPECT_EQ(int(after.count(QStringLiteral("Objet : Casino bonus %1\n").arg(i))), 1) << after.toStdString();
+    EXPECT_EQ(int(after.count(QString(89, u'*') + u'\n')), kKilledSpam);
+    EXPECT_EQ(int(after.count(QStringLiteral("Objet : Project "))), 0);
 }
 
 // A second launch on the same data folder brings the first to the front

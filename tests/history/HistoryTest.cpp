@@ -17,6 +17,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 using history::History;
@@ -161,6 +163,61 @@ TEST(HistoryLife, FileRoundTripDropsBadBytesAndReportsAWriteFailure)
     ASSERT_EQ(errors.texts.size(), 1);
     EXPECT_EQ(errors.texts.at(0),
               QStringLiteral("Error ! Please contact the authors.\nHistSauver, problem while writing file!"));
+}
+
+// A purge's entries reach the disk with the whole history before anything
+// else sees them; when the file cannot be written the history stays as it
+// was, and nothing is reported here (the purge tells the user).
+TEST(HistoryLife, EntriesAreAppendedOnlyOnceWritten)
+{
+    QTemporaryDir dir;
+    const FileItem file(dir.path() + QStringLiteral("/Historic Removed Mess.txt"));
+    testsupport::BeepCounter beeps;
+    testsupport::ErrorCapture errors;
+    History h;
+    QStringList seen;
+    QObject::connect(&h, &History::appended, [&seen](const QString &text) { seen << text; });
+    const QString one = QStringLiteral("Objet : one\n") + kSeparator;
+    EXPECT_TRUE(h.appendWritten(one, file, platform::encodingUtf8()));
+    EXPECT_EQ(readBytes(file.path()), one.toUtf8());
+    const QString two = QStringLiteral("Objet : two\n") + kSeparator;
+    EXPECT_FALSE(h.appendWritten(two, FileItem(dir.path() + QStringLiteral("/no/such/h.txt")), platform::encodingUtf8()));
+    EXPECT_EQ(h.HistMessSupp, one);
+    EXPECT_EQ(seen, QStringList{one});
+    EXPECT_EQ(beeps.count(), 0);
+    EXPECT_THAT(errors.texts, testing::IsEmpty());
+}
+
+// A file this run could not read is kept as a copy before its first
+// replacement. The check before a purge's deletions asks for that copy as
+// the write will: when it cannot be made, the check says no (and the write
+// would fail); once it can, the copy is made there and then.
+TEST(HistoryLife, TheCheckMakesTheCopyOfAnUnreadFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    QTemporaryDir dir;
+    const FileItem file(dir.path() + QStringLiteral("/Historic Removed Mess.txt"));
+    const QByteArray old = "Objet : old\n" + kSeparator.toUtf8();
+    ASSERT_TRUE(writeBytes(file.path(), old));
+    ASSERT_TRUE(QFile::setPermissions(file.path(), QFileDevice::Permissions()));
+    testsupport::BeepCounter beeps;
+    testsupport::ErrorCapture errors;
+    History h;
+    h.HistCharger(file, platform::encodingUtf8());
+    ASSERT_EQ(errors.texts.size(), 1) << "the file could not be read";
+    const QString more = QStringLiteral("Objet : new\n") + kSeparator;
+    EXPECT_FALSE(h.canTake(file, platform::encodingUtf8(), more));
+    EXPECT_FALSE(h.appendWritten(more, file, platform::encodingUtf8()));
+    ASSERT_TRUE(QFile::setPermissions(file.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(readBytes(file.path()), old) << "left alone";
+    EXPECT_FALSE(QFile::exists(file.path() + QStringLiteral(".bak")));
+
+    EXPECT_TRUE(h.canTake(file, platform::encodingUtf8(), more));
+    EXPECT_EQ(readBytes(file.path() + QStringLiteral(".bak")), old) << "copied by the check";
+    EXPECT_TRUE(h.appendWritten(more, file, platform::encodingUtf8()));
+    EXPECT_EQ(readBytes(file.path()), more.toUtf8());
+    EXPECT_EQ(readBytes(file.path() + QStringLiteral(".bak")), old);
 }
 
 // What reading leaves of files that are not what the program writes.

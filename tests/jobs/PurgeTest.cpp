@@ -3,6 +3,7 @@
 #include "jobs/JobsHarness.h"
 #include "support/BeepCounter.h"
 #include "support/DialogCapture.h"
+#include "support/ErrorCapture.h"
 
 #include <QTemporaryFile>
 
@@ -426,6 +427,35 @@ TEST(Purge, DeletionsAreRecordedOnceQuitWasWritten)
             EXPECT_TRUE(h.win.infos.contains("La suppression des messages a été annulée"));
         }
     }
+}
+
+// The entries of the confirmed deletions cannot be written when QUIT is
+// due (the disk filled since the check before the first deletion): QUIT
+// is kept back and the connection dropped, so that the server deletes
+// nothing; the failure is reported once and the rows stay.
+TEST(Purge, ARecordThatCannotBeWrittenKeepsQuitBack)
+{
+    JobsHarness h;
+    FakeMailbox &a = account(h, "A", 3, {1, 2, 3});
+    FakeMailbox &b = account(h, "B", 2, {1});
+    ASSERT_TRUE(h.fetch());
+    const int fetchCalls = int(a.calls.size());
+    h.historyWrites = false;
+    testsupport::ErrorCapture errors;
+    testsupport::BeepCounter beeps;
+    ASSERT_TRUE(h.purge(true));
+    const QStringList calls = purgeCalls(a, fetchCalls);
+    EXPECT_TRUE(calls.contains("DELE 1")) << calls.join(' ').toStdString();
+    EXPECT_TRUE(calls.contains("QUIT withheld")) << calls.join(' ').toStdString();
+    EXPECT_EQ(subjects(a), QStringList({"viagra 1", "viagra 2", "viagra 3"}));
+    EXPECT_EQ(b.connections, 1) << "the purge stopped: the next account was not opened";
+    EXPECT_EQ(h.histText, QStringList());
+    EXPECT_TRUE(h.history.HistMessSupp.isEmpty());
+    EXPECT_EQ(errors.texts, QStringList({"Error ! Please contact the authors.\nHistSauver, problem while writing file!"}));
+    EXPECT_GE(beeps.count(), 3);
+    EXPECT_EQ(h.wm.ListBoxMessages.rowCount(), 5);
+    EXPECT_EQ(h.wm.NbSpam, 4);
+    EXPECT_TRUE(h.win.infos.contains("La suppression des messages a été annulée"));
 }
 
 // Two accounts: the first one's deletions go through, the second one's

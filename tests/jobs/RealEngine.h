@@ -66,8 +66,8 @@ inline bool waitFor(const std::function<bool()> &done, int ms = 20000)
 class RealEngine : public EngineParts {
 public:
     // dataFolderHistory: the purge asks the history file of the data folder
-    // whether it could take its entries, as the program does, instead of
-    // historyTakes.
+    // whether it could take its entries and writes them there, as the
+    // program does, instead of historyTakes and historyWrites.
     explicit RealEngine(engine::Pacing pacing = fastPacing(), bool dataFolderHistory = false)
         : EngineParts(QStringLiteral("50")),
           engine(dataFolderHistory ? withoutHistoryPort(context()) : context(),
@@ -116,6 +116,7 @@ public:
     static engine::EngineContext withoutHistoryPort(engine::EngineContext c)
     {
         c.historyTakes = {};
+        c.historyRecord = {};
         return c;
     }
 

@@ -9,12 +9,15 @@
 #include "toolkit/Fncts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace enginetest;
 using testsupport::FakePop3Server;
@@ -464,8 +467,144 @@ TEST(ScriptedServer, NoDeletionThatTheHistoryCouldNotRecord)
                   full ? QStringList{"Error ! Please contact the authors.\nHistSauver, problem while writing file!"}
                        : QStringList());
         EXPECT_EQ(purge.run.e.wm.ListBoxMessages.rowCount(), full ? SpamPurge::n : 0);
-        EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "the probe left nothing";
+        EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden),
+                  full ? QStringList() : QStringList{"Historic Removed Mess.txt"})
+            << "the probe left nothing";
     }
+}
+
+// The data folder of a test, its history file holding one earlier entry
+// and read as the program reads it at start.
+struct DataFolderHistory {
+    QTemporaryDir data;
+    platform::FileItem savedFolder = Fncts::DossierPref;
+    QString file;
+    QString earlier = QStringLiteral("Objet : earlier\n") + QString(89, u'*') + u'\n';
+    explicit DataFolderHistory(history::History &history)
+    {
+        Fncts::DossierPref = platform::FileItem(data.path());
+        file = data.path() + QStringLiteral("/Historic Removed Mess.txt");
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(Fncts::DefAppEncod.encode(earlier)) > 0);
+        f.close();
+        history.HistCharger(platform::FileItem(file), Fncts::DefAppEncod);
+    }
+    ~DataFolderHistory() { Fncts::DossierPref = savedFolder; }
+    // The file's entries as the program would read them: their subjects.
+    QString onDisk() const
+    {
+        history::History h;
+        h.HistCharger(platform::FileItem(file), Fncts::DefAppEncod);
+        return EngineParts::subjectsOf(h.HistMessSupp);
+    }
+};
+
+// The deletions the server confirmed are in the history file on the disk
+// before QUIT leaves: read from the disk while the server holds QUIT's
+// answer back, after a stop too, so that a crash or a power cut at any
+// moment from then on keeps their record. A connection lost before QUIT
+// (the server then deletes nothing) leaves the file as it was.
+TEST(ScriptedServer, TheRecordIsOnTheDiskBeforeQuitLeaves)
+{
+    const QList<QByteArray> heldQuit = deletions(SpamPurge::n) + QList<QByteArray>{"C: QUIT", "WAIT: 1500", "S: +OK bye"};
+    struct Case {
+        const char *name;
+        QList<QByteArray> after;
+        bool stop; // the user stops once the last deletion went out
+        bool quit;
+    };
+    const Case cases[] = {
+        {"QUIT answered after 1.5 s", heldQuit, false, true},
+        {"a stop, QUIT answered after 1.5 s", heldQuit, true, true},
+        {"a reset after the first deletion's answer", {"C: DELE 3", "S: +OK", "WAIT: 50", "RESET"}, false, false},
+    };
+    const QString all = QStringLiteral("[earlier][Cheap viagra 1][Cheap viagra 2][Cheap viagra 3]");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SpamPurge purge(true);
+        ScriptedRun &run = purge.run;
+        DataFolderHistory folder(run.e.history);
+        ASSERT_EQ(folder.onDisk(), "[earlier]");
+        ASSERT_TRUE(purge.fetchThen(c.after));
+        run.e.engine.pacing().afterDeleMs = 300;
+        run.e.engine.BevBtnPurgAct(true);
+        if (c.stop) {
+            ASSERT_TRUE(waitFor([&] { return purge.received("DELE 1"); }, 5000));
+            run.e.engine.session().TraitArretUrg();
+        }
+        if (c.quit) {
+            ASSERT_TRUE(waitFor([&] { return purge.received("QUIT"); }, 5000));
+            EXPECT_EQ(folder.onDisk(), all) << "on the disk when QUIT reached the server";
+        }
+        ASSERT_TRUE(waitFor([&] { return run.e.idle(); }));
+        // A stop ends the session without waiting for QUIT's answer.
+        if (!c.stop) {
+            EXPECT_TRUE(purge.purgeServer->problems().isEmpty())
+                << purge.purgeServer->problems().join('\n').toStdString();
+        }
+        EXPECT_EQ(folder.onDisk(), c.quit ? all : QStringLiteral("[earlier]"));
+        EXPECT_EQ(EngineParts::subjectsOf(run.e.history.HistMessSupp), folder.onDisk());
+        EXPECT_EQ(run.e.wm.ListBoxMessages.rowCount(), c.quit ? 0 : SpamPurge::n);
+    }
+}
+
+// The history could take the entries before the first deletion, and no
+// longer when QUIT is due (its file has become a folder meanwhile, which no
+// file can replace): QUIT never leaves, so the server deletes nothing; the
+// failure is reported once and the rows stay.
+TEST(ScriptedServer, NoQuitWhenTheRecordCannotBeWritten)
+{
+    SpamPurge purge(true);
+    ScriptedRun &run = purge.run;
+    DataFolderHistory folder(run.e.history);
+    QList<QByteArray> after = deletions(SpamPurge::n);
+    after.insert(after.size() - 1, "WAIT: 500"); // before DELE 1's answer
+    ASSERT_TRUE(purge.fetchThen(after + QList<QByteArray>{"C: QUIT", "S: +OK bye"}));
+    testsupport::ErrorCapture errors;
+    run.e.engine.BevBtnPurgAct(true);
+    ASSERT_TRUE(waitFor([&] { return purge.received("DELE 1"); }, 5000));
+    ASSERT_TRUE(QFile::remove(folder.file));
+    ASSERT_TRUE(QDir().mkpath(folder.file + QStringLiteral("/inside")));
+    ASSERT_TRUE(waitFor([&] { return run.e.idle(); }));
+    EXPECT_FALSE(purge.received("QUIT"));
+    EXPECT_EQ(errors.texts, QStringList({"Error ! Please contact the authors.\nHistSauver, problem while writing file!"}));
+    EXPECT_EQ(run.e.histText, QStringList());
+    EXPECT_EQ(run.e.history.HistMessSupp, folder.earlier);
+    EXPECT_EQ(run.e.wm.ListBoxMessages.rowCount(), SpamPurge::n);
+    EXPECT_EQ(QDir(folder.data.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing left beside";
+}
+
+// A history file this run could not read is kept as a copy before its
+// first replacement; when even the copy cannot be made (a file no one may
+// read), the history cannot take a purge's entries and no deletion is
+// sent.
+TEST(ScriptedServer, NoDeletionWhenAnUnreadHistoryCannotBeKept)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    SpamPurge purge(true);
+    ScriptedRun &run = purge.run;
+    testsupport::ErrorCapture errors;
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const platform::FileItem savedFolder = Fncts::DossierPref;
+    Fncts::DossierPref = platform::FileItem(data.path());
+    auto restore = qScopeGuard([&] { Fncts::DossierPref = savedFolder; });
+    const QString file = data.path() + QStringLiteral("/Historic Removed Mess.txt");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("Objet : earlier\n") > 0);
+    }
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions()));
+    run.e.history.HistCharger(platform::FileItem(file), Fncts::DefAppEncod);
+    ASSERT_EQ(errors.texts.size(), 1) << "the file could not be read";
+    ASSERT_TRUE(purge.fetchThen({"C: QUIT", "S: +OK bye"}));
+    ASSERT_TRUE(run.e.purge(true));
+    EXPECT_TRUE(purge.purgeServer->problems().isEmpty()) << purge.purgeServer->problems().join('\n').toStdString();
+    EXPECT_FALSE(purge.received("DELE 3"));
+    EXPECT_EQ(errors.texts.value(1), "Error ! Please contact the authors.\nHistSauver, problem while writing file!");
+    EXPECT_EQ(run.e.wm.ListBoxMessages.rowCount(), SpamPurge::n);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // The report of a refused connection or a refused login, left open by the

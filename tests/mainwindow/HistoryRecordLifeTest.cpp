@@ -40,10 +40,14 @@ TEST(HistoryRecord, APurgeWritesTheHistoryWholeAndOnlyTheQuitTrimsIt)
     // Two purges of 60 KB each, the limit lowered to 100 KB between them and
     // raised again before the quit: nothing is lost on the way.
     own.settings.HistMaxTaille = 200;
-    state.history.appendHistMessSupp(entries(1, 60, 1000));
+    // As the purge records them, ahead of its QUIT.
+    const auto record = [&state](const QString &text) {
+        return state.history.appendWritten(text, history::historyFile(), Fncts::DefAppEncod);
+    };
+    ASSERT_TRUE(record(entries(1, 60, 1000)));
     EXPECT_EQ(readUtf8(file), entries(1, 60, 1000)) << "on disk as soon as appended";
     own.settings.HistMaxTaille = 100;
-    state.history.appendHistMessSupp(entries(61, 60, 1000));
+    ASSERT_TRUE(record(entries(61, 60, 1000)));
     EXPECT_EQ(readUtf8(file), entries(1, 120, 1000));
     EXPECT_EQ(state.history.HistMessSupp, entries(1, 120, 1000));
 

@@ -266,24 +266,35 @@ TEST(Pop3Client, RepliesByteByByte)
 TEST(Pop3Client, ATrickleEndsAndASteadyLongAnswerIsReadWhole)
 {
     const QList<QByteArray> login = {"S: +OK", "C: USER bob", "S: +OK", "C: PASS secret", "S: +OK"};
-    QList<QByteArray> longLines;
-    for (int i = 0; i < 256; ++i)
-        longLines << "S: " + QByteArray(1022, char('a' + i % 26));
+    auto longLines = [](int count) {
+        QList<QByteArray> lines;
+        for (int i = 0; i < count; ++i)
+            lines << "S: " + QByteArray(1022, char('a' + i % 26));
+        return lines;
+    };
     struct Case {
         const char *name;
         QList<QByteArray> answer;
         int bytesPerWrite;
         qint64 atMostMs;
         QStringList want;
+        qsizetype size; // of the message read
     };
     const Case cases[] = {
         // About 4 s at 20 ms a byte, 25 bytes a window.
         {"a trickle", QList<QByteArray>{"S: +OK", "S: " + QByteArray(200, 'x'), "S: ."}, 1, 2500,
-         {"ConnectionEstablished plain", "LoginSuccessful", "ServerError -23016 Timeout Error 1", "Disconnected"}},
+         {"ConnectionEstablished plain", "LoginSuccessful", "ServerError -23016 Timeout Error 1", "Disconnected"}, 0},
         // 256 KiB in about 2.6 s, 2 KiB every 20 ms: far longer than a
         // window, and well above its least.
-        {"a long answer arriving steadily", QList<QByteArray>{"S: +OK"} + longLines + QList<QByteArray>{"S: ."}, 2048,
-         10000, {"ConnectionEstablished plain", "LoginSuccessful", "TopLinesRetrieved 1", "Disconnected"}},
+        {"a long answer arriving steadily", QList<QByteArray>{"S: +OK"} + longLines(256) + QList<QByteArray>{"S: ."},
+         2048, 10000, {"ConnectionEstablished plain", "LoginSuccessful", "TopLinesRetrieved 1", "Disconnected"},
+         256 * 1024},
+        // The first byte comes late in a window measured from the request:
+        // that window would hold less than its least while the answer
+        // streams at 256 bytes every 20 ms (6 KiB a window).
+        {"a steady answer beginning late",
+         QList<QByteArray>{"WAIT: 400", "S: +OK"} + longLines(16) + QList<QByteArray>{"S: ."}, 256, 10000,
+         {"ConnectionEstablished plain", "LoginSuccessful", "TopLinesRetrieved 1", "Disconnected"}, 16 * 1024},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,10 +311,52 @@ TEST(Pop3Client, ATrickleEndsAndASteadyLongAnswerIsReadWhole)
         EXPECT_EQ(Pop3EventLog::lines(run.log.events), Pop3EventLog::lines(c.want));
         EXPECT_LT(clock.elapsed(), c.atMostMs);
         EXPECT_FALSE(run.client.IsConnected());
-        if (c.want.contains(QStringLiteral("TopLinesRetrieved 1"))) {
+        if (c.size > 0) {
             ASSERT_EQ(run.log.messages.size(), 1);
-            EXPECT_EQ(run.log.messages[0].rawSource().size(), 256 * 1024);
+            EXPECT_EQ(run.log.messages[0].rawSource().size(), c.size);
         }
+    }
+}
+
+// QUIT leaves only once what it commits is safe: the hook is asked when
+// every answer before QUIT is in, with the deletions the server confirmed,
+// before QUIT is written; when it says no, QUIT never leaves and the
+// connection ends without an error.
+TEST(Pop3Client, QuitWaitsForItsHook)
+{
+    const QList<QByteArray> deletions = {"C: DELE 1", "S: +OK", "C: DELE 2", "S: -ERR no such message", "C: DELE 3",
+                                         "S: +OK"};
+    struct Case {
+        const char *name;
+        bool allow;
+        QStringList want;
+    };
+    const Case cases[] = {
+        {"allowed", true,
+         {"LoginSuccessful", "MessageDeleted 1", "ServerError 7 no such message 2", "MessageDeleted 3", "Disconnected"}},
+        {"refused", false,
+         {"LoginSuccessful", "MessageDeleted 1", "ServerError 7 no such message 2", "MessageDeleted 3", "Disconnected"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Session run(kUserLogin + deletions + (c.allow ? QList<QByteArray>{"C: QUIT", "S: +OK bye"} : QList<QByteArray>{}));
+        ASSERT_TRUE(run.server.listen());
+        QList<QList<qint64>> asked;
+        QList<QByteArray> receivedThen;
+        run.client.beforeQuit = [&](const QList<qint64> &deleted) {
+            asked << deleted;
+            receivedThen = run.server.received();
+            return c.allow;
+        };
+        run.start({QStringLiteral("DELE 1"), QStringLiteral("DELE 2"), QStringLiteral("DELE 3"), QStringLiteral("QUIT")});
+        run.log.waitForCount(c.want.size() + 1, 5000);
+        run.log.events.removeFirst(); // ConnectionEstablished
+        EXPECT_EQ(Pop3EventLog::lines(run.log.events), Pop3EventLog::lines(c.want));
+        EXPECT_EQ(asked, QList<QList<qint64>>({{1, 3}}));
+        EXPECT_EQ(receivedThen.value(receivedThen.size() - 1), "DELE 3") << "every answer before QUIT was in";
+        EXPECT_EQ(run.server.received().contains("QUIT"), c.allow);
+        EXPECT_EQ(run.client.quitSent(), c.allow);
+        EXPECT_FALSE(run.client.IsConnected());
     }
 }
 

@@ -107,6 +107,7 @@ public:
             quitAnswered_ = false;
             quitSent_ = false;
             marked_.clear();
+            deleted_.clear();
             ++box().connections;
             box().bump(Step::Login);
             Q_EMIT ConnectionEstablished();
@@ -163,6 +164,7 @@ public:
                 if (i < 0)
                     return;
                 marked_.insert(i);
+                deleted_.append(number);
                 Q_EMIT MessageDeleted(number);
             },
             platform::pop3error::DeleRejected);
@@ -210,21 +212,38 @@ public:
         if (!connected_ || quitAsked_)
             return;
         quitAsked_ = true;
-        // On the wire QUIT waits behind a command left unanswered.
-        quitSent_ = !mute_;
-        answer(
-            Step::Quit, 0,
-            [this] {
-                // The deletions of the session become real.
-                QList<int> gone(marked_.begin(), marked_.end());
-                std::sort(gone.begin(), gone.end(), std::greater<int>());
-                for (int i : gone)
-                    box().messages.removeAt(i);
-                marked_.clear();
-                quitAnswered_ = true;
-                endConnection();
-            },
-            platform::pop3error::QuitRejected);
+        // On the wire QUIT waits behind a command left unanswered, and is
+        // never written.
+        if (mute_) {
+            answer(Step::Quit, 0, [] {}, platform::pop3error::QuitRejected);
+            return;
+        }
+        // Written once the answers asked before it are in: they are
+        // delivered first.
+        const int gen = generation_;
+        later([this, gen] {
+            if (gen != generation_ || !connected_)
+                return;
+            if (!mayWriteQuit(deleted_)) {
+                note(QStringLiteral("QUIT withheld"));
+                drop();
+                return;
+            }
+            quitSent_ = true;
+            answer(
+                Step::Quit, 0,
+                [this] {
+                    // The deletions of the session become real.
+                    QList<int> gone(marked_.begin(), marked_.end());
+                    std::sort(gone.begin(), gone.end(), std::greater<int>());
+                    for (int i : gone)
+                        box().messages.removeAt(i);
+                    marked_.clear();
+                    quitAnswered_ = true;
+                    endConnection();
+                },
+                platform::pop3error::QuitRejected);
+        });
     }
 
     void Disconnect() override
@@ -369,6 +388,7 @@ private:
         quitAsked_ = false;
         ++generation_;
         marked_.clear();
+        deleted_.clear();
         if (was)
             later([this] { Q_EMIT Disconnected(); });
     }
@@ -386,6 +406,8 @@ private:
     int generation_ = 0;
     int silenceGen_ = -1;
     QSet<int> marked_;
+    // The numbers whose DELE was confirmed on this connection.
+    QList<qint64> deleted_;
     platform::ScheduledCall silence_;
 };
 

@@ -2,15 +2,15 @@
 // A relay between POP3 clients and a server, both on loopback, that notes on
 // a thread of its own when each command passes and when its answer has
 // passed whole: what the server sees of a client's pace, measured outside
-// the client. Every byte is forwarded as soon as it is read.
+// the client. Every byte is forwarded as soon as it is read, unless the
+// relay is told to hold a server's answers back (a slow server, as the
+// client sees it, behind a server that has already acted).
 //
 // A command's time is taken when the relay has read its line from the
 // client; the end of its answer when the relay has written the answer's
 // last byte to the client (the status line, or the closing "." line of a
 // positive multi-line answer). The server's greeting counts as the answer
 // to a command "(greeting)" sent when the client connected.
-#include "BenchSupport.h"
-
 #include <QByteArray>
 
 #include <arpa/inet.h>
@@ -21,16 +21,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-namespace bench {
+namespace testsupport {
 
 class Pop3Relay {
 public:
+    using Clock = std::chrono::steady_clock;
+
     struct Command {
         int connection = 0;    // 1 for the first client, in the order they came
         QByteArray verb;       // "TOP", "DELE"... in capitals
@@ -63,6 +67,15 @@ public:
     }
 
     quint16 port() const { return port_; }
+
+    // From now on, on a connection that has sent DELE: once the client's
+    // QUIT has been forwarded, what the server sends is held back for ms
+    // before it is forwarded (its end of the connection included).
+    void holdQuitAnswersAfterDeletions(int ms)
+    {
+        std::lock_guard lock(mutex_);
+        holdQuitMs_ = ms;
+    }
 
     void stop()
     {
@@ -145,6 +158,8 @@ private:
         };
         std::deque<Awaited> awaited;
         bool inLines = false; // inside the lines of a positive multi-line answer
+        bool deleted = false; // the client sent DELE
+        Clock::time_point holdUntil{}; // the server's bytes wait until then
         ~Pair()
         {
             for (int fd : {client, server}) {
@@ -225,6 +240,9 @@ private:
             std::lock_guard lock(mutex_);
             commands_.push_back({p.id, verb, at, {}});
             p.awaited.push_back({qsizetype(commands_.size()) - 1, multiLine(verb, blank >= 0)});
+            p.deleted = p.deleted || verb == "DELE";
+            if (verb == "QUIT" && p.deleted && holdQuitMs_ > 0)
+                p.holdUntil = at + std::chrono::milliseconds(holdQuitMs_);
         }
         return writeAll(p.server, buf, n);
     }
@@ -267,12 +285,21 @@ private:
     void run()
     {
         for (;;) {
+            // A connection whose server side is held is not read from until
+            // its time comes.
+            const Clock::time_point now = Clock::now();
+            int timeoutMs = -1;
             std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listen_, POLLIN, 0}};
             for (const auto &p : pairs_) {
+                const bool held = p->holdUntil > now;
+                if (held) {
+                    const auto left = std::chrono::ceil<std::chrono::milliseconds>(p->holdUntil - now).count();
+                    timeoutMs = timeoutMs < 0 ? int(left) : std::min(timeoutMs, int(left));
+                }
                 fds.push_back({p->client, POLLIN, 0});
-                fds.push_back({p->server, POLLIN, 0});
+                fds.push_back({held ? -1 : p->server, POLLIN, 0});
             }
-            if (::poll(fds.data(), fds.size(), -1) < 0)
+            if (::poll(fds.data(), fds.size(), timeoutMs) < 0)
                 continue;
             if (fds[0].revents)
                 return;
@@ -307,6 +334,7 @@ private:
     std::vector<std::unique_ptr<Pair>> pairs_;
     mutable std::mutex mutex_;
     std::vector<Command> commands_;
+    int holdQuitMs_ = 0;
 };
 
-} // namespace bench
+} // namespace testsupport
