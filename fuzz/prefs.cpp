@@ -4,7 +4,8 @@
 // field, its two passwords included; but an empty password takes that of
 // the first equal identifier before it, as older files expect) and is
 // written again byte for byte when no password was taken so; a file the
-// program wrote is never taken for a damaged one;
+// program wrote is never taken for a damaged one, and is taken for one once
+// it is cut just after any of its line ends;
 // once the user gives every account side a password of its own, each side
 // finds exactly its own after the next start, whatever the other accounts
 // hold; reading never overflows (window rectangles of any numbers).
@@ -15,6 +16,7 @@
 #include "model/WinMainModel.h"
 #include "store/PasswordStore.h"
 #include "store/Prefs.h"
+#include "texts/Localisation.h"
 #include "toolkit/Fncts.h"
 
 #include <QDir>
@@ -100,6 +102,14 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void writeFile(const QString &path, QByteArrayView bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fuzz::fail(__FILE__, __LINE__, "open", path);
+    f.write(bytes.toByteArray());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
@@ -108,12 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     static QTemporaryDir folder;
     Fncts::DossierPref = platform::FileItem(folder.path());
     const QString path = QDir(folder.path()).filePath(QString::fromUtf16(store::kPrefsFileName));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            fuzz::fail(__FILE__, __LINE__, "open", path);
-        f.write(fuzz::bytesOf(bytes, size).toByteArray());
-    }
+    const QByteArrayView input = fuzz::bytesOf(bytes, size);
+    writeFile(path, input);
 
     auto first = std::make_unique<Run>();
     first->store.PrefsCharger();
@@ -143,6 +149,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     auto third = std::make_unique<Run>();
     third->store.PrefsCharger();
     expectSameAccounts(typed, third->win.accounts);
+
+    // The file the first run wrote, cut just after one of its line ends
+    // (the input picks which), is told of at the next start: it holds at
+    // least one account, so it has two lines at least.
+    QList<qsizetype> lineEnds;
+    for (qsizetype at = written.indexOf('\n'); at >= 0 && at + 1 < written.size(); at = written.indexOf('\n', at + 1))
+        lineEnds.append(at + 1);
+    FUZZ_CHECK(!lineEnds.isEmpty(), QStringLiteral("written in one line: \"%1\"").arg(fuzz::shown(written)));
+    const QByteArray cut = written.first(lineEnds[qsizetype(qHash(input) % size_t(lineEnds.size()))]);
+    writeFile(path, cut);
+    const qsizetype before = env.dialogs.size();
+    auto fourth = std::make_unique<Run>();
+    fourth->store.PrefsCharger();
+    FUZZ_CHECK(env.dialogs.size() > before && env.dialogs[before].message == Localisation::Txt_PrefsIncompletes(),
+               QStringLiteral("not told of the cut file \"%1\"").arg(fuzz::shown(cut)));
     env.clear();
     return 0;
 }

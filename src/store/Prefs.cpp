@@ -205,25 +205,41 @@ QList<QByteArray> splitLines(QByteArrayView bytes)
     return lines;
 }
 
-// Whether the file's bytes end as the program writes them: with the end
-// line of the last account, or with the passwords' store line when there
-// is no account, and with an identifier and a password for each side of
-// every account read. A file cut short by a crash or a full disk fails one
-// of these (a cut just after an end line loses accounts the store still
-// counts).
-bool endsAsWritten(const QByteArray &bytes, const QList<QByteArray> &lines, int accounts, const QString &identifiers,
-                   const QString &passwords)
+// What the reading of the file's lines found of its end.
+struct ReadEnd {
+    int accounts = 0;       // the account blocks closed by their end line
+    bool blockOpen = false; // account keys read after the last end line
+    bool olderFormat = false;
+    QString passwords; // the value of the passwords' store line
+};
+
+// Whether the file read whole, as far as its lines can tell: a file cut
+// short by a crash, a full disk or an interrupted copy, at whatever line
+// end, fails one of these.
+// - Its last line ends, with any of the line ends the reader takes, and no
+//   account block is left without its end line.
+// - A file of the format the program writes ends as it writes it: with
+//   the end line of the last account, or with the passwords' store line
+//   when there is no account; and the store holds two passwords for each
+//   account read, none when none was (a cut just after an end line or just
+//   after the store line loses accounts the store still counts). The
+//   passwords are counted, not the identifiers: scrambled, a password holds
+//   no TAB, where a user name taken from a hand-edited file once split its
+//   identifier in two.
+// - A file of an older version (its key, no password store) tells no more.
+bool readWhole(const QByteArray &bytes, const QList<QByteArray> &lines, const ReadEnd &end)
 {
-    if (!bytes.endsWith('\n') || lines.isEmpty())
+    if (!(bytes.endsWith('\n') || bytes.endsWith('\r')) || lines.isEmpty() || end.blockOpen)
         return false;
+    if (end.olderFormat)
+        return true;
     const QString last = QString::fromUtf8(lines.last());
     const QString endLine = kEndKey.toString() + kSep.toString() + kEndValue.toString();
     const QString storeHead = kPasswordsKey.toString() + kSep.toString();
-    if (accounts > 0 ? last != endLine : !last.startsWith(storeHead, Qt::CaseInsensitive))
+    if (end.accounts > 0 ? last != endLine : !last.startsWith(storeHead, Qt::CaseInsensitive))
         return false;
-    const qsizetype ids = identifiers.split(u'\t').size();
-    const qsizetype pws = passwords.split(u'\t').size();
-    return ids == pws && (accounts == 0 || ids == 2 * qsizetype(accounts));
+    const qsizetype passwords = end.passwords.isEmpty() ? 0 : end.passwords.count(u'\t') + 1;
+    return passwords == 2 * qsizetype(end.accounts);
 }
 
 void reportWriteFailure()
@@ -266,6 +282,8 @@ struct PrefsStore::LoadState {
     bool socketRead = false;
     bool counterShown = false;
     bool legacySeen = false;
+    bool storeRead = false;
+    bool blockOpen = false;
     QString identifiers;
     QString passwords;
     QString launchRecord; // scrambled, as read
@@ -355,12 +373,16 @@ bool PrefsStore::PrefsCharger()
     }
     for (const AccountKey &k : kAccountKeys) {
         const auto read = k.read;
-        readers.insert(lookupKey(QStringView(k.key)), [&st, read](const QString &v) { read(st.pending, v); });
+        readers.insert(lookupKey(QStringView(k.key)), [&st, read](const QString &v) {
+            read(st.pending, v);
+            st.blockOpen = true;
+        });
     }
     readers.insert(lookupKey(kLegacyKey), [&st](const QString &) { st.legacySeen = true; });
     auto storePending = [this, &st] {
         win_.accounts.append(checkedAccount(st.pending));
         st.pending = pendingStart();
+        st.blockOpen = false;
         ++st.stored;
     };
     readers.insert(lookupKey(kEndKey), [&storePending](const QString &v) {
@@ -390,7 +412,8 @@ bool PrefsStore::PrefsCharger()
     views_.satellites.placeSocket(!st.socketRead);
 
     // Judged before the default account of a first use is made.
-    if (keepBeforeSave_.isEmpty() && !bytes.isEmpty() && !endsAsWritten(bytes, raw, st.stored, st.identifiers, st.passwords))
+    if (keepBeforeSave_.isEmpty() && !bytes.isEmpty()
+        && !readWhole(bytes, raw, {st.stored, st.blockOpen, st.legacySeen && !st.storeRead, st.passwords}))
         keepDamagedFile();
 
     const bool firstUse = st.stored == 0;
@@ -689,12 +712,20 @@ std::vector<PrefsStore::GlobalKey> PrefsStore::globalKeys(LoadState &st, QString
          }},
         secretKey(u"Clef Lancement Passe", app.ClefLancement, kDefaultLaunchRecordKey),
         secretKey(u"Phrase Passe Comptes", app.PhrasePasseComptes, kDefaultStorePassPhrase),
-        {u"TousLesCptes", [&st](const QString &v) { st.identifiers = v; },
+        {u"TousLesCptes",
+         [&st](const QString &v) {
+             st.identifiers = v;
+             st.storeRead = true;
+         },
          [&app, &win, &storeLines]() -> V {
              storeLines = AffectClefsCptes(false, {}, {}, true, win.accounts, app.AppPassW, app.PhrasePasseComptes);
              return storeLines.section(u'\n', 0, 0);
          }},
-        {kPasswordsKey, [&st](const QString &v) { st.passwords = v; },
+        {kPasswordsKey,
+         [&st](const QString &v) {
+             st.passwords = v;
+             st.storeRead = true;
+         },
          [&storeLines]() -> V { return storeLines.section(u'\n', 1, 1); }},
     };
 }

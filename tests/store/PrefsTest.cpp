@@ -113,6 +113,19 @@ void expectSameAccounts(const AccountTable &got, const AccountTable &want)
                                                        << dump(want[i]).toStdString();
 }
 
+// A fixture file of tests/store/data/; empty when it cannot be read.
+QByteArray fixtureBytes(const char *name)
+{
+    QFile in(testsupport::testDataPath(QStringLiteral("store"), QString::fromUtf8(name)));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 class Prefs : public ::testing::Test {
 protected:
     void SetUp() override
@@ -153,11 +166,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
-    QByteArray readPrefs() const
-    {
-        QFile f(prefsPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray readPrefs() const { return fileBytes(prefsPath()); }
     QStringList prefsLines() const
     {
         QStringList lines = QString::fromUtf8(readPrefs()).split(u'\n');
@@ -400,10 +409,8 @@ TEST_F(Prefs, RoundTripWithSeveralAccounts)
 
 TEST_F(Prefs, SavedFileComesBackByteIdentical)
 {
-    const QString fixture = testsupport::testDataPath(QStringLiteral("store"), QStringLiteral("prefs-three-accounts.txt"));
-    QFile in(fixture);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << fixture.toStdString();
-    const QByteArray original = in.readAll();
+    const QByteArray original = fixtureBytes("prefs-three-accounts.txt");
+    ASSERT_FALSE(original.isEmpty());
     writePrefs(original);
     // The run that loads it starts at the moment the file names.
     startRun(QDateTime::fromString(QString::fromUtf8(original.mid(16, 19)), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -515,11 +522,12 @@ TEST_F(Prefs, StoredFileWithCollidingLoginsLoadsWithItsPasswords)
     // Saved by this program: both sides of Ann use one login; Bob and bob
     // share a server; Carl's user name and SMTP server held a TAB (read from
     // a file edited by hand), which split their entries in the store line.
-    const QString fixture =
-        testsupport::testDataPath(QStringLiteral("store"), QStringLiteral("prefs-colliding-identifiers.txt"));
-    QFile in(fixture);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << fixture.toStdString();
-    writePrefs(in.readAll());
+    // The file read whole: it is no damaged one, though the split left its
+    // identifiers more entries than its passwords.
+    const QByteArray file = fixtureBytes("prefs-colliding-identifiers.txt");
+    ASSERT_FALSE(file.isEmpty());
+    writePrefs(file);
+    testsupport::DialogCapture dialogs;
     struct Want {
         const char *userIn;
         const char *passIn;
@@ -547,6 +555,7 @@ TEST_F(Prefs, StoredFileWithCollidingLoginsLoadsWithItsPasswords)
         }
         save();
     }
+    EXPECT_TRUE(dialogs.requests.isEmpty());
     EXPECT_TRUE(errors.texts.isEmpty());
 }
 
@@ -962,72 +971,125 @@ TEST_F(Prefs, UnreadableFileThatCannotBeKeptIsNotReplaced)
 
 // A file cut short (a crash or a full disk during a save of another
 // program, a copy interrupted): it loads what it can, but before anything
-// replaces it a copy is kept beside it, and the user is told once. The
-// file as the program writes it is never taken for a damaged one.
+// replaces it a copy is kept beside it, and the user is told once. Every
+// cut at a line end reads as a shorter file could, so each one is tried.
 TEST_F(Prefs, ACutFileIsKeptBeforeTheFirstSave)
 {
     fillState();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         ParamCpte more;
         more.UserCpte = QStringLiteral("Extra %1").arg(i);
         more.UserNameIn = QStringLiteral("extra%1").arg(i);
         more.UserPassIn = QStringLiteral("pw %1").arg(i);
         more.ServerPOP = QStringLiteral("pop.extra.org");
+        more.UserNameOut = QStringLiteral("extra%1").arg(i);
+        more.UserPassOut = QStringLiteral("smtp pw %1").arg(i);
+        more.ServerSMTP = QStringLiteral("smtp.extra.org");
         win->accounts.append(more);
     }
     save();
     const QByteArray whole = readPrefs();
-    const QByteArray end = "@##@ @##@ @##@ @##@ @##@ @##@ :@: @##@\n";
-    ASSERT_EQ(whole.count(end), 8);
-    const qsizetype storeAt = whole.indexOf("TousLesCptes :@: ");
-    const qsizetype lastBlock = whole.lastIndexOf(end, whole.size() - end.size() - 1) + end.size();
-    struct Case {
-        const char *name;
-        qsizetype length;
-    };
-    const Case cases[] = {
-        {"at a page boundary, in the middle of a line", 4096},
-        {"in the middle of the last account's block", lastBlock + 30},
-        {"just before the last end line", whole.size() - end.size()},
-        {"in the middle of the last end line", whole.size() - 5},
-        {"just after an end line: an account missing", lastBlock},
-        {"in the middle of the passwords", whole.indexOf("TousLesMdPs :@: ") + 40},
-        {"before the passwords", storeAt},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_LT(c.length, whole.size());
-        const QByteArray cut = whole.first(c.length);
+    ASSERT_EQ(whole.count('\n'), 47 + 18 * 9);
+    ASSERT_LT(4096, whole.size());
+    const QString damagedPath = folder + QStringLiteral("/Quillamorant Prefs.txt.damaged");
+
+    // older: the file of an older version, whose notice comes after the box.
+    auto expectKept = [&](const QByteArray &cut, bool older) {
         writePrefs(cut);
-        QFile::remove(folder + QStringLiteral("/Quillamorant Prefs.txt.damaged"));
+        QFile::remove(damagedPath);
         testsupport::DialogCapture dialogs;
         startRun(today);
         load();
-        ASSERT_EQ(dialogs.requests.size(), 1);
+        ASSERT_EQ(dialogs.requests.size(), older ? 2 : 1);
         EXPECT_EQ(dialogs.requests[0].message,
                   QStringLiteral("Le fichier des préférences est incomplet : des comptes ou des mots de passe ont pu "
                                  "être perdus. Vérifiez-les dans les Préférences."));
-        EXPECT_TRUE(dialogs.requests[0].explanation.endsWith(QStringLiteral("/Quillamorant Prefs.txt.damaged")));
+        EXPECT_TRUE(dialogs.requests[0].explanation.endsWith(damagedPath));
+        // Kept at once, and not replaced by the save at the quit.
+        EXPECT_EQ(fileBytes(damagedPath), cut);
         save();
-        QFile kept(folder + QStringLiteral("/Quillamorant Prefs.txt.damaged"));
-        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), cut);
-        EXPECT_EQ(kept.permissions() & QFileDevice::ReadOther, QFileDevice::Permissions());
+        EXPECT_EQ(fileBytes(damagedPath), cut);
+        EXPECT_EQ(QFile(damagedPath).permissions() & QFileDevice::ReadOther, QFileDevice::Permissions());
         // What the program wrote back reads as whole.
         startRun(today);
         load();
-        EXPECT_EQ(dialogs.requests.size(), 1);
+        EXPECT_EQ(dialogs.requests.size(), older ? 2 : 1);
+    };
+
+    // Just after every line end but the last, and in the middle of a line
+    // at a page boundary.
+    QList<qsizetype> cuts{4096};
+    for (qsizetype at = whole.indexOf('\n'); at + 1 < whole.size(); at = whole.indexOf('\n', at + 1))
+        cuts.append(at + 1);
+    for (const qsizetype length : std::as_const(cuts)) {
+        const QByteArray cut = whole.first(length);
+        const QByteArray lastLine = cut.sliced(cut.lastIndexOf('\n', cut.size() - 2) + 1).trimmed();
+        SCOPED_TRACE(QStringLiteral("cut at %1 bytes, after \"%2\"").arg(length).arg(QString::fromUtf8(lastLine))
+                         .toStdString());
+        expectKept(cut, false);
     }
-    // The whole file, and one written with no account, are no damage.
-    testsupport::DialogCapture dialogs;
-    writePrefs(whole);
-    startRun(today);
-    load();
+
+    // An older file cut inside an account block.
+    const QByteArray older = fixtureBytes("prefs-older-format.txt");
+    const QByteArray end = "@##@ @##@ @##@ @##@ @##@ @##@ :@: @##@\n";
+    ASSERT_TRUE(older.endsWith(end));
+    SCOPED_TRACE("older file");
+    expectKept(older.first(older.size() - end.size()), true);
+    EXPECT_TRUE(errors.texts.isEmpty());
+}
+
+// A file that read whole is no damage, whatever its line ends; nor is the
+// file of an older version, which holds no password store.
+TEST_F(Prefs, AFileReadWholeIsNoDamage)
+{
+    fillState();
+    const AccountTable accounts = win->accounts;
+    save();
+    const QByteArray whole = readPrefs();
     win->accounts.clear();
     save();
-    startRun(today);
-    load();
-    EXPECT_TRUE(dialogs.requests.isEmpty());
+    const QByteArray noAccount = readPrefs();
+    const QByteArray older = fixtureBytes("prefs-older-format.txt");
+    ASSERT_FALSE(older.isEmpty());
+    ASSERT_FALSE(older.contains("TousLes"));
+    struct Case {
+        const char *name;
+        QByteArray file;
+        QStringList names; // the accounts read
+        bool notice;       // the older version's notice
+    };
+    const QStringList written{accounts[0].UserCpte, accounts[1].UserCpte, accounts[2].UserCpte};
+    const Case cases[] = {
+        {"as written", whole, written, false},
+        {"CR LF line ends", QByteArray(whole).replace("\n", "\r\n"), written, false},
+        {"CR line ends", QByteArray(whole).replace('\n', '\r'), written, false},
+        {"no account", noAccount, {QStringLiteral("Compte par défaut")}, false},
+        {"older version", older, {QStringLiteral("Maison"), QStringLiteral("Bureau")}, true},
+        {"older version, CR line ends", QByteArray(older).replace('\n', '\r'),
+         {QStringLiteral("Maison"), QStringLiteral("Bureau")}, true},
+    };
+    const QString damagedPath = folder + QStringLiteral("/Quillamorant Prefs.txt.damaged");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writePrefs(c.file);
+        testsupport::DialogCapture dialogs;
+        startRun(today);
+        load();
+        ASSERT_EQ(dialogs.requests.size(), c.notice ? 1 : 0);
+        if (c.notice) {
+            EXPECT_TRUE(dialogs.requests[0].message.startsWith(QStringLiteral("Sorry, you used beta version")));
+        }
+        QStringList names;
+        for (const ParamCpte &a : std::as_const(win->accounts))
+            names.append(a.UserCpte);
+        EXPECT_EQ(names, c.names);
+        if (c.names == written) {
+            EXPECT_EQ(win->accounts[0].UserPassOut, accounts[0].UserPassOut);
+            EXPECT_EQ(win->accounts[1].UserPassIn, accounts[1].UserPassIn);
+        }
+        save();
+        EXPECT_FALSE(QFileInfo::exists(damagedPath));
+    }
     EXPECT_TRUE(errors.texts.isEmpty());
 }
 
@@ -1063,9 +1125,10 @@ TEST_F(Prefs, LegacyNotice)
     for (const int answer : {1, 2}) {
         testsupport::DialogCapture dialogs({answer});
         desktop.opened.clear();
-        writePrefs("Code Createur Clef :@: 1234\nTousLesCptes :@: \nTousLesMdPs :@: \n");
+        writePrefs(fixtureBytes("prefs-older-format.txt"));
         startRun(today);
         load();
+        // The notice alone: an older file is no damaged one.
         ASSERT_EQ(dialogs.requests.size(), 1);
         const Fncts::DialogBoxRequest &box = dialogs.requests.first();
         EXPECT_EQ(box.message, QStringLiteral("Sorry, you used beta version of Quillamorant and you should read this Web page."));
@@ -1074,6 +1137,7 @@ TEST_F(Prefs, LegacyNotice)
         EXPECT_TRUE(box.alternateCaption.isEmpty());
         EXPECT_EQ(box.iconKind, Fncts::DialogIcon::Caution);
         EXPECT_EQ(desktop.opened.size(), answer == 1 ? 1 : 0);
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Quillamorant Prefs.txt.damaged")));
     }
     // The key is never written back.
     save();
