@@ -49,11 +49,11 @@ void warn(const QString &text)
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-// The executable file that process pid runs ("self": this one), as the
-// system shows it; empty when it cannot be read (another user's process, or
-// none). A file replaced since the process started it (an update) is still
-// its program: the mark the system adds is taken off.
-QByteArray executableOf(const QByteArray &pid)
+// The name of the executable file that process pid runs ("self": this
+// one), as the system shows it; empty when it cannot be read (another
+// user's process, or none). A file replaced since the process started it
+// (an update) is still its program: the mark the system adds is taken off.
+QByteArray executableNameOf(const QByteArray &pid)
 {
     const QByteArray link = "/proc/" + pid + "/exe";
     QByteArray target(PATH_MAX, Qt::Uninitialized);
@@ -64,38 +64,43 @@ QByteArray executableOf(const QByteArray &pid)
     const QByteArrayView replaced(" (deleted)");
     if (target.endsWith(replaced))
         target.chop(replaced.size());
-    return target;
+    return target.mid(target.lastIndexOf('/') + 1);
 }
+
+// The kernel keeps the first 15 bytes of a process's name.
+constexpr qsizetype kShortNameBytes = 15;
 
 // Whether no copy of the program holds lock, though QLockFile takes it for
 // held: it is empty or unreadable (its copy was killed while it wrote it),
 // or the process it names runs another program (the number has gone to
-// another process since). The process runs this program when it runs the
-// same executable file, whatever name it was started under (a link of
-// another name); where its executable cannot be read (another user's
-// process), when the system's short process name, readable for any
-// process, is the one the lock records. A lock of another machine cannot
-// be told.
+// another process since). A copy of the program need not run this very
+// executable file: another build or version installed elsewhere writes the
+// same files, and its lock must stand. So the process runs this program
+// when its executable file bears the name of ours (as the same file does,
+// whatever name it was started under: a link of another name); where its
+// executable cannot be read (another user's process), when the system's
+// short process name, readable for any process, is ours. A lock of another
+// machine cannot be told.
 bool heldByNoCopy(const QLockFile &lock)
 {
     qint64 pid = 0;
     QString host;
-    QString program;
-    if (!lock.getLockInfo(&pid, &host, &program))
+    if (!lock.getLockInfo(&pid, &host, nullptr))
         return true;
     if (!host.isEmpty() && host != QSysInfo::machineHostName())
         return false;
     if (pid <= 0)
         return true;
-    const QByteArray executable = executableOf(QByteArray::number(pid));
-    const QByteArray own = executableOf("self");
-    if (!executable.isEmpty() && !own.isEmpty())
-        return executable != own;
+    const QByteArray ours = executableNameOf("self");
+    if (ours.isEmpty())
+        return false; // nothing to know a copy by
+    const QByteArray theirs = executableNameOf(QByteArray::number(pid));
+    if (!theirs.isEmpty())
+        return theirs != ours;
     QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
     if (!comm.open(QIODevice::ReadOnly))
         return true; // no such process
-    // The kernel keeps the first 15 bytes of the program's name.
-    return QString::fromLocal8Bit(comm.readAll().trimmed()) != program.left(15);
+    return comm.readAll().trimmed() != ours.left(kShortNameBytes);
 }
 
 // The user's word on a data folder that cannot be written: one beep and a

@@ -13,7 +13,8 @@
 // lock that QLockFile still takes for held but that no copy answers for is
 // taken over too when it names no running copy of the program (left empty
 // by a copy killed while it wrote it, or naming a process that runs another
-// executable file).
+// program). A copy is known by its executable file's name, not its path:
+// another build or version installed elsewhere is a copy too.
 // The socket lives in the user's runtime folder, which only the user may
 // enter, and is itself open to the user only; the running copy answers one
 // fixed request and nothing else.

@@ -43,10 +43,11 @@ QString AffectClefsCptes(bool decode, const QString &identifiers, const QString 
     const QStringList pws = passwords.split(kTab);
     auto restored = [&](qsizetype p) { return scramble ? Fncts::CoDec(pws[p], key, false, kScramblerType) : pws[p]; };
     // The password of entry p of entries (the identifiers, paired with
-    // pws). An empty one is taken from the first equal identifier before
-    // it, as the lookup of the first equal identifier gave it until each
-    // side kept its own entry: an SMTP login equal to the POP3 login was
-    // saved with an empty password and logged in with the POP3 one.
+    // pws). An empty password stands for that of the first identifier
+    // before it that is equal, case aside: a login is one login wherever it
+    // appears, so an account whose SMTP login equals its POP3 login and
+    // whose SMTP password is stored empty logs in with the POP3 password.
+    // Where no such identifier comes before, the password is empty.
     auto restoredOrEarlier = [&](const QStringList &entries, qsizetype p) {
         if (!pws[p].isEmpty())
             return restored(p);

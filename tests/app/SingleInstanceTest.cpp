@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,12 +35,44 @@ private:
     char saved_[17] = {};
 };
 
+// A process that runs until it is dropped, as the holder a lock names.
+class Holder {
+public:
+    Holder(const QString &program, const QStringList &arguments)
+    {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.start(program, arguments);
+        started_ = process_.waitForStarted();
+    }
+    ~Holder()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    Holder(const Holder &) = delete;
+    Holder &operator=(const Holder &) = delete;
+
+    bool started() const { return started_; }
+    QByteArray pid() const { return QByteArray::number(process_.processId()); }
+    // Whether it still runs: checked after the claims, since a holder that
+    // had ended would have shown nothing.
+    bool running() { return !process_.waitForFinished(0); }
+
+private:
+    QProcess process_;
+    bool started_ = false;
+};
+
 // A lock left empty by a copy killed while it wrote it: QLockFile cannot
 // tell whose it is and takes it for held for ever, though no copy answers.
 // The next copy takes it over, and so it does a lock that names a running
-// process of another program. A lock that names a running copy (here this
-// process), which does not answer either, is left to its holder, also when
-// that copy was started under another name.
+// process of another program. A lock that names a running copy, which does
+// not answer either, is left to its holder: this process, also when it was
+// started under another name; a copy of the program installed at another
+// path (another build or version: another file of the same name); and
+// whatever runs under the program's name. Each lock holds what QLockFile
+// writes for its holder: the name of the holder's executable file.
 TEST(SingleInstance, ALockThatNoCopyHoldsIsTakenOverAndOnlyThat)
 {
     const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
@@ -47,24 +80,48 @@ TEST(SingleInstance, ALockThatNoCopyHoldsIsTakenOverAndOnlyThat)
     ASSERT_TRUE(comm.open(QIODevice::ReadOnly));
     const QByteArray name = comm.readAll().trimmed();
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
-    // What QLockFile records of a process: its executable file's name.
-    const QByteArray executableName = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
-    QProcess other;
-    other.start(QStringLiteral("/usr/bin/sleep"), {QStringLiteral("60")});
-    ASSERT_TRUE(other.waitForStarted());
-    const QByteArray otherPid = QByteArray::number(other.processId());
+    const QString executableName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QByteArray executableNameBytes = executableName.toUtf8();
+
+    // This test program copied to another folder: it runs no test and then
+    // waits for ever to write its report to a pipe that nobody reads.
+    QTemporaryDir otherInstall;
+    ASSERT_TRUE(otherInstall.isValid());
+    const QString copy = otherInstall.filePath(executableName);
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    const QString report = otherInstall.filePath(QStringLiteral("report.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(report).constData(), 0600), 0);
+    Holder otherCopy(copy, {QStringLiteral("--gtest_filter=-*"), QStringLiteral("--gtest_output=xml:") + report});
+    ASSERT_TRUE(otherCopy.started());
+    // Another program under the program's name.
+    QTemporaryDir standInFolder;
+    ASSERT_TRUE(standInFolder.isValid());
+    const QString standIn = standInFolder.filePath(executableName);
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/sleep"), standIn));
+    Holder namedLikeUs(standIn, {QStringLiteral("60")});
+    ASSERT_TRUE(namedLikeUs.started());
+    Holder other(QStringLiteral("/usr/bin/sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(other.started());
+
     const struct {
         const char *name;
         QByteArray contents;
         const char *processName; // this process's name meanwhile; null: its own
         SingleInstance::Claim claim;
+        QByteArray holder; // whose the lock is after the claim
     } cases[] = {
-        {"empty", QByteArray(), nullptr, SingleInstance::Claim::First},
-        {"a running copy", self + '\n' + name + '\n' + host + '\n', nullptr, SingleInstance::Claim::Unreachable},
-        {"a running copy started under another name", self + '\n' + executableName + '\n' + host + '\n',
-         "via-a-link", SingleInstance::Claim::Unreachable},
-        {"a running process of another program", otherPid + "\nsleep\n" + host + '\n', nullptr,
-         SingleInstance::Claim::First},
+        {"empty", QByteArray(), nullptr, SingleInstance::Claim::First, self},
+        {"a running copy", self + '\n' + name + '\n' + host + '\n', nullptr, SingleInstance::Claim::Unreachable,
+         self},
+        {"a running copy started under another name", self + '\n' + executableNameBytes + '\n' + host + '\n',
+         "via-a-link", SingleInstance::Claim::Unreachable, self},
+        {"a copy installed at another path", otherCopy.pid() + '\n' + executableNameBytes + '\n' + host + '\n',
+         nullptr, SingleInstance::Claim::Unreachable, otherCopy.pid()},
+        {"another program under the program's name",
+         namedLikeUs.pid() + '\n' + executableNameBytes + '\n' + host + '\n', nullptr,
+         SingleInstance::Claim::Unreachable, namedLikeUs.pid()},
+        {"a running process of another program", other.pid() + "\nsleep\n" + host + '\n', nullptr,
+         SingleInstance::Claim::First, self},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,12 +139,11 @@ TEST(SingleInstance, ALockThatNoCopyHoldsIsTakenOverAndOnlyThat)
         EXPECT_EQ(instance.claim(folder.path(), 300), c.claim);
         renamed.reset();
         ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
-        // Taken over by this process, or left to the copy it named: this
-        // process too.
-        EXPECT_TRUE(lock.readAll().startsWith(self + '\n'));
+        EXPECT_TRUE(lock.readAll().startsWith(c.holder + '\n'));
     }
-    other.kill();
-    other.waitForFinished();
+    EXPECT_TRUE(otherCopy.running());
+    EXPECT_TRUE(namedLikeUs.running());
+    EXPECT_TRUE(other.running());
 }
 
 // A data folder that cannot be written takes no lock: the program runs all
