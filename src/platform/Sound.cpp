@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <limits>
 #include <mutex>
@@ -42,11 +43,32 @@ constexpr qint64 kOutputLatencyMs = 250;
 constexpr qint64 kOutputKeptMs = 500;
 // How long the asking thread waits for the audio thread to start a play.
 constexpr std::chrono::milliseconds kStartAnswer{1000};
-// How long the audio thread's end waits for the sound server's answers to
-// the outputs it closed.
-constexpr unsigned long kSettleMs = 200;
 // How long the application's end waits for the audio thread to end.
 constexpr qint64 kJoinMs = 2000;
+
+// Qt 6.4 ends its connection to the sound server in a destructor run at
+// the process's exit, without holding the lock of the thread that handles
+// the server's messages: when the server answers just then (it answers the
+// outputs closed a moment before, late on a busy machine), that thread
+// works on the connection while it is taken apart, and the process crashes
+// or hangs at its very end. A process that has used the audio output ends
+// before that teardown instead, once everything registered to run at exit
+// since its first output has run: the outputs and the audio thread are
+// gone by then (shutDownAudio, as the application object is destroyed), and
+// the server lets go of the connection as it closes.
+void endBeforeAudioTeardown(int status, void *)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+// Called once the first output was made: Qt sets its connection up, and
+// its teardown at exit, as it opens the first output.
+void skipAudioTeardown()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { on_exit(endBeforeAudioTeardown, nullptr); });
+}
 
 // The thread every sound plays on, with its own event loop: the outputs
 // are made, fed and deleted there, so that they keep playing while the
@@ -101,7 +123,6 @@ protected:
         // application still exists. Deleting one may dispatch this
         // thread's events: a start still queued is refused.
         closing_ = true;
-        const bool hadOutputs = !outputs_.empty();
         while (!outputs_.empty()) {
             std::unique_ptr<Output> out = std::move(outputs_.back());
             outputs_.pop_back();
@@ -110,17 +131,24 @@ protected:
         }
         delete context_; // with the requests still queued for it
         context_ = nullptr;
-        // Closing an output sends its end to the sound server, whose answers
-        // the audio library handles on a thread of its own. That library's
-        // exit-time teardown races with that thread (Qt 6.4 disconnects from
-        // PulseAudio without its lock: a few exits in a hundred crashed right
-        // after closing outputs, none after this wait): the answers are let
-        // in first.
-        if (hadOutputs)
-            QThread::msleep(kSettleMs);
     }
 
 private:
+    // The samples of one play as its output reads them, a source that never
+    // says it is at its end. When the server tells Qt 6.4's PulseAudio
+    // output that its stream ran dry while its source is at its end, the
+    // output asks the server to drain the stream with a pointer to itself,
+    // which nothing withdraws, not even deleting the output: the server's
+    // answer comes later on the connection's own thread and is delivered to
+    // an output that may be gone (a crash, a few ends in a thousand on a
+    // busy machine). Never at its end, the source has the output go idle
+    // once it has read every sample, and that drain is never asked for; the
+    // server plays what it was given all the same.
+    class Samples final : public QBuffer {
+    public:
+        bool atEnd() const override { return false; }
+    };
+
     // A play under way (audio thread only).
     struct Output {
         // Stopped before it is deleted: the output's destructor dispatches
@@ -132,7 +160,7 @@ private:
                 sink->stop();
         }
         std::shared_ptr<AudioPlay> play;
-        QBuffer buffer; // declared before the sink, which reads it until deleted
+        Samples buffer; // declared before the sink, which reads it until deleted
         std::unique_ptr<QAudioSink> sink;
     };
 
@@ -147,6 +175,7 @@ private:
             out->sink = std::make_unique<QAudioSink>(play->device, play->pcm->format);
             out->sink->setVolume(play->volume);
             out->sink->start(&out->buffer);
+            skipAudioTeardown();
             // Given up by the asking thread while it started: not kept.
             ok = !out->sink->isNull() && out->sink->error() == QAudio::NoError
                 && out->sink->state() != QAudio::StoppedState && !play->ended;

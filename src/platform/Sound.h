@@ -9,7 +9,9 @@
 // ever used (a sample still loading when the process ended could hang its
 // exit). The audio thread starts with the first play and is stopped and
 // joined when the application object is destroyed: no play, output or
-// thread outlives it.
+// thread outlives it. A process that started the audio thread ends at its
+// exit before Qt Multimedia's own teardown of the sound server connection,
+// which can crash (see Sound.cpp).
 //
 // Use a Sound on one thread (the main thread). Nothing here blocks for
 // long: with no audio output a play fails at once, a play's start is

@@ -21,7 +21,7 @@
 namespace {
 
 using enginetest::waitFor;
-using testsupport::refusingPort;
+using testsupport::RefusingPort;
 
 class ServerReports : public apptest::RunningApp {
 protected:
@@ -65,13 +65,15 @@ private:
 
 TEST_F(ServerReports, AReportReadForLongIsTheOnlyOneAndTheProgramStaysFree)
 {
+    const RefusingPort nobody;
+    ASSERT_NE(nobody.port(), 0);
     QList<ParamCpte> accounts;
     for (const char *name : {"Alice", "Bob"}) {
         ParamCpte a;
         a.UserCpte = QString::fromLatin1(name);
         a.UserEmail = QStringLiteral("me@example.com");
         a.ServerPOP = QStringLiteral("127.0.0.1");
-        a.PortIn = refusingPort();
+        a.PortIn = nobody.port();
         a.UserNameIn = QStringLiteral("me");
         accounts << a;
     }

@@ -21,7 +21,7 @@
 
 using namespace enginetest;
 using testsupport::FakePop3Server;
-using testsupport::refusingPort;
+using testsupport::RefusingPort;
 
 namespace {
 
@@ -632,6 +632,7 @@ TEST(ScriptedServer, AReportLeftOpenIsTheOnlyOneOfItsSession)
                                         "S: -ERR [AUTH] Authentication failed.", "DROP"};
         FakePop3Server first(refused);
         FakePop3Server second(refused);
+        const RefusingPort nobody;
         RealEngine e;
         e.engine.pacing().watchdogTicks = 30; // half a second
         if (c.login) {
@@ -640,8 +641,9 @@ TEST(ScriptedServer, AReportLeftOpenIsTheOnlyOneOfItsSession)
             e.addAccount(QStringLiteral("box"), second.port());
             e.wm.accounts[1].UserCpte = QStringLiteral("other");
         } else {
-            e.addAccount(QStringLiteral("box"), refusingPort());
-            e.addAccount(QStringLiteral("other"), refusingPort());
+            ASSERT_NE(nobody.port(), 0);
+            e.addAccount(QStringLiteral("box"), nobody.port());
+            e.addAccount(QStringLiteral("other"), nobody.port());
         }
         // Each box read for three times the watchdog's silence.
         testsupport::DialogCapture dialogs(c.answers, 1500);
@@ -670,10 +672,12 @@ TEST(ScriptedServer, ARefusedConnectionIsReportedOnceByAnAutomaticFetchAndAPurge
 {
     {
         SCOPED_TRACE("automatic fetch");
+        const RefusingPort nobody;
+        ASSERT_NE(nobody.port(), 0);
         RealEngine e;
         e.engine.pacing().watchdogTicks = 30;
-        e.addAccount(QStringLiteral("box"), refusingPort());
-        e.addAccount(QStringLiteral("other"), refusingPort());
+        e.addAccount(QStringLiteral("box"), nobody.port());
+        e.addAccount(QStringLiteral("other"), nobody.port());
         testsupport::DialogCapture dialogs;
         e.engine.BevBtnRelAct(1, true);
         ASSERT_TRUE(waitFor([&] { return e.idle(); }, 30000));
@@ -685,10 +689,12 @@ TEST(ScriptedServer, ARefusedConnectionIsReportedOnceByAnAutomaticFetchAndAPurge
     }
     {
         SCOPED_TRACE("purge");
+        const RefusingPort nobody;
+        ASSERT_NE(nobody.port(), 0);
         SpamPurge purge;
         ASSERT_TRUE(purge.fetchThen({}));
         purge.run.e.engine.pacing().watchdogTicks = 30;
-        purge.run.e.wm.accounts[0].PortIn = refusingPort();
+        purge.run.e.wm.accounts[0].PortIn = nobody.port();
         testsupport::DialogCapture dialogs({1}, 1500);
         ASSERT_TRUE(purge.run.e.purge(false));
         ASSERT_EQ(dialogs.requests.size(), 1);

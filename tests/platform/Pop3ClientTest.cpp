@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSslError>
+#include <QTcpServer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -398,6 +399,25 @@ TEST(Pop3Client, RefusedBeforeConnecting)
         EXPECT_EQ(run.server.connections(), 0);
         EXPECT_FALSE(run.client.IsConnected());
     }
+}
+
+// The port the tests hand out for "nothing answers there" refuses the
+// client's connection, and stays taken while it is held: no other program
+// can start listening on it meanwhile and answer.
+TEST(Pop3Client, AConnectionToARefusingPortIsRefused)
+{
+    const testsupport::RefusingPort nobody;
+    ASSERT_NE(nobody.port(), 0);
+    QTcpServer other;
+    EXPECT_FALSE(other.listen(QHostAddress(QHostAddress::LocalHost), nobody.port())) << "the port was free";
+    Pop3SocketClient client;
+    Pop3EventLog log(&client);
+    client.Address = QStringLiteral("127.0.0.1");
+    client.Port = nobody.port();
+    log.call([&] { client.Connect(); });
+    log.waitForCount(1, 10000, 50);
+    EXPECT_EQ(Pop3EventLog::lines(log.events), "ServerError -23100 Connection refused 0");
+    EXPECT_FALSE(client.IsConnected());
 }
 
 TEST(Pop3Client, RequestsWithoutALoginAreRefused)

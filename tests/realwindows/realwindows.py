@@ -37,7 +37,14 @@ def check(condition, message):
         raise Failure(message)
 
 
-def wait_until(what, probe, timeout=20.0, step=0.1):
+# How long a wait lasts at most. The X server, the window manager and the
+# program each take their turn, slowly on a busy machine (CI runs the tests
+# side by side): a wait ends as soon as what it waits for holds, so a
+# generous bound costs nothing when all goes well.
+PATIENCE = 60.0
+
+
+def wait_until(what, probe, timeout=PATIENCE, step=0.1):
     """Calls probe until it returns something true; fails after timeout."""
     end = time.monotonic() + timeout
     while True:
@@ -49,7 +56,7 @@ def wait_until(what, probe, timeout=20.0, step=0.1):
         time.sleep(step)
 
 
-def steady(what, probe, hold=1.0, timeout=10.0, step=0.1):
+def steady(what, probe, hold=1.0, timeout=PATIENCE, step=0.1):
     """Returns probe()'s value once it has stayed the same for hold seconds;
     fails when it keeps changing for timeout seconds."""
     end = time.monotonic() + timeout
@@ -64,11 +71,26 @@ def steady(what, probe, hold=1.0, timeout=10.0, step=0.1):
     return value
 
 
+def eventually(attempt, timeout=PATIENCE, step=0.2):
+    """Calls attempt until its checks pass and returns its value; after
+    timeout, its last failure stands. The window manager places, sizes and
+    stacks a window in steps, later on a busy machine: what a case checks of
+    them is judged once they are there."""
+    end = time.monotonic() + timeout
+    while True:
+        try:
+            return attempt()
+        except Failure:
+            if time.monotonic() > end:
+                raise
+        time.sleep(step)
+
+
 class Display:
     """Xvfb on a free display number, with openbox managing it. margins:
     (top, bottom) pixels that openbox keeps free, as a desktop's panels do."""
 
-    def __init__(self, home, margins=None):
+    def __init__(self, home, margins=None, double_click_ms=None):
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
@@ -81,8 +103,8 @@ class Display:
         self.env = dict(os.environ, DISPLAY=":" + number.decode(), HOME=home)
         self.env.pop("QT_QPA_PLATFORM", None)
         command = ["openbox"]
-        if margins:
-            command += ["--config-file", self.config(home, margins)]
+        if margins or double_click_ms:
+            command += ["--config-file", self.config(home, margins, double_click_ms)]
         self.wm = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_until("openbox", lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
         # Windows mapped before openbox has set its work area up may be
@@ -90,14 +112,20 @@ class Display:
         self.workarea()
 
     @staticmethod
-    def config(home, margins):
-        """openbox's own configuration with the screen's edges kept free."""
+    def config(home, margins, double_click_ms):
+        """openbox's own configuration with the screen's edges kept free
+        (margins: top, bottom), or with a longer time for a double click."""
         with open("/etc/xdg/openbox/rc.xml", encoding="utf-8") as f:
             text = f.read()
-        top, bottom = margins
-        block = "<margins><top>%d</top><bottom>%d</bottom><left>0</left><right>0</right></margins>" % (top, bottom)
-        text, count = re.subn(r"<margins>.*?</margins>", block, text, flags=re.S)
-        check(count == 1, "no margins in openbox's configuration")
+        if margins:
+            top, bottom = margins
+            block = "<margins><top>%d</top><bottom>%d</bottom><left>0</left><right>0</right></margins>" % (top, bottom)
+            text, count = re.subn(r"<margins>.*?</margins>", block, text, flags=re.S)
+            check(count == 1, "no margins in openbox's configuration")
+        if double_click_ms:
+            block = "<doubleClickTime>%d</doubleClickTime>" % double_click_ms
+            text, count = re.subn(r"<doubleClickTime>.*?</doubleClickTime>", block, text, flags=re.S)
+            check(count == 1, "no double click time in openbox's configuration")
         path = os.path.join(home, "openbox-rc.xml")
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
@@ -116,7 +144,7 @@ class Display:
         return steady("openbox's work area", probe, hold=0.3)
 
     def x(self, *command):
-        done = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=10)
+        done = subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=PATIENCE)
         return done.stdout
 
     def close(self):
@@ -214,11 +242,11 @@ class Program:
         """SIGTERM: the program saves and ends by itself."""
         self.process.send_signal(signal.SIGTERM)
         try:
-            status = self.process.wait(timeout=15)
+            status = self.process.wait(timeout=PATIENCE)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
-            raise Failure("the program did not end within 15 s of SIGTERM")
+            raise Failure("the program did not end within %d s of SIGTERM" % PATIENCE)
         check(status == 0, "the program ended with status %d" % status)
 
     def drop(self, *keys):
@@ -271,10 +299,14 @@ def case_place(program):
     for run in range(1, 4):
         program.start()
         program.settled(lambda ws: len(ws) >= 3)
-        main = program.main_window()
-        check(main is not None, "run %d: no main window" % run)
-        check((main["x"], main["y"]) == (30, 40),
-              "run %d: the main window's area is at %d,%d, not 30,40" % (run, main["x"], main["y"]))
+
+        def in_place():
+            main = program.main_window()
+            check(main is not None, "run %d: no main window" % run)
+            check((main["x"], main["y"]) == (30, 40),
+                  "run %d: the main window's area is at %d,%d, not 30,40" % (run, main["x"], main["y"]))
+
+        eventually(in_place)
         program.stop()
         for key, place in places.items():
             stored = program.read(key)
@@ -326,7 +358,8 @@ def case_stacking(program):
     main = program.main_window()
     program.display.x("xdotool", "windowactivate", "--sync", str(main["id"]))
     program.display.x("xdotool", "mousemove", str(main["x"] + 350), str(main["y"] + 400), "click", "1")
-    time.sleep(0.3)
+    # Whatever the click makes of the stacking, once it has stayed so a while.
+    steady("the stacking after the click", program.display.stacking)
     check_above(program, "after a click in the main window")
     program.stop()
 
@@ -339,10 +372,10 @@ def case_hidden_main(program):
     counter = next(w for w in others if w["width"] == 210)
     program.display.x("xdotool", "windowactivate", "--sync", str(main["id"]))
     program.display.x("xdotool", "key", "--clearmodifiers", "alt+F4")
-    wait_until("the main window to hide", lambda: program.main_window() is None, timeout=10)
+    wait_until("the main window to hide", lambda: program.main_window() is None)
     # The "Afficher" button: 143,141 in the window, 56 x 16.
     program.display.x("xdotool", "mousemove", str(counter["x"] + 171), str(counter["y"] + 149), "click", "1")
-    wait_until("the main window to come back", program.main_window, timeout=10)
+    wait_until("the main window to come back", program.main_window)
     program.settled(lambda ws: len(ws) >= 3)
     check_above(program, "after Afficher")
     program.stop()
@@ -411,13 +444,14 @@ def opened(program, what, known, size=None):
                 return w
         return None
 
-    wait_until(what, probe)
-    time.sleep(0.3)
-    return probe()
+    w = wait_until(what, probe)
+    # Its place once the window manager has settled it.
+    steady(what + "'s place", lambda: (lambda now: now and (now["id"], content(now)))(probe()), hold=0.5)
+    return probe() or w
 
 
 def gone(program, what, w):
-    wait_until(what + " to close", lambda: not viewable(program, w["id"]), timeout=10)
+    wait_until(what + " to close", lambda: not viewable(program, w["id"]))
 
 
 def prefs_at_first_use(program):
@@ -494,8 +528,8 @@ def case_modal_minimised(program):
         # is the preferences window, so xdotool would wait for ever for the
         # main one.
         display.x("xdotool", "windowactivate", str(main["id"]))
-    wait_until("the preferences window to come back", lambda: viewable(program, prefs["id"]), timeout=10)
-    wait_until("the preferences window to be active", lambda: active_window(display) == prefs["id"], timeout=10)
+    wait_until("the preferences window to come back", lambda: viewable(program, prefs["id"]))
+    wait_until("the preferences window to be active", lambda: active_window(display) == prefs["id"])
     stacking = display.stacking()
     check(stacking.index(prefs["id"]) > stacking.index(main["id"]), "the preferences window is behind the main window")
     program.stop()
@@ -560,9 +594,11 @@ def case_maximised(program):
     program.display.x("xdotool", "mousemove", str(main["x"] + 300), str(title), "click", "--repeat", "2",
                       "--delay", "80", "1")
     screen_width = program.display.workarea()[2]
-    maximised = content(wait_until("the main window to be maximised",
-                                   lambda: (lambda m: m if m and m["width"] == screen_width else None)(
-                                       program.main_window()), timeout=10))
+    wait_until("the main window to be maximised",
+               lambda: (lambda m: m and m["width"] == screen_width)(program.main_window()))
+    # Its place and size once the window manager and the program are done.
+    maximised = steady("the maximised window", lambda: (lambda m: m and content(m))(program.main_window()))
+    check(maximised and maximised[2] == screen_width, "the maximised window is %s" % (maximised,))
     program.stop()
     stored = program.read("Fenetre WinMain")
     check(stored is not None and stored.startswith("%d,%d," % maximised[:2]),
@@ -570,9 +606,14 @@ def case_maximised(program):
     for run in (1, 2):
         program.start()
         program.main_settled()
-        main = program.main_window()
-        check(content(main) == maximised,
-              "run %d: the main window is at %s, not at its place %s" % (run, content(main), maximised))
+
+        def in_place():
+            main = program.main_window()
+            check(main is not None, "run %d: no main window" % run)
+            check(content(main) == maximised,
+                  "run %d: the main window is at %s, not at its place %s" % (run, content(main), maximised))
+
+        eventually(in_place)
         program.stop()
         check(program.read("Fenetre WinMain") == stored, "run %d: the place stored changed" % run)
 
@@ -625,10 +666,10 @@ def case_details_inside(program):
         w = details_window()
         return w if w and w["x"] == main["x"] and frame_inside(w, area) else None
 
-    # On a busy machine the window may still be on its way a moment after
-    # the windows looked settled: give it that moment, then judge it.
+    # On a busy machine the window may still be on its way a while after
+    # the windows looked settled: give it that while, then judge it.
     try:
-        details = wait_until("the details window in its place", in_place, timeout=5)
+        details = wait_until("the details window in its place", in_place)
     except Failure:
         details = details_window()
     check(details is not None, "the details window is not shown")
@@ -732,6 +773,9 @@ CASES = {"place": case_place, "stacking": case_stacking, "hidden-main": case_hid
          "alternate-key": case_alternate_key}
 # Cases that need a desktop with panels.
 PANELS = {"details-inside": (30, 40)}
+# Cases that double-click: the two clicks, parted on a busy machine by more
+# than openbox's half a second, would be two single clicks.
+DOUBLE_CLICK_MS = {"maximised": 5000}
 
 
 def main():
@@ -745,7 +789,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="quill-realwindows-") as folder:
         home = os.path.join(folder, "home")
         os.makedirs(home)
-        display = Display(home, PANELS.get(sys.argv[2]))
+        display = Display(home, PANELS.get(sys.argv[2]), DOUBLE_CLICK_MS.get(sys.argv[2]))
         program = Program(os.path.abspath(sys.argv[1]), display, folder)
         try:
             CASES[sys.argv[2]](program)

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -159,14 +162,27 @@ QString show(const QByteArray &bytes)
 
 } // namespace
 
-quint16 refusingPort()
+RefusingPort::RefusingPort()
 {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress(QHostAddress::LocalHost), 0))
-        return 0;
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
+    // No SO_REUSEADDR: another socket cannot bind the port while this one holds it.
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0)
+        return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (::bind(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return;
+    port_ = ntohs(address.sin_port);
+}
+
+RefusingPort::~RefusingPort()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 FakePop3Server::FakePop3Server(QList<QByteArray> script, QObject *parent)

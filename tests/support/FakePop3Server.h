@@ -103,8 +103,24 @@ private:
     platform::Pop3Client *client_;
 };
 
-// A port of 127.0.0.1 on which nothing listens: connections are refused.
-quint16 refusingPort();
+// A port of 127.0.0.1 that refuses every connection for as long as this
+// object lives: a socket is bound to it but does not listen. The port stays
+// taken all along, so no other program can start listening on it meanwhile
+// (as it could on a port that was only found free and let go).
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort &) = delete;
+    RefusingPort &operator=(const RefusingPort &) = delete;
+
+    // 0 when no port could be bound.
+    quint16 port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    quint16 port_ = 0;
+};
 
 class FakePop3Server : public QObject {
     Q_OBJECT

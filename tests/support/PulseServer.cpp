@@ -167,6 +167,7 @@ bool PulseRecorder::start()
         }
         take();
     }
+    sinceStart_.start();
     return true;
 }
 
@@ -175,13 +176,22 @@ bool PulseRecorder::recordUntilEnded(QProcess &process, int timeoutMs, int after
     // The recorder's pipe is emptied all along: a full pipe would stall it.
     const QDeadlineTimer deadline(timeoutMs);
     while (process.state() != QProcess::NotRunning && !process.waitForFinished(1)) {
-        if (deadline.hasExpired())
+        if (deadline.hasExpired()) {
+            error_ = QStringLiteral("the process did not end within %1 ms").arg(timeoutMs);
             return false;
+        }
         recorder_.waitForReadyRead(10);
         take();
     }
-    const QDeadlineTimer after(afterMs);
-    while (!after.hasExpired()) {
+    // The first sample came at sinceStart_'s start, or a little before it.
+    const qint64 until = sinceStart_.elapsed() + afterMs;
+    const auto recordedMs = [this] { return qint64(samples_.size() / 2) * 1000 / kRate; };
+    const QDeadlineTimer recorded(timeoutMs);
+    while (recordedMs() < until) {
+        if (recorded.hasExpired() || recorder_.state() != QProcess::Running) {
+            error_ = QStringLiteral("the recording reached %1 ms, not %2").arg(recordedMs()).arg(until);
+            return false;
+        }
         recorder_.waitForReadyRead(10);
         take();
     }

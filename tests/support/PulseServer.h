@@ -12,6 +12,7 @@
 // that play to this one run in processes of their own. The destructor stops
 // the server and removes the folder.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -63,8 +64,12 @@ public:
 
     // Starts recording; returns once the first (silent) samples arrived.
     bool start();
-    // Records until process has ended (false when it did not within
-    // timeoutMs), then afterMs more.
+    // Records until process has ended, then until the recording reaches
+    // afterMs past that end: the server's output plays on a clock, silence
+    // when nothing plays, so the samples tell the time at the server, and
+    // whatever the process played is in by then however late the samples
+    // come. False when the process did not end within timeoutMs, or the
+    // recording did not reach that far within timeoutMs more.
     bool recordUntilEnded(QProcess &process, int timeoutMs, int afterMs);
     const QByteArray &samples() const { return samples_; }
     const QString &error() const { return error_; }
@@ -73,6 +78,7 @@ private:
     void take();
 
     QProcess recorder_;
+    QElapsedTimer sinceStart_; // from the first samples
     QByteArray samples_;
     QString error_;
 };

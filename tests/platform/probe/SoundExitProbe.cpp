@@ -9,7 +9,10 @@
 //       plays the built-in sound NAME at VOLUME, and a copy of it alongside
 //       when ALONGSIDE is 1, waits for the end as the program does (without
 //       dispatching any event) and prints one line:
-//       "STARTED COPY_STARTED WAITED_MS LENGTH_MS".
+//       "STARTED COPY_STARTED COPY_AFTER_MS WAITED_MS LENGTH_MS", where
+//       COPY_AFTER_MS is how long after the sound's start the copy's came
+//       and WAITED_MS how long the wait lasted from the last start (the
+//       time a start takes is left out: it grows with the machine's load).
 #include "platform/Sound.h"
 
 #include <QCoreApplication>
@@ -51,13 +54,14 @@ int main(int argc, char **argv)
         return 2;
     sound->setVolume(args.at(1).toInt());
     const auto twin = sound->copy();
+    const bool started = sound->play();
     QElapsedTimer timer;
     timer.start();
-    const bool started = sound->play();
     const bool twinStarted = args.at(2) == QLatin1String("1") && twin->play();
+    const qint64 copyAfter = twinStarted ? timer.restart() : 0;
     while (sound->isPlaying() || twin->isPlaying()) {
     }
-    std::printf("%d %d %lld %lld\n", int(started), int(twinStarted), static_cast<long long>(timer.elapsed()),
-                static_cast<long long>(sound->durationMs()));
+    std::printf("%d %d %lld %lld %lld\n", int(started), int(twinStarted), static_cast<long long>(copyAfter),
+                static_cast<long long>(timer.elapsed()), static_cast<long long>(sound->durationMs()));
     return 0;
 }
