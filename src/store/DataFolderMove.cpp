@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace store {
@@ -95,14 +97,77 @@ bool mayTakeAway(const FileItem &item)
     return ::access(QFile::encodeName(item.parent().path()).constData(), W_OK | X_OK) == 0;
 }
 
-bool copyFolderTree(const FileItem &from, const FileItem &to)
+// Copies the plain file from to to, which does not exist, with mode.
+CopyEnd copyFile(const std::filesystem::path &from, const std::filesystem::path &to, mode_t mode)
+{
+    // Not blocking: should a pipe take the file's place meanwhile.
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return CopyEnd::SourceUnread;
+    const int out = Fncts::CreateNewFile(QByteArray::fromStdString(to.native()), mode);
+    CopyEnd end = out < 0 ? CopyEnd::TargetUnwritten : CopyEnd::Copied;
+    char buffer[64 * 1024];
+    while (end == CopyEnd::Copied) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            break;
+        if (n < 0)
+            end = CopyEnd::SourceUnread;
+        else if (!Fncts::WriteAll(out, QByteArrayView(buffer, n)))
+            end = CopyEnd::TargetUnwritten;
+    }
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0 && end == CopyEnd::Copied)
+        end = CopyEnd::TargetUnwritten;
+    return end;
+}
+
+// Copies the item from (a link not followed) to to, which does not exist,
+// telling which side failed.
+CopyEnd copyItem(const std::filesystem::path &from, const std::filesystem::path &to)
 {
     namespace fs = std::filesystem;
-    if (!from.isDir() || to.exists())
-        return false;
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0)
+        return CopyEnd::SourceUnread;
+    const mode_t mode = st.st_mode & 07777;
     std::error_code ec;
-    fs::copy(fsPath(from), fsPath(to), fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-    return !ec;
+    if (S_ISREG(st.st_mode))
+        return copyFile(from, to, mode);
+    if (S_ISLNK(st.st_mode)) {
+        const fs::path target = fs::read_symlink(from, ec);
+        if (ec)
+            return CopyEnd::SourceUnread;
+        fs::create_symlink(target, to, ec);
+        return ec ? CopyEnd::TargetUnwritten : CopyEnd::Copied;
+    }
+    // A pipe, a socket or a device holds nothing a copy could take.
+    if (!S_ISDIR(st.st_mode))
+        return CopyEnd::SourceUnread;
+    // The folder is the user's alone while it fills, and gets its own
+    // permissions after (a read-only one too).
+    if (::mkdir(to.c_str(), S_IRWXU) != 0)
+        return CopyEnd::TargetUnwritten;
+    fs::directory_iterator it(from, ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const CopyEnd made = copyItem(it->path(), to / it->path().filename());
+        if (made != CopyEnd::Copied)
+            return made;
+    }
+    if (ec)
+        return CopyEnd::SourceUnread;
+    return ::chmod(to.c_str(), mode) == 0 ? CopyEnd::Copied : CopyEnd::TargetUnwritten;
+}
+
+CopyEnd copyFolderTree(const FileItem &from, const FileItem &to)
+{
+    if (!from.isDir())
+        return CopyEnd::SourceUnread;
+    if (to.exists())
+        return CopyEnd::TargetUnwritten;
+    return copyItem(fsPath(from), fsPath(to));
 }
 
 // Removes an item the move no longer needs; what of it cannot be removed is
@@ -139,16 +204,17 @@ struct Outcome {
     QString told;
 };
 
-Outcome failedToPlace(const FolderMove &m)
+// A failure, told with the folder where it happened.
+Outcome failed(const QString &text, const FileItem &place)
 {
-    return {false, filled(Localisation::Txt_DeplPrefEchec(), {shown(m.DossPrefDest)})};
+    return {false, filled(text, {shown(place)})};
 }
 
 // The move or the copy, once the user chose it.
 Outcome moveOrCopy(const FolderMove &m, int answer, const FolderSteps &steps)
 {
     if (!Fncts::PasNil_Existe_Alias(m.DossPrefDest, true))
-        return failedToPlace(m);
+        return failed(Localisation::Txt_DeplPrefEchec(), m.DossPrefDest);
     const bool wasLink = Fncts::DossierPref.isSymLink();
     const FileItem real = Fncts::GetItemMoT_f(Fncts::DossierPref, true);
     if (real.isNull())
@@ -165,62 +231,93 @@ Outcome moveOrCopy(const FolderMove &m, int answer, const FolderSteps &steps)
     const FileItem source = m.DossPrefSrc.child(m.NomPrefSrc);
     // A source that could not leave its place would stay there, whole or
     // emptied, and be taken again at the next start.
+    const Outcome cannotLeave = failed(Localisation::Txt_DeplPrefImposs(), m.DossPrefSrc);
     if (answer == Move && !mayTakeAway(source))
-        return {false, filled(Localisation::Txt_DeplPrefImposs(), {shown(m.DossPrefSrc)})};
-
+        return cannotLeave;
+    const Outcome unread = failed(Localisation::Txt_DeplPrefIllisible(), real);
     const qint64 sourceCount = steps.countVisible(real);
+    if (sourceCount <= 0)
+        return unread;
+
     const FileItem copy = hiddenName(m.DossPrefDest, m.NomPrefDest, kCopyTag);
     const FileItem target = m.DossPrefDest.child(m.NomPrefDest);
+    Outcome failure = failed(Localisation::Txt_DeplPrefEchec(), m.DossPrefDest);
     FileItem kept;
-    bool placed = steps.copyTree(real, copy) && copy.isDir() && sourceCount > 0
-        && steps.countVisible(copy) == sourceCount;
-    if (placed && target.exists()) {
-        kept = keptName(m.DossPrefDest, m.NomPrefDest);
-        if (!steps.rename(target, kept.name())) {
-            kept = FileItem();
-            placed = false;
-        }
-    }
-    placed = placed && steps.rename(copy, m.NomPrefDest);
+    bool inPlace = false; // the copy bears the destination's name
     FileItem gone;
-    if (placed && answer == Move) {
+    const bool done = [&] {
+        const CopyEnd copied = steps.copyTree(real, copy);
+        if (copied == CopyEnd::SourceUnread)
+            failure = unread;
+        // The copy's contents reach the disk before any name leads to it.
+        if (copied != CopyEnd::Copied || !copy.isDir() || steps.countVisible(copy) != sourceCount
+            || !steps.syncFileSystem(copy))
+            return false;
+        if (target.exists()) {
+            kept = keptName(m.DossPrefDest, m.NomPrefDest);
+            if (!steps.rename(target, kept.name())) {
+                kept = FileItem();
+                return false;
+            }
+        }
+        inPlace = steps.rename(copy, m.NomPrefDest);
+        // The copy stands under its name on the disk before the source
+        // leaves its own.
+        if (!inPlace || !steps.syncFolder(m.DossPrefDest))
+            return false;
+        if (answer != Move)
+            return true;
         if (!source.exists()) {
             if (wasLink)
                 report(QStringLiteral("DeplDossPref"), QStringLiteral("It should exist : ") + shown(source));
-        } else {
-            gone = hiddenName(m.DossPrefSrc, m.NomPrefSrc, kGoneTag);
-            if (!steps.rename(source, gone.name())) {
-                // The source stays where it is: the copy goes back out of
-                // the way.
-                steps.rename(target, copy.name());
-                placed = false;
-            }
+            return true;
         }
-    }
-    if (!placed) {
+        gone = hiddenName(m.DossPrefSrc, m.NomPrefSrc, kGoneTag);
+        if (!steps.rename(source, gone.name())) {
+            gone = FileItem();
+            failure = cannotLeave;
+            return false;
+        }
+        return true;
+    }();
+    if (!done) {
+        // The source stays where it is: the copy goes back out of the way,
+        // and what stood in the way comes back.
+        if (inPlace)
+            steps.rename(target, copy.name());
         if (!kept.isNull())
             steps.rename(kept, m.NomPrefDest);
         if (copy.exists())
             steps.removeTree(copy);
-        return failedToPlace(m);
+        return failure;
     }
     Fncts::DossierPref = target;
-    if (!gone.isNull())
-        removeLeftover(gone, steps);
-
-    Outcome done{true, {}};
-    if (!kept.isNull()) {
-        done.told = filled(Localisation::Txt_DeplPrefConserve(),
-                           {m.NomPrefDest, shown(m.DossPrefDest), kept.name()});
+    // The source is removed only once its leaving is on the disk: a removal
+    // that got there first would leave it emptied under its fixed name.
+    // Else the next start removes it.
+    if (!gone.isNull()) {
+        if (steps.syncFolder(m.DossPrefSrc))
+            removeLeftover(gone, steps);
+        else
+            qWarning("Quillamorant: %s is left for the next start", qPrintable(gone.path()));
     }
-    return done;
+
+    Outcome outcome{true, {}};
+    if (!kept.isNull()) {
+        outcome.told = filled(Localisation::Txt_DeplPrefConserve(),
+                              {m.NomPrefDest, shown(m.DossPrefDest), kept.name()});
+    }
+    return outcome;
 }
 
 } // namespace
 
 FolderSteps FolderSteps::real()
 {
-    return {copyFolderTree, [](const FileItem &f) { return Fncts::CountVis_fSH(f); },
+    return {copyFolderTree,
+            [](const FileItem &f) { return Fncts::CountVis_fSH(f); },
+            [](const FileItem &item) { return Fncts::SyncFileSystemOf(item); },
+            [](const FileItem &folder) { return Fncts::SyncFolder(folder); },
             [](const FileItem &item, const QString &name) { return item.rename(name); },
             [](const FileItem &item) { return !Fncts::RemoveFileOrFolder(item); }};
 }

@@ -8,18 +8,25 @@
 // is deleted:
 // - it is first copied, under a hidden name of the program's own, into the
 //   destination folder (so that the move also works from one file system
-//   to another), and the copy is checked (the same count of visible items);
+//   to another), the copy is checked (the same count of visible items) and
+//   brought to the disk: file systems that write data late (ext4's
+//   delayed allocation) could otherwise keep the renames below through a
+//   power cut and lose the files' contents;
 // - an item already bearing the destination's name (a folder the user made
 //   there, an older data folder) is set aside under a free name and kept;
-// - the copy takes the destination's name;
+// - the copy takes the destination's name, and that folder's names are
+//   brought to the disk;
 // - for a move, the source then leaves its place in one rename, to a hidden
-//   name in its own folder, and only then is it removed.
-// So a crash at any moment leaves the whole data folder under one of its
-// fixed names: the source until the copy stands in its place, the copy
-// after. A move starts only when the folder holding the source lets it be
-// renamed; a step that fails undoes the ones before it. What a crash left
-// under the hidden names is never taken for the data folder and is removed
-// at the next start (removeMoveLeftovers).
+//   name in its own folder, its folder's names are brought to the disk, and
+//   only then is it removed.
+// So a crash or a power cut at any moment leaves the whole data folder
+// under one of its fixed names: the source until the copy stands in its
+// place, the copy after. A move starts only when the folder holding the
+// source lets it be renamed; a step that fails undoes the ones before it,
+// and the user is told which side failed (the source could not be read,
+// could not leave its place, or the copy could not be placed). What a
+// crash left under the hidden names is never taken for the data folder and
+// is removed at the next start (removeMoveLeftovers).
 // Nothing is removed by a name taken from a link's target, and a link is
 // removed as a link.
 #include "platform/FileItem.h"
@@ -31,14 +38,26 @@
 
 namespace store {
 
-// The file operations of a move, replaceable in tests to make one fail.
+// How a copy of a folder ended: whole, or on which side it failed.
+enum class CopyEnd { Copied, SourceUnread, TargetUnwritten };
+
+// The file operations of a move, replaceable in tests to make one fail or
+// to see their order.
 struct FolderSteps {
     // Makes to (which does not exist) a copy of the folder from with all it
-    // holds: links copied as links, permissions kept. True on success.
-    std::function<bool(const platform::FileItem &from, const platform::FileItem &to)> copyTree;
+    // holds: links copied as links, permissions kept. Anything other
+    // than a folder, a plain file or a link in from cannot be copied (it
+    // counts as unread).
+    std::function<CopyEnd(const platform::FileItem &from, const platform::FileItem &to)> copyTree;
     // Items from the folder down whose names do not begin with "." (the
     // folder itself counted); 0 when it could not be read.
     std::function<qint64(const platform::FileItem &folder)> countVisible;
+    // Brings to the disk all that was written on the file system that holds
+    // item (the copy's files and folders among it). True on success.
+    std::function<bool(const platform::FileItem &item)> syncFileSystem;
+    // Brings to the disk the names a folder holds (the renames made in it).
+    // True on success.
+    std::function<bool(const platform::FileItem &folder)> syncFolder;
     // Gives item a new name in its folder; refuses when that name is taken.
     std::function<bool(const platform::FileItem &item, const QString &newName)> rename;
     // Removes item with all it holds (a link as a link); true when all is

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cerrno>
@@ -44,6 +45,16 @@ FileItem lookUp(const FileItem &folder, const QString &name, bool follow)
 bool isCleanComponent(const QString &c)
 {
     return !c.isEmpty() && c != QLatin1String(".") && c != QLatin1String("..");
+}
+
+// Runs flush on a descriptor of folder (a link to one followed).
+bool flushFolder(const QString &folder, int (*flush)(int))
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool flushed = flush(fd) == 0;
+    return ::close(fd) == 0 && flushed;
 }
 
 class RealDesktop final : public Desktop {
@@ -277,6 +288,50 @@ bool DefDossAppDataPref()
     return PasNil_Existe_Alias(DossierPref, true);
 }
 
+bool SyncFolder(const FileItem &folder)
+{
+    return !folder.isNull() && flushFolder(folder.path(), ::fsync);
+}
+
+bool SyncFileSystemOf(const FileItem &folder)
+{
+    return !folder.isNull() && flushFolder(folder.path(), ::syncfs);
+}
+
+int CreateNewFile(const QByteArray &path, std::optional<mode_t> mode)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode.value_or(0666));
+    if (fd < 0 || !mode)
+        return fd;
+    // The umask may have taken bits away, never added any: the file is at
+    // no moment more open than asked. What it took is given back.
+    struct stat made {};
+    if (::fstat(fd, &made) != 0 || ((made.st_mode & 07777) != *mode && ::fchmod(fd, *mode) != 0)) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(path.constData());
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+bool WriteAll(int fd, QByteArrayView bytes)
+{
+    const char *at = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        left -= n;
+    }
+    return true;
+}
+
 namespace {
 
 // The file a replace writes: the last target of a chain of links (the links
@@ -303,20 +358,34 @@ mode_t modeOf(QFileDevice::Permissions p)
     return m;
 }
 
-// Writes bytes into a new file beside target (same folder, a name of its
-// own) and makes sure every step reached the disk: each write, the flush
-// to the disk and the close are checked, since a full disk may only show
-// at any of them. The new file's path, or empty after any failure (the
-// new file is then gone). mode: its permissions; none keeps those of
-// target, or gives a new file the user's default ones.
+// The hidden name, in target's folder, under which writeBeside writes:
+// ".<target's name>.<8 hex digits>.new".
+QByteArray besideName(const QByteArray &target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    return target.left(slash + 1) + '.' + target.mid(slash + 1) + '.'
+        + QByteArray::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, '0') + ".new";
+}
+
+// Writes bytes into a new file beside target (same folder, a hidden name
+// of its own, so that what a crash leaves there is no file of the user's
+// and goes at the next start) and makes sure every step reached the disk:
+// each write, the flush to the disk and the close are checked, since a
+// full disk may only show at any of them. The new file's path, or empty
+// after any failure (the new file is then gone). mode: its permissions,
+// from its creation on; none keeps those of target, or gives a new file
+// the user's default ones.
 QString writeBeside(const QString &target, QByteArrayView bytes, std::optional<mode_t> mode)
 {
     const QByteArray base = QFile::encodeName(target);
+    struct stat old {};
+    if (!mode && ::stat(base.constData(), &old) == 0)
+        mode = old.st_mode & 07777;
     int fd = -1;
     QByteArray temp;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = base + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".new";
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temp = besideName(base);
+        fd = CreateNewFile(temp, mode);
         if (fd < 0 && errno != EEXIST)
             return {};
     }
@@ -328,23 +397,7 @@ QString writeBeside(const QString &target, QByteArrayView bytes, std::optional<m
         ::unlink(temp.constData());
         return QString();
     };
-    struct stat old {};
-    if (!mode && ::stat(base.constData(), &old) == 0)
-        mode = old.st_mode & 07777;
-    if (mode && ::fchmod(fd, *mode) != 0)
-        return fail(fd);
-    const char *at = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, at, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail(fd);
-        at += n;
-        left -= n;
-    }
-    if (::fsync(fd) != 0)
+    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0)
         return fail(fd);
     // A close can still report a write the disk refused (network file
     // systems): the file is not used then either.
@@ -353,14 +406,13 @@ QString writeBeside(const QString &target, QByteArrayView bytes, std::optional<m
     return QFile::decodeName(temp);
 }
 
-// The rename into place reaches the disk with the folder's entry.
-void syncFolderOf(const QString &file)
+// Whether name is one that besideName gives: a hidden name made of a
+// visible one, a dot, 8 hex digits and ".new".
+bool isBesideName(const QString &name)
 {
-    const int dir = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    static const QRegularExpression pattern(QStringLiteral("^\\.[^.].*\\.[0-9a-f]{8}\\.new$"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    return pattern.match(name).hasMatch();
 }
 
 } // namespace
@@ -378,7 +430,8 @@ bool ReplaceFileWith(const QString &file, const QByteArray &bytes, QFileDevice::
         QFile::remove(written);
         return false;
     }
-    syncFolderOf(target);
+    // The rename into place reaches the disk with the folder's entry.
+    SyncFolder(FileItem(QFileInfo(target).absolutePath()));
     return true;
 }
 
@@ -386,6 +439,22 @@ bool CanReplaceFileWith(const QString &file, const QByteArray &bytes)
 {
     const QString written = writeBeside(replacedPath(file), bytes, std::nullopt);
     return !written.isEmpty() && QFile::remove(written);
+}
+
+void RemoveReplaceLeftovers(const FileItem &folder)
+{
+    if (folder.isNull())
+        return;
+    for (const FileItem &item : folder.children().value_or(QList<FileItem>())) {
+        // Only a plain file can be one: a link or a folder of that name is
+        // someone else's.
+        struct stat st {};
+        if (!isBesideName(item.name()) || ::lstat(QFile::encodeName(item.path()).constData(), &st) != 0
+            || !S_ISREG(st.st_mode))
+            continue;
+        if (!item.remove())
+            qWarning("Quillamorant: could not remove %s", qPrintable(item.path()));
+    }
 }
 
 bool KeepUnreadFileAsBackup(const QString &file, const QString &backup, bool mayMove)

@@ -11,6 +11,9 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
+
+#include <sys/types.h>
 
 namespace Fncts {
 
@@ -45,10 +48,12 @@ platform::FileItem GetFitemAbsPath(const QString &pathText, bool follow);
 // replaced). True when there is nothing to keep or it was kept.
 bool KeepUnreadFileAsBackup(const QString &file, const QString &backup, bool mayMove);
 
-// Replaces file by bytes at once: they are written beside it, and take its
-// place only once every write, the flush to the disk and the close have
-// succeeded, so a failure (a full disk among them) leaves the old file
-// whole and nothing beside it. A link is followed: the file it leads to is
+// Replaces file by bytes at once: they are written beside it, under a
+// hidden name, and take its place only once every write, the flush to the
+// disk and the close have succeeded, so a failure (a full disk among them)
+// leaves the old file whole and nothing beside it. The new file has its
+// permissions from its creation on. What a crash leaves beside the file
+// is hidden, and RemoveReplaceLeftovers removes it. A link is followed: the file it leads to is
 // replaced. With permissions, the new file gets them; otherwise those of
 // the old file. False when anything failed.
 bool ReplaceFileWith(const QString &file, const QByteArray &bytes, QFileDevice::Permissions permissions = {});
@@ -56,6 +61,26 @@ bool ReplaceFileWith(const QString &file, const QByteArray &bytes, QFileDevice::
 // are written beside file, to the disk, and removed again. file is left
 // untouched.
 bool CanReplaceFileWith(const QString &file, const QByteArray &bytes);
+
+// Removes from folder (not below it) what a replace cut short left there:
+// plain files named ".<name>.<8 hex digits>.new". Links, folders and other
+// names are left alone; what cannot be removed is named on stderr.
+void RemoveReplaceLeftovers(const platform::FileItem &folder);
+
+// Brings to the disk the names folder holds (a rename made in it), or all
+// that was written on the file system that holds folder. A link to a
+// folder is followed. True on success.
+bool SyncFolder(const platform::FileItem &folder);
+bool SyncFileSystemOf(const platform::FileItem &folder);
+
+// Creates the file path, which must not exist (a link there is not
+// followed), for writing. With mode, the file has exactly these
+// permissions from its creation on (the umask may only delay bits that
+// mode gives, never add any); without, the user's default ones. The descriptor, or -1 with errno set.
+int CreateNewFile(const QByteArray &path, std::optional<mode_t> mode);
+// Writes all of bytes to fd, however the writes split them; false when one
+// failed.
+bool WriteAll(int fd, QByteArrayView bytes);
 
 // Removes a file, a link (as a file, never its target) or a folder with
 // everything in it. False when all is gone; true when something is left or

@@ -422,8 +422,10 @@ TEST(RealProgramInstances, OneCopyPerDataFolder)
 }
 
 // A start removes the copy that a move of the data folder, cut short,
-// left beside it (under a hidden name no start takes).
-TEST(RealProgramStart, RemovesWhatAMoveCutShortLeft)
+// left beside it (under a hidden name no start takes), and the new
+// preferences that a write cut short left in the data folder; a file of the
+// user's with a like name stays.
+TEST(RealProgramStart, RemovesWhatAMoveOrAWriteCutShortLeft)
 {
     ParamCpte a;
     a.UserCpte = QStringLiteral("Account");
@@ -433,10 +435,16 @@ TEST(RealProgramStart, RemovesWhatAMoveCutShortLeft)
     const QString leftover = home.root() + QStringLiteral("/data/.fr.Samvik.Quillamorant Datas.copy-0123abcd");
     ASSERT_TRUE(QDir().mkpath(leftover + QStringLiteral("/QuillamorantSounds")));
     ASSERT_TRUE(writeFile(leftover + QStringLiteral("/Quillamorant Prefs.txt"), "half a copy"));
+    const QString written = home.file(".Quillamorant Prefs.txt.0123abcd.new");
+    ASSERT_TRUE(writeFile(written, "the preferences, half written"));
+    const QString users = home.file(".Quillamorant Prefs.txt.0123abcd.new.txt");
+    ASSERT_TRUE(writeFile(users, "the user's"));
 
     Program program(home);
     ASSERT_TRUE(program.startsAndHoldsItsFolder());
-    EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(leftover); }, kStartWaitMs)) << program.output();
+    EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(leftover) && !QFileInfo::exists(written); }, kStartWaitMs))
+        << program.output();
+    EXPECT_TRUE(QFileInfo::exists(users));
     ASSERT_TRUE(program.endsOnSigterm());
 }
 

@@ -1,9 +1,11 @@
 // Moving or copying the data folder between the program's folder and the
 // per-user folder, on real temporary folders: the layouts a move or a copy
 // leaves, the question, a failure at each step that leaves the data folder
-// and DossierPref as they were, a move cut short at each step (or killed)
-// after which the next start reads the accounts and their passwords, a
-// source whose folder cannot be written, and what stood in the way, kept.
+// and DossierPref as they were (the box naming the side that failed), the
+// order in which the steps reach the disk, a move cut short at each step
+// (or killed) after which the next start reads the accounts and their
+// passwords, a source whose folder cannot be written or that cannot be read
+// whole, and what stood in the way, kept.
 #include "store/DataFolderMove.h"
 
 #include "mailtext/AppText.h"
@@ -19,12 +21,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -270,6 +274,36 @@ protected:
         return found;
     }
 
+    // A move or copy of a data folder that spoil made unreadable in part:
+    // the box names the folder that was read, and nothing changes.
+    void expectUnreadSourceNamed(From from, int answer, const std::function<void(const QString &)> &spoil)
+    {
+        reset();
+        const FolderMove m = arrange(from);
+        const FileItem before = Fncts::DossierPref;
+        const QString read = DossierPrefResolu().path();
+        spoil(read);
+        const QStringList progBefore = entries(prog);
+        const QStringList appDataBefore = entries(appData);
+        testsupport::BeepCounter beeps;
+        testsupport::DialogCapture dialogs({answer});
+
+        DeplDossPref(m);
+
+        ::chmod(QFile::encodeName(read + QStringLiteral("/Sons")).constData(), 0700);
+        ::chmod(QFile::encodeName(read + QStringLiteral("/Sons/ding.wav")).constData(), 0600);
+        EXPECT_EQ(beeps.count(), 2);
+        ASSERT_EQ(dialogs.requests.size(), 2);
+        EXPECT_EQ(dialogs.requests[1].message,
+                  QStringLiteral("Le dossier préférences “%1/” n'a pas pu être lu en entier. Il reste où il était, "
+                                 "inchangé.")
+                      .arg(read));
+        EXPECT_EQ(Fncts::DossierPref, before);
+        EXPECT_EQ(entries(prog), progBefore);
+        EXPECT_EQ(entries(appData), appDataBefore) << "no copy left behind";
+        expectDataFolder(read);
+    }
+
     QTemporaryDir tmp;
     QString base;
     FileItem prog;
@@ -442,32 +476,52 @@ TEST_F(FolderMoveTest, ADataFolderGoneMeanwhileIsReportedAfterACancel)
 
 // Each file operation made to fail in turn, for a move to the per-user
 // folder that already holds an old data folder: the source, the old folder
-// and DossierPref stay, no copy is left behind, and the user is told.
+// and DossierPref stay, no copy is left behind, and the user is told which
+// side failed.
 TEST_F(FolderMoveTest, AFailureAtAnyStepLeavesTheDataFolderWhole)
 {
-    enum Step { CopyTree, CountCopy, SetOldAside, RenameCopy, SetSourceAside, RemoveSource };
+    enum Step {
+        CopyTree,
+        CountCopy,
+        SyncCopy,
+        SetOldAside,
+        RenameCopy,
+        SyncDest,
+        SetSourceAside,
+        SyncSource,
+        RemoveSource
+    };
+    enum Told { NotPlaced, CannotLeave, Kept };
     struct Case {
         const char *name;
         Step step;
         bool moved; // the move still succeeds
         int beeps;
+        Told told;
     } const cases[] = {
-        {"the copy fails", CopyTree, false, 2},
-        {"the copy holds fewer items", CountCopy, false, 2},
-        {"the old folder cannot be set aside", SetOldAside, false, 2},
-        {"the copy cannot take its name", RenameCopy, false, 2},
-        {"the source cannot leave its place", SetSourceAside, false, 2},
+        {"the copy fails", CopyTree, false, 2, NotPlaced},
+        {"the copy holds fewer items", CountCopy, false, 2, NotPlaced},
+        {"the copy cannot reach the disk", SyncCopy, false, 2, NotPlaced},
+        {"the old folder cannot be set aside", SetOldAside, false, 2, NotPlaced},
+        {"the copy cannot take its name", RenameCopy, false, 2, NotPlaced},
+        {"the copy's name cannot reach the disk", SyncDest, false, 2, NotPlaced},
+        {"the source cannot leave its place", SetSourceAside, false, 2, CannotLeave},
         // Too late to fail: the source is out of its place, and what is
         // left of it goes at the next start.
-        {"the source cannot be removed", RemoveSource, true, 1},
+        {"the source's leaving cannot reach the disk", SyncSource, true, 1, Kept},
+        {"the source cannot be removed", RemoveSource, true, 1, Kept},
     };
     const QString oldKept = kAppDataName + QStringLiteral(" (ancien)");
-    const QString failed = QStringLiteral("Le dossier préférences n'a pas pu être placé dans “%1/”. Il reste où il "
-                                          "était, inchangé.")
-                               .arg(appData.path());
-    const QString kept = QStringLiteral("L'élément “%1” qui se trouvait déjà dans “%2/” a été conservé sous le nom "
-                                        "“%3”.")
-                             .arg(kAppDataName, appData.path(), oldKept);
+    const QMap<Told, QString> texts = {
+        {NotPlaced, QStringLiteral("Le dossier préférences n'a pas pu être placé dans “%1/”. Il reste où il était, "
+                                   "inchangé.")
+                        .arg(appData.path())},
+        {CannotLeave, QStringLiteral("Le dossier préférences ne peut pas être déplacé : le dossier “%1/” qui le "
+                                     "contient n'est pas modifiable. Rien n'a été changé ; vous pouvez le copier.")
+                          .arg(prog.path())},
+        {Kept, QStringLiteral("L'élément “%1” qui se trouvait déjà dans “%2/” a été conservé sous le nom “%3”.")
+                   .arg(kAppDataName, appData.path(), oldKept)},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         reset();
@@ -482,11 +536,20 @@ TEST_F(FolderMoveTest, AFailureAtAnyStepLeavesTheDataFolderWhole)
             // A partial copy, then the failure.
             steps.copyTree = [](const FileItem &, const FileItem &to) {
                 to.createFolder(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-                return false;
+                return CopyEnd::TargetUnwritten;
             };
             break;
         case CountCopy:
             steps.countVisible = [&](const FileItem &f) { return real.countVisible(f) - (counts++ == 1 ? 1 : 0); };
+            break;
+        case SyncCopy:
+            steps.syncFileSystem = [](const FileItem &) { return false; };
+            break;
+        case SyncDest:
+        case SyncSource:
+            steps.syncFolder = [&](const FileItem &folder) {
+                return folder != (c.step == SyncDest ? appData : prog) && real.syncFolder(folder);
+            };
             break;
         case SetOldAside:
         case RenameCopy:
@@ -511,15 +574,14 @@ TEST_F(FolderMoveTest, AFailureAtAnyStepLeavesTheDataFolderWhole)
 
         EXPECT_EQ(beeps.count(), c.beeps);
         ASSERT_EQ(dialogs.requests.size(), 2);
+        EXPECT_EQ(dialogs.requests[1].message, texts[c.told]);
         if (c.moved) {
-            EXPECT_EQ(dialogs.requests[1].message, kept);
             EXPECT_EQ(Fncts::DossierPref, appData.child(kAppDataName));
             expectDataFolder(appData.child(kAppDataName).path());
             EXPECT_EQ(notesIn(appData), QStringList{oldKept});
             removeMoveLeftovers(prog, appData);
             EXPECT_EQ(entries(prog), QStringList()) << "the source is gone at the next start";
         } else {
-            EXPECT_EQ(dialogs.requests[1].message, failed);
             EXPECT_EQ(dialogs.requests[1].iconKind, Fncts::DialogIcon::Caution);
             EXPECT_EQ(Fncts::DossierPref, prog.child(kPortable));
             expectDataFolder(prog.child(kPortable).path());
@@ -527,6 +589,109 @@ TEST_F(FolderMoveTest, AFailureAtAnyStepLeavesTheDataFolderWhole)
             EXPECT_EQ(entries(appData), QStringList{kAppDataName}) << "no copy left behind";
             EXPECT_EQ(notesIn(appData), QStringList{kAppDataName}) << "the old folder is back in place";
         }
+    }
+}
+
+// The order in which a move's steps reach the disk, seen through the steps:
+// the copy is on the disk before any name leads to it, the names in the
+// destination (the copy in place, what stood there set aside) before the
+// source leaves its place, and the source's leaving before it is removed.
+// Otherwise a power cut soon after a move could keep the renames and the
+// removal and lose the copy's contents (ext4 writes data late).
+TEST_F(FolderMoveTest, EachStepIsOnTheDiskBeforeTheNextOneReliesOnIt)
+{
+    struct Case {
+        const char *name;
+        From from;
+        int answer;
+        bool inTheWay;
+        QStringList steps;
+    };
+    const QString copyInAppData = QStringLiteral(".fr.Samvik.Quillamorant Datas.copy-*");
+    const QString copyInProg = QStringLiteral(".QuillamorantPrefs.copy-*");
+    const Case cases[] = {
+        {"move from the portable folder, an older folder in the way", From::PortableFolder, kMove, true,
+         {"copy QuillamorantPrefs to " + copyInAppData, "sync the file system of " + copyInAppData,
+          "rename fr.Samvik.Quillamorant Datas to fr.Samvik.Quillamorant Datas (ancien)",
+          "rename " + copyInAppData + " to fr.Samvik.Quillamorant Datas", "sync the folder appdata",
+          "rename QuillamorantPrefs to .QuillamorantPrefs.gone-*", "sync the folder prog",
+          "remove .QuillamorantPrefs.gone-*"}},
+        {"move from the portable link", From::PortableLink, kMove, false,
+         {"copy data to " + copyInAppData, "sync the file system of " + copyInAppData,
+          "rename " + copyInAppData + " to fr.Samvik.Quillamorant Datas", "sync the folder appdata",
+          "rename QuillamorantPrefs.lnk to .QuillamorantPrefs.lnk.gone-*", "sync the folder prog",
+          "remove .QuillamorantPrefs.lnk.gone-*"}},
+        {"copy to the portable place", From::AppData, kCopy, false,
+         {"copy fr.Samvik.Quillamorant Datas to " + copyInProg, "sync the file system of " + copyInProg,
+          "rename " + copyInProg + " to QuillamorantPrefs", "sync the folder prog"}},
+    };
+    // An item's name, the random part of a hidden name left out.
+    auto named = [](const FileItem &item) {
+        return item.name().replace(QRegularExpression(QStringLiteral("-[0-9a-f]{8}$")), QStringLiteral("-*"));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        const FolderMove m = arrange(c.from);
+        if (c.inTheWay)
+            putNotesAt(m.DossPrefDest.child(m.NomPrefDest));
+        QStringList done;
+        const FolderSteps real = FolderSteps::real();
+        FolderSteps steps = real;
+        steps.copyTree = [&](const FileItem &from, const FileItem &to) {
+            done.append(QStringLiteral("copy %1 to %2").arg(named(from), named(to)));
+            return real.copyTree(from, to);
+        };
+        steps.syncFileSystem = [&](const FileItem &item) {
+            done.append(QStringLiteral("sync the file system of ") + named(item));
+            return real.syncFileSystem(item);
+        };
+        steps.syncFolder = [&](const FileItem &folder) {
+            done.append(QStringLiteral("sync the folder ") + named(folder));
+            return real.syncFolder(folder);
+        };
+        steps.rename = [&](const FileItem &item, const QString &name) {
+            done.append(QStringLiteral("rename %1 to %2").arg(named(item), named(item.parent().child(name))));
+            return real.rename(item, name);
+        };
+        steps.removeTree = [&](const FileItem &item) {
+            done.append(QStringLiteral("remove ") + named(item));
+            return real.removeTree(item);
+        };
+        testsupport::DialogCapture dialogs({c.answer});
+
+        DeplDossPref(m, steps);
+
+        EXPECT_EQ(done.join(u'\n').toStdString(), c.steps.join(u'\n').toStdString());
+        EXPECT_EQ(Fncts::DossierPref, m.DossPrefDest.child(m.NomPrefDest));
+        expectDataFolder(Fncts::DossierPref.path());
+    }
+}
+
+// A source that cannot be read whole is named as what failed (not the
+// destination), and nothing changes.
+TEST_F(FolderMoveTest, ASourceWithAPipeIsNamedAsUnread)
+{
+    expectUnreadSourceNamed(From::AppData, kMove, [](const QString &folder) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/Sons/pipe")).constData(), 0600), 0);
+    });
+}
+
+TEST_F(FolderMoveTest, ASourceTheUserCannotReadIsNamedAsUnread)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file: this runs as another user";
+    {
+        SCOPED_TRACE("a sound the user cannot read, moved");
+        expectUnreadSourceNamed(From::PortableFolder, kMove, [](const QString &folder) {
+            ASSERT_EQ(::chmod(QFile::encodeName(folder + QStringLiteral("/Sons/ding.wav")).constData(), 0), 0);
+        });
+    }
+    {
+        SCOPED_TRACE("a sub-folder the user cannot list, copied through the link");
+        expectUnreadSourceNamed(From::PortableLink, kCopy, [](const QString &folder) {
+            ASSERT_EQ(::chmod(QFile::encodeName(folder + QStringLiteral("/Sons")).constData(), 0300), 0);
+        });
     }
 }
 

@@ -13,6 +13,7 @@ const QHash<QString, int> kMarkers = {
     {QStringLiteral("Txt_AideNonDispo"), 4},
     {QStringLiteral("Txt_DeplPrefConserve"), 3},
     {QStringLiteral("Txt_DeplPrefEchec"), 1},
+    {QStringLiteral("Txt_DeplPrefIllisible"), 1},
     {QStringLiteral("Txt_DeplPrefImposs"), 1},
     {QStringLiteral("Txt_DossPrefNonModifiable"), 1},
     {QStringLiteral("Txt_EmailPasValide"), 1},

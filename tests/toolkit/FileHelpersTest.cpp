@@ -7,10 +7,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::FileItem;
@@ -479,6 +485,162 @@ TEST_F(Replace, PermissionsAndLinks)
     ASSERT_TRUE(Fncts::ReplaceFileWith(link, "through the link"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(contents(), QByteArray("through the link"));
+}
+
+// How a traced run ended.
+enum class Traced { Succeeded, Failed, Killed, Untraceable };
+
+// Runs body in a child process halted at every entry to and exit from a
+// system call; at each halt, atHalt looks at the files (nothing moves
+// meanwhile) and tells whether to kill the child there.
+Traced traceEachCall(const std::function<bool()> &body, const std::function<bool()> &atHalt)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            ::_exit(2);
+        ::raise(SIGSTOP);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0)
+        return Traced::Untraceable;
+    if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status))
+        return Traced::Untraceable;
+    ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    int passOn = 0;
+    for (;;) {
+        ::ptrace(PTRACE_SYSCALL, child, nullptr, passOn);
+        if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status))
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Traced::Succeeded : Traced::Failed;
+        // A signal the child got (not a halt at a call) is delivered.
+        passOn = WSTOPSIG(status) == (SIGTRAP | 0x80) ? 0 : WSTOPSIG(status);
+        if (atHalt()) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return Traced::Killed;
+        }
+    }
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Whatever the umask, the file a replace writes is at no moment visible
+// beside the old one, nor open to anyone the old one is closed to: it is
+// looked at between every two system calls of the replace.
+TEST_F(Replace, NothingBesideTheFileIsVisibleOrMoreOpenAtAnyMoment)
+{
+    struct Case {
+        const char *name;
+        int oldMode;
+        QFileDevice::Permissions asked; // none: the old file's
+        mode_t umask;
+        int mode; // the new file's, and the most it may ever have
+    } const cases[] = {
+        {"the preferences, their passwords the user's alone", 0644, QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+         022, 0600},
+        {"a list others may read, written under a stricter umask", 0644, {}, 077, 0644},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode_t(c.oldMode)), 0);
+        QStringList seen;
+        int haltsBeside = 0; // halts at which the new file was there
+        const Traced end = traceEachCall(
+            [&] {
+                ::umask(c.umask);
+                return Fncts::ReplaceFileWith(file, bytes, c.asked);
+            },
+            [&] {
+                for (const QString &name : folderEntries()) {
+                    const int mode = modeOf(tmp.path() + u'/' + name);
+                    if (name == QLatin1String("list.txt") || mode < 0)
+                        continue;
+                    ++haltsBeside;
+                    if (!name.startsWith(u'.'))
+                        seen.append(QStringLiteral("visible: ") + name);
+                    if (mode & ~c.mode)
+                        seen.append(QStringLiteral("mode %1").arg(mode, 4, 8, QLatin1Char('0')));
+                }
+                return false;
+            });
+        if (end == Traced::Untraceable)
+            GTEST_SKIP() << "a child process cannot be traced here";
+        EXPECT_EQ(end, Traced::Succeeded);
+        seen.removeDuplicates();
+        EXPECT_EQ(seen, QStringList());
+        EXPECT_GE(haltsBeside, 4) << "the new file was looked at from its creation to its rename";
+        EXPECT_EQ(contents(), bytes);
+        EXPECT_EQ(modeOf(file), c.mode);
+        EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("list.txt")});
+    }
+}
+
+// A replace killed while it writes leaves the old file whole and its new
+// bytes under a hidden name only, which the next start removes.
+TEST_F(Replace, WhatAKilledReplaceLeftIsHiddenAndRemovedAtStart)
+{
+    QStringList besides;
+    const Traced end = traceEachCall([&] { return Fncts::ReplaceFileWith(file, bytes); },
+                                     [&] {
+                                         besides = folderEntries();
+                                         besides.removeOne(QStringLiteral("list.txt"));
+                                         // Killed once the new bytes are written.
+                                         return besides.size() == 1
+                                             && QFileInfo(tmp.path() + u'/' + besides[0]).size() == bytes.size();
+                                     });
+    if (end == Traced::Untraceable)
+        GTEST_SKIP() << "a child process cannot be traced here";
+    ASSERT_EQ(end, Traced::Killed);
+    EXPECT_EQ(contents(), old);
+    ASSERT_EQ(besides.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.list\\.txt\\.[0-9a-f]{8}\\.new$")).match(besides[0]).hasMatch())
+        << besides[0].toStdString();
+
+    Fncts::RemoveReplaceLeftovers(FileItem(tmp.path()));
+
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("list.txt")});
+    EXPECT_EQ(contents(), old);
+}
+
+// Only files a replace left are removed: not the user's files of like
+// names, not a link or a folder of that name (nor what the link leads to),
+// nothing below the folder.
+TEST_F(Replace, OnlyWhatAReplaceLeftIsRemoved)
+{
+    const QStringList leftovers = {QStringLiteral(".list.txt.0123abcd.new"),
+                                   QStringLiteral(".Quillamorant Prefs.txt.ffffffff.new"),
+                                   QStringLiteral(".Historic Removed Mess.txt.00000000.new")};
+    const QStringList files = {QStringLiteral("list.txt.0123abcd.new"),  QStringLiteral(".list.txt.0123abc.new"),
+                               QStringLiteral(".list.txt.0123ABCD.new"), QStringLiteral(".list.txt.0123abcd0.new"),
+                               QStringLiteral(".list.txt.0123abcd.new~"), QStringLiteral(".list.txt.0123abcd.old"),
+                               QStringLiteral("..list.txt.0123abcd.new"), QStringLiteral(".0123abcd.new"),
+                               QStringLiteral(".list.txt-0123abcd.new")};
+    for (const QString &name : leftovers + files) {
+        QFile f(tmp.path() + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept?");
+    }
+    ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral(".folder.0123abcd.new")));
+    ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("sub")));
+    const QString below = QStringLiteral("sub/.list.txt.0123abcd.new");
+    ASSERT_TRUE(QFile(tmp.path() + u'/' + below).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(file, tmp.path() + QStringLiteral("/.link.0123abcd.new")));
+
+    Fncts::RemoveReplaceLeftovers(FileItem(tmp.path()));
+
+    QStringList kept = files + QStringList{QStringLiteral("list.txt"), QStringLiteral(".folder.0123abcd.new"),
+                                           QStringLiteral("sub"), QStringLiteral(".link.0123abcd.new")};
+    kept.sort();
+    QStringList left = folderEntries();
+    left.sort();
+    EXPECT_EQ(left, kept);
+    EXPECT_TRUE(QFile::exists(tmp.path() + u'/' + below));
+    EXPECT_EQ(contents(), old);
 }
 
 TEST_F(Replace, AFolderWhereNothingCanBeCreatedLeavesTheOldFileWhole)

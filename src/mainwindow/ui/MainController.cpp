@@ -11,6 +11,7 @@
 #include "store/DataFolderMove.h"
 #include "texts/Localisation.h"
 #include "toolkit/DialogPort.h"
+#include "toolkit/FileHelpers.h"
 #include "toolkit/Fncts.h"
 #include "toolkit/ui/BlockLabels.h"
 #include "toolkit/ui/Controls.h"
@@ -116,7 +117,10 @@ void MainController::Event_Opening()
         w.close();
         return;
     }
+    // What a move of the data folder or a write of one of its files left
+    // when it was cut short (only now that no other copy can be writing).
     store::removeMoveLeftovers();
+    Fncts::RemoveReplaceLeftovers(store::DossierPrefResolu());
     const bool firstUse = state_->prefs.PrefsCharger();
     // The loaded options, font sizes, page, column widths and toggles.
     w.showModel();
