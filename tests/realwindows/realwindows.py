@@ -90,7 +90,36 @@ class Display:
     """Xvfb on a free display number, with openbox managing it. margins:
     (top, bottom) pixels that openbox keeps free, as a desktop's panels do."""
 
+    # Display numbers are handed out again as soon as a server has gone,
+    # and tests run side by side: a new server can be given the number of
+    # one still ending, whose socket in the abstract namespace a client
+    # asking for that number then reaches first. openbox, finding that
+    # server managed by the other test's openbox, ends. Such a start is not
+    # ours to use: it is made again.
+    STARTS = 3
+
     def __init__(self, home, margins=None, double_click_ms=None):
+        self.server = self.wm = None
+        for _ in range(self.STARTS):
+            try:
+                if self.start(home, margins, double_click_ms):
+                    break
+            except BaseException:
+                self.close()
+                raise
+            self.close()
+        else:
+            raise Failure("no X server of our own with openbox on it after %d starts" % self.STARTS)
+        # Windows mapped before openbox has set its work area up may be
+        # placed by rules it has not read yet.
+        try:
+            self.workarea()
+        except BaseException:
+            self.close()
+            raise
+
+    def start(self, home, margins, double_click_ms):
+        """Starts Xvfb and openbox; true once openbox manages our server."""
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
@@ -106,10 +135,13 @@ class Display:
         if margins or double_click_ms:
             command += ["--config-file", self.config(home, margins, double_click_ms)]
         self.wm = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until("openbox", lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
-        # Windows mapped before openbox has set its work area up may be
-        # placed by rules it has not read yet.
-        self.workarea()
+
+        def managed():
+            if self.wm.poll() is not None or self.server.poll() is not None:
+                return "lost"
+            return "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK") and "managed"
+
+        return wait_until("openbox", managed) == "managed"
 
     @staticmethod
     def config(home, margins, double_click_ms):
@@ -149,6 +181,8 @@ class Display:
 
     def close(self):
         for process in (self.wm, self.server):
+            if process is None:
+                continue
             process.terminate()
             try:
                 process.wait(timeout=5)
@@ -790,14 +824,15 @@ def main():
         home = os.path.join(folder, "home")
         os.makedirs(home)
         display = Display(home, PANELS.get(sys.argv[2]), DOUBLE_CLICK_MS.get(sys.argv[2]))
-        program = Program(os.path.abspath(sys.argv[1]), display, folder)
+        program = None
         try:
+            program = Program(os.path.abspath(sys.argv[1]), display, folder)
             CASES[sys.argv[2]](program)
         except Failure as failure:
             print("FAILED: " + str(failure))
             return 1
         finally:
-            if program.process and program.process.poll() is None:
+            if program and program.process and program.process.poll() is None:
                 program.process.kill()
                 program.process.wait()
             display.close()
