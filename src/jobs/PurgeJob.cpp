@@ -121,7 +121,7 @@ platform::Task<> Engine::SuppMessTsCptes()
             purge.account = k;
             purge.first = first;
             purge.length = length;
-            // The end of the session's connection settles the deletions.
+            // Its deletions are recorded as QUIT is about to leave.
             purge_ = &purge;
             auto detach = qScopeGuard([this] { purge_ = nullptr; });
             co_await session_.ConnectServeur(true);

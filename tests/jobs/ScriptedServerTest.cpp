@@ -389,8 +389,8 @@ TEST(ScriptedServer, QuitWrittenRecordsTheDeletionsWhateverFollows)
     }
 }
 
-// The record of a purge is written when the QUIT's answer arrives, not
-// after the session's closing steps: a crash during them loses nothing.
+// The record of a purge is written before QUIT leaves, not after the
+// session's closing steps: a crash during them loses nothing.
 TEST(ScriptedServer, TheDeletionsAreRecordedBeforeTheSessionsClosingSleeps)
 {
     SpamPurge purge;
