@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <unistd.h>
 
 using namespace enginetest;
@@ -549,29 +551,69 @@ TEST(ScriptedServer, TheRecordIsOnTheDiskBeforeQuitLeaves)
 }
 
 // The history could take the entries before the first deletion, and no
-// longer when QUIT is due (its file has become a folder meanwhile, which no
-// file can replace): QUIT never leaves, so the server deletes nothing; the
-// failure is reported once and the rows stay.
+// longer when QUIT is due (the disk has filled meanwhile, or its file has
+// become a folder, which no file can replace): QUIT never leaves, so the
+// server deletes nothing; the failure is reported once and the rows stay.
 TEST(ScriptedServer, NoQuitWhenTheRecordCannotBeWritten)
+{
+    for (const bool fullDisk : {true, false}) {
+        SCOPED_TRACE(fullDisk ? "the disk filled" : "the file became a folder");
+        SpamPurge purge(true);
+        ScriptedRun &run = purge.run;
+        DataFolderHistory folder(run.e.history);
+        QList<QByteArray> after = deletions(SpamPurge::n);
+        after.insert(after.size() - 1, "WAIT: 500"); // before DELE 1's answer
+        ASSERT_TRUE(purge.fetchThen(after + QList<QByteArray>{"C: QUIT", "S: +OK bye"}));
+        testsupport::ErrorCapture errors;
+        run.e.engine.BevBtnPurgAct(true);
+        ASSERT_TRUE(waitFor([&] { return purge.received("DELE 1"); }, 5000));
+        std::optional<testsupport::FullDisk> disk;
+        if (fullDisk) {
+            disk.emplace(folder.earlier.size() + 10);
+            ASSERT_TRUE(disk->active());
+        } else {
+            ASSERT_TRUE(QFile::remove(folder.file));
+            ASSERT_TRUE(QDir().mkpath(folder.file + QStringLiteral("/inside")));
+        }
+        ASSERT_TRUE(waitFor([&] { return run.e.idle(); }));
+        disk.reset();
+        EXPECT_FALSE(purge.received("QUIT"));
+        EXPECT_EQ(errors.texts,
+                  QStringList({"Error ! Please contact the authors.\nHistSauver, problem while writing file!"}));
+        EXPECT_EQ(run.e.histText, QStringList());
+        EXPECT_EQ(run.e.history.HistMessSupp, folder.earlier);
+        if (fullDisk) {
+            EXPECT_EQ(folder.onDisk(), "[earlier]") << "the file as it was";
+        }
+        EXPECT_EQ(run.e.wm.ListBoxMessages.rowCount(), SpamPurge::n);
+        EXPECT_EQ(QDir(folder.data.path()).entryList(QDir::Files | QDir::Hidden),
+                  fullDisk ? QStringList{"Historic Removed Mess.txt"} : QStringList())
+            << "nothing left beside";
+    }
+}
+
+// A refused deletion is reported to a user who reads the box for longer
+// than the watchdog: the session's QUIT waits for the answer, and leaves
+// with the deletion the server confirmed before already on the disk.
+TEST(ScriptedServer, TheRecordIsOnTheDiskBeforeTheQuitOfAReportReadForLong)
 {
     SpamPurge purge(true);
     ScriptedRun &run = purge.run;
     DataFolderHistory folder(run.e.history);
-    QList<QByteArray> after = deletions(SpamPurge::n);
-    after.insert(after.size() - 1, "WAIT: 500"); // before DELE 1's answer
-    ASSERT_TRUE(purge.fetchThen(after + QList<QByteArray>{"C: QUIT", "S: +OK bye"}));
-    testsupport::ErrorCapture errors;
-    run.e.engine.BevBtnPurgAct(true);
-    ASSERT_TRUE(waitFor([&] { return purge.received("DELE 1"); }, 5000));
-    ASSERT_TRUE(QFile::remove(folder.file));
-    ASSERT_TRUE(QDir().mkpath(folder.file + QStringLiteral("/inside")));
+    ASSERT_TRUE(purge.fetchThen({"C: DELE 3", "S: +OK", "C: DELE 2", "S: -ERR no such message", "C: QUIT",
+                                 "WAIT: 1000", "S: +OK bye"}));
+    run.e.engine.pacing().watchdogTicks = 30; // half a second
+    testsupport::DialogCapture dialogs({1}, 1500);
+    run.e.engine.BevBtnPurgAct(false);
+    ASSERT_TRUE(waitFor([&] { return dialogs.requests.size() == 1; }, 5000));
+    EXPECT_FALSE(purge.received("QUIT")) << "not before the box is answered";
+    ASSERT_TRUE(waitFor([&] { return purge.received("QUIT"); }, 5000));
+    EXPECT_EQ(folder.onDisk(), "[earlier][Cheap viagra 3]") << "on the disk when QUIT reached the server";
     ASSERT_TRUE(waitFor([&] { return run.e.idle(); }));
-    EXPECT_FALSE(purge.received("QUIT"));
-    EXPECT_EQ(errors.texts, QStringList({"Error ! Please contact the authors.\nHistSauver, problem while writing file!"}));
-    EXPECT_EQ(run.e.histText, QStringList());
-    EXPECT_EQ(run.e.history.HistMessSupp, folder.earlier);
-    EXPECT_EQ(run.e.wm.ListBoxMessages.rowCount(), SpamPurge::n);
-    EXPECT_EQ(QDir(folder.data.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing left beside";
+    EXPECT_TRUE(purge.purgeServer->problems().isEmpty()) << purge.purgeServer->problems().join('\n').toStdString();
+    ASSERT_EQ(dialogs.requests.size(), 1);
+    EXPECT_EQ(dialogs.requests[0].explanation, "Code erreur 7 : no such message");
+    EXPECT_EQ(folder.onDisk(), "[earlier][Cheap viagra 3]");
 }
 
 // A history file this run could not read is kept as a copy before its
