@@ -24,6 +24,26 @@ namespace {
 
 const QString kSpam = QStringLiteral("spam");
 
+// Message number, history entry, in the order of the deletions: from the
+// last message to the first.
+using Entries = QList<std::pair<qint64, QString>>;
+
+// The text of the entries whose number taken accepts, as the history holds
+// them: in server order; count: how many.
+template <class Taken>
+QString inServerOrder(const Entries &entries, Taken taken, int &count)
+{
+    QString text;
+    count = 0;
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        if (taken(it->first)) {
+            text += it->second;
+            ++count;
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 // One account's purge: its block of rows, the history entries of the
@@ -38,7 +58,7 @@ struct Engine::AccountPurge {
     int length = 0;
     bool deleting = false; // every check passed and the history can take the entries
     bool lowerCount = false;
-    QList<std::pair<qint64, QString>> entries; // message number, history entry
+    Entries entries;
     int asked = 0;    // DELE requests sent
     int deleted = 0;  // recorded before QUIT
     bool recordFailed = false; // QUIT kept back: the entries could not be written
@@ -211,7 +231,7 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
     // The entries of the messages to delete, from the rows as they were
     // checked, in the order of the deletions: from the last to the first.
     const QList<EmailRecord> &records = wm_.ListBoxMessages.records();
-    QList<std::pair<qint64, QString>> entries;
+    Entries entries;
     for (qsizetype e = toDelete.size() - 1; e >= 0 && !st_.EndNow; --e) {
         const qint64 number = toDelete.at(e);
         const int row = int(number) + firstRow - 1;
@@ -220,13 +240,10 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
                                                       copy[MsgCol::De], copy[MsgCol::Objet], wm_.dates);
         entries.append({number, entry});
     }
-    // As the history will hold them: in server order.
-    QString all;
-    for (auto it = entries.crbegin(); it != entries.crend(); ++it)
-        all += it->second;
     // Nothing is deleted that the history could not record: a deletion the
     // user never saw must leave its trace.
-    if (!entries.isEmpty() && !historyTakes_(all)) {
+    int count = 0;
+    if (!entries.isEmpty() && !historyTakes_(inServerOrder(entries, [](qint64) { return true; }, count))) {
         co_await reportHistoryFailure();
         keepList_ = true;
         co_return;
@@ -263,17 +280,9 @@ platform::Task<> Engine::SupprimerMessages(int firstRow, AccountPurge &purge)
 
 bool Engine::recordBeforeQuit(AccountPurge &purge, const QList<qint64> &deleted)
 {
-    // In server order, as the history holds them.
-    std::sort(purge.entries.begin(), purge.entries.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
-    QString text;
     int count = 0;
-    for (const auto &[number, entry] : std::as_const(purge.entries)) {
-        if (deleted.contains(number)) {
-            text += entry;
-            ++count;
-        }
-    }
+    const QString text =
+        inServerOrder(purge.entries, [&deleted](qint64 number) { return deleted.contains(number); }, count);
     if (count == 0)
         return true;
     if (!historyRecord_(text)) {

@@ -53,9 +53,9 @@ bool KeepUnreadFileAsBackup(const QString &file, const QString &backup, bool may
 // disk and the close have succeeded, so a failure (a full disk among them)
 // leaves the old file whole and nothing beside it. The new file has its
 // permissions from its creation on. What a crash leaves beside the file
-// is hidden, and RemoveReplaceLeftovers removes it. A link is followed: the file it leads to is
-// replaced. With permissions, the new file gets them; otherwise those of
-// the old file. False when anything failed.
+// is hidden, and RemoveReplaceLeftovers removes it. A link is followed:
+// the file it leads to is replaced. With permissions, the new file gets
+// them; otherwise those of the old file. False when anything failed.
 bool ReplaceFileWith(const QString &file, const QByteArray &bytes, QFileDevice::Permissions permissions = {});
 // Whether ReplaceFileWith(file, bytes) could be done now: the same bytes
 // are written beside file, to the disk, and removed again. file is left
@@ -76,7 +76,8 @@ bool SyncFileSystemOf(const platform::FileItem &folder);
 // Creates the file path, which must not exist (a link there is not
 // followed), for writing. With mode, the file has exactly these
 // permissions from its creation on (the umask may only delay bits that
-// mode gives, never add any); without, the user's default ones. The descriptor, or -1 with errno set.
+// mode gives, never add any); without, the user's default ones. The
+// descriptor, or -1 with errno set.
 int CreateNewFile(const QByteArray &path, std::optional<mode_t> mode);
 // Writes all of bytes to fd, however the writes split them; false when one
 // failed.
